@@ -1,0 +1,86 @@
+// Playlist speed, run by hand: adding 30,000 distinct paths one by one,
+// reading a 30,000-line M3U, and for comparison the same adds with a plain
+// linear duplicate scan. Each figure is the best of several runs, in ms.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/random_generator.h"
+#include "playlist/playlist.h"
+#include "playlist/playlist_file.h"
+
+namespace {
+
+constexpr int kPaths = 30000;
+constexpr int kRuns = 5;
+
+std::vector<std::string> MakePaths() {
+    std::vector<std::string> paths;
+    for (int i = 0; i < kPaths; ++i)
+        paths.push_back("/home/user/Music/Artist " + std::to_string(i % 97) + "/Album " +
+                        std::to_string(i % 13) + "/" + std::to_string(i) + " - Track title.mp3");
+    return paths;
+}
+
+template <typename Work>
+double BestMilliseconds(Work work) {
+    double best = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        if (took.count() < best) best = took.count();
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    const std::vector<std::string> paths = MakePaths();
+    korimba::RandomGenerator random;
+
+    const double add = BestMilliseconds([&] {
+        korimba::Playlist playlist(random);
+        for (const std::string& path : paths) playlist.AddEntry(path);
+        if (playlist.count() != kPaths) std::abort();
+    });
+
+    const double linear = BestMilliseconds([&] {
+        std::vector<std::string> list;
+        for (const std::string& path : paths) {
+            bool found = false;
+            for (const std::string& entry : list)
+                if (entry == path) {
+                    found = true;
+                    break;
+                }
+            if (!found) list.push_back(path);
+        }
+        if (list.size() != paths.size()) std::abort();
+    });
+
+    char pattern[] = "/tmp/korimba-bench-XXXXXX";
+    const std::string dir = ::mkdtemp(pattern);
+    const std::string m3u = dir + "/big.m3u";
+    {
+        std::ofstream out(m3u, std::ios::binary);
+        out << "#EXTM3U\r\n";
+        for (const std::string& path : paths) out << "#EXTINF:200,Title\r\n" << path << "\r\n";
+    }
+    const double read = BestMilliseconds([&] {
+        korimba::Playlist playlist(random);
+        korimba::ReadPlaylistFile(playlist, m3u);
+        if (playlist.count() != kPaths) std::abort();
+    });
+    std::filesystem::remove_all(dir);
+
+    std::printf("add30000_ms=%.1f\n", add);
+    std::printf("m3u30000_ms=%.1f\n", read);
+    std::printf("add30000_linear_ms=%.1f\n", linear);
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korimba {
+
+// Text made on Japanese Windows is CP932 (Shift_JIS with Microsoft's
+// extensions). A byte sequence that is not CP932 becomes U+FFFD, one per
+// offending byte, so nothing stops the conversion.
+std::string Cp932ToUtf8(std::string_view bytes);
+
+}  // namespace korimba

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korimba {
+
+// The whole content of a regular file; nothing when the file is missing, is
+// no regular file (a folder, a device) or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Replaces the file at path with contents so that a crash or a failure never
+// leaves half a file: the bytes go to a temporary file in the same folder,
+// which is flushed and renamed over the target. A symbolic link is followed
+// and its target replaced. Returns false, leaving any old file as it was,
+// when the folder cannot be written, the target is read-only or no regular
+// file, or the disk is full.
+bool WriteFileAtomically(const std::string& path, std::string_view contents);
+
+}  // namespace korimba

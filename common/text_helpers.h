@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korimba {
+
+// Turns a text that came from a fixed-size buffer (a settings value, an
+// engine record, a file line, the command line) into a plain text.
+// In/out: afterwards `text` holds the text with its leading NUL, CR and LF
+// characters removed (only when it held a NUL at all); the result is that
+// text cut at its first NUL and trimmed of spaces.
+std::string CleanText(std::string& text);
+inline std::string CleanText(std::string&& text) { return CleanText(text); }
+
+// The cut-and-trim step alone: the text before the first NUL, without
+// leading and trailing spaces (tabs stay).
+std::string CutAtZero(std::string_view text);
+
+// The absolute, normalised form of an existing file or folder: relative
+// names resolved against the current folder, "." and ".." and doubled or
+// trailing separators removed, symbolic links kept as given. Empty when the
+// entry does not exist or is no ordinary file or folder.
+std::string LongPathOf(const std::string& path);
+
+// True when path names a regular file (after following links).
+bool FileExists(const std::string& path);
+
+}  // namespace korimba

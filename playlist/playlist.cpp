@@ -1,0 +1,169 @@
+#include "playlist/playlist.h"
+
+#include <cmath>
+
+#include "common/text_helpers.h"
+#include "playlist/playlist_file.h"
+
+namespace korimba {
+
+namespace {
+
+const std::string kNoPath;
+
+bool NamesPlaylistFile(const std::string& path) {
+    if (path.size() < 3) return false;
+    std::string suffix = path.substr(path.size() - 3);
+    for (char& c : suffix)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return suffix == "M3U" || suffix == "PLS";
+}
+
+}  // namespace
+
+const std::string& Playlist::PathAt(int index) const {
+    if (index < 1 || index > count()) return kNoPath;
+    return m_entries[index - 1].path;
+}
+
+void Playlist::ClearList() {
+    m_entries.clear();
+    m_firstIndex.clear();
+    RefreshIfWindowOpen();
+}
+
+void Playlist::AddEntry(const std::string& path) {
+    if (FindEntry(path) != 0) return;
+    if (NamesPlaylistFile(path)) {
+        ReadPlaylistFile(*this, path);
+        return;
+    }
+    if (count() >= kCapacity) return;  // a full list refuses further paths silently
+    std::string raw = path;
+    m_entries.push_back({CleanText(raw)});
+    m_firstIndex.emplace(m_entries.back().path, count());
+    RefreshIfWindowOpen();
+}
+
+void Playlist::RemoveEntry(int index) {
+    if (index < 1 || index > count()) return;
+    m_entries.erase(m_entries.begin() + (index - 1));
+    RebuildIndex();
+    RefreshIfWindowOpen();
+}
+
+void Playlist::SwapWithNext(int index) {
+    if (index < 1 || index >= count()) return;
+    std::string& upper = m_entries[index - 1].path;
+    std::string& lower = m_entries[index].path;
+    if (upper == lower) return;
+    // Only first occurrences can move: the upper one was first at index and
+    // is now first at index + 1; the lower one may become first at index.
+    if (m_firstIndex[upper] == index) m_firstIndex[upper] = static_cast<std::int16_t>(index + 1);
+    if (m_firstIndex[lower] == index + 1) m_firstIndex[lower] = static_cast<std::int16_t>(index);
+    std::swap(upper, lower);
+}
+
+std::int16_t Playlist::FindEntry(const std::string& text) const {
+    const auto found = m_firstIndex.find(text);
+    return found == m_firstIndex.end() ? 0 : found->second;
+}
+
+std::string Playlist::NextPath(int index) const {
+    if (index < count()) return PathAt(index + 1);
+    return PathAt(1);  // wraps from the last entry to the first; empty list gives ""
+}
+
+std::string Playlist::PreviousPath(int index) const {
+    if (count() == 0) return {};
+    if (index >= 2 && index <= count()) return PathAt(index - 1);
+    return PathAt(count());
+}
+
+std::int16_t Playlist::RandomIndex(int n) {
+    const double r = m_random.NextUnit();
+    return static_cast<std::int16_t>(std::floor(r * (n - 0.01)) + 1);
+}
+
+std::int16_t Playlist::Anchor(const std::string& currentPath) const {
+    if (PathAt(position) == currentPath) return position;
+    const std::int16_t found = FindEntry(currentPath);
+    return found != 0 ? found : static_cast<std::int16_t>(position - 1);
+}
+
+void Playlist::PlayEntry(int index, TrackPlayer& player) {
+    const std::string& path = PathAt(index);
+    if (!path.empty()) player.OpenTrack(path);
+}
+
+void Playlist::PlayNext(TrackPlayer& player) {
+    switch (playMode) {
+    case kList: PlayNextInList(player); break;
+    case kRandom: PlayRandom(player); break;
+    case kRepeat: RestartOrPlayRandom(player); break;
+    default: break;
+    }
+}
+
+void Playlist::PlayPrevious(TrackPlayer& player) {
+    switch (playMode) {
+    case kList: {
+        const std::string candidate =
+            position < 1 ? PathAt(count()) : PreviousPath(Anchor(player.CurrentPath()));
+        if (!candidate.empty()) player.OpenTrack(candidate);
+        break;
+    }
+    case kRandom: PlayRandom(player); break;
+    case kRepeat: RestartOrPlayRandom(player); break;
+    default: break;
+    }
+}
+
+// Steps from the anchor to the next entry with a path, wrapping past the last
+// entry, and opens it. Empty entries on the way are skipped, with `position`
+// moved on to the entry after each one; one pass over the list ends a list
+// without any path. The walk goes on from the skipped entry itself rather
+// than from a fresh anchor, which would fall back onto the playing track
+// and never get past the empty entry.
+void Playlist::PlayNextInList(TrackPlayer& player) {
+    const int total = count();
+    int from = position < 1 ? 0 : Anchor(player.CurrentPath());
+    for (int step = 0; step < total; ++step) {
+        const int next = from < total ? from + 1 : 1;
+        const std::string& candidate = PathAt(next);
+        if (!candidate.empty()) {
+            player.OpenTrack(candidate);
+            return;
+        }
+        position = static_cast<std::int16_t>(next < total ? next + 1 : 1);
+        from = next;
+    }
+}
+
+void Playlist::PlayRandom(TrackPlayer& player) {
+    if (count() > 0) player.OpenTrack(PathAt(RandomIndex(count())));
+}
+
+void Playlist::RestartOrPlayRandom(TrackPlayer& player) {
+    if (player.CurrentPath().empty()) {
+        PlayRandom(player);
+        return;
+    }
+    player.Stop();
+    player.Play();
+}
+
+void Playlist::RefreshListBox() {
+    if (m_refreshListener) m_refreshListener();
+}
+
+void Playlist::RefreshIfWindowOpen() {
+    if (windowOpen) RefreshListBox();
+}
+
+void Playlist::RebuildIndex() {
+    m_firstIndex.clear();
+    for (int i = 1; i <= count(); ++i) m_firstIndex.emplace(m_entries[i - 1].path, i);
+}
+
+}  // namespace korimba

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/random_generator.h"
+#include "playlist/track_player.h"
+
+namespace korimba {
+
+struct PlaylistEntry {
+    std::string path;  // as stored by AddEntry; empty for a blank entry
+};
+
+// The player's one list of track files and the rules that pick the next or
+// previous track. It holds paths only; opening and playing is the
+// TrackPlayer's job. Indexes are 1-based as shown in the playlist window.
+class Playlist {
+public:
+    static constexpr int kCapacity = 30000;
+
+    enum PlayMode : std::int16_t { kList = 0, kRandom = 1, kRepeat = 2 };
+
+    explicit Playlist(RandomGenerator& random) : m_random(random) {}
+
+    // Index in the list of the playing track; 0 when it is not in the list.
+    // Written by the controller's Play and by the skipping of PlayNext; may be
+    // stale after entries moved, which the anchor rule allows for.
+    std::int16_t position = 0;
+    // kList, kRandom or kRepeat; any other value (from a damaged settings
+    // file) makes next and previous do nothing.
+    std::int16_t playMode = kList;
+    // The track to open after a batch of files was added.
+    std::string startPath;
+    // True while the playlist window is loaded; the model then keeps its
+    // list box current.
+    bool windowOpen = false;
+
+    std::int16_t count() const { return static_cast<std::int16_t>(m_entries.size()); }
+    // Entries 1..count in list order.
+    const std::vector<PlaylistEntry>& entries() const { return m_entries; }
+    // The path of entry index; empty for a blank entry or an index outside
+    // 1..count.
+    const std::string& PathAt(int index) const;
+
+    void ClearList();
+    // Adds path unless it is already in the list (exact, case-sensitive) or
+    // the list is full; a path ending in m3u or pls is read as a playlist
+    // file instead. The stored path is the cleaned one.
+    void AddEntry(const std::string& path);
+    void RemoveEntry(int index);  // index in 1..count
+    // Exchanges the entries index and index + 1 (moving a line up or down).
+    void SwapWithNext(int index);
+    // Index of the first entry whose path equals text exactly; 0 when none.
+    std::int16_t FindEntry(const std::string& text) const;
+
+    std::string NextPath(int index) const;
+    std::string PreviousPath(int index) const;
+    // A uniformly drawn index in 1..n.
+    std::int16_t RandomIndex(int n);
+
+    void PlayEntry(int index, TrackPlayer& player);
+    void PlayNext(TrackPlayer& player);
+    void PlayPrevious(TrackPlayer& player);
+
+    // Tells the playlist window to show the list anew.
+    void RefreshListBox();
+    void SetRefreshListener(std::function<void()> listener) { m_refreshListener = std::move(listener); }
+
+private:
+    friend void ReadPlaylistFile(Playlist& playlist, const std::string& path);
+
+    std::int16_t Anchor(const std::string& currentPath) const;
+    void PlayNextInList(TrackPlayer& player);
+    void PlayRandom(TrackPlayer& player);
+    void RestartOrPlayRandom(TrackPlayer& player);
+    void RefreshIfWindowOpen();
+    void RebuildIndex();
+
+    RandomGenerator& m_random;
+    std::vector<PlaylistEntry> m_entries;
+    // Path -> index of its first entry, so that FindEntry and the duplicate
+    // test of AddEntry need no scan of up to 30000 entries.
+    std::unordered_map<std::string, std::int16_t> m_firstIndex;
+    std::function<void()> m_refreshListener;
+
+    // Playlist files (device, inode) read during the outermost
+    // ReadPlaylistFile now running: each is read at most once per outer
+    // read, which also ends files that list themselves or each other.
+    std::set<std::pair<dev_t, ino_t>> m_playlistFilesRead;
+    int m_playlistReadDepth = 0;
+};
+
+}  // namespace korimba

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace korimba {
+
+class Playlist;
+
+// Reads an .m3u or .pls file into the playlist, one path a line, through
+// AddEntry (so nested playlist files are followed and duplicates skipped).
+// Lines are cleaned; empty lines and lines starting with "#" are comments;
+// "\" reads as "/"; a relative line is taken relative to the playlist's own
+// folder. Text is UTF-8 when the bytes are valid UTF-8, else CP932; lines
+// end in CR LF, CR or LF. Afterwards startPath is the first accepted line
+// (list and repeat mode) or a random one (random mode). A missing or
+// unreadable file changes nothing.
+void ReadPlaylistFile(Playlist& playlist, const std::string& path);
+
+// Writes every entry's path, in list order, each followed by CR LF, as
+// UTF-8, replacing the file through a temporary one. False when it could
+// not be written; an old file is then left as it was.
+bool WritePlaylistFile(const Playlist& playlist, const std::string& path);
+
+}  // namespace korimba

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/settings_keys.h"
+
+namespace korimba {
+
+// The values of the section "Option" in memory. It always mirrors what the
+// file held when it was last read, never values the user has not confirmed.
+struct Settings {
+    std::int16_t reduction = 0;     // 0 1/1, 1 1/2, 2 1/4; others reach the engine unchanged
+    int monoOutput = 0;             // 0 or 1
+    std::int32_t outputRate = 24000;  // Hz
+    int fadeIn = 0;                 // 0 or 1
+    int fadeOut = 0;                // 0 or 1
+    std::string cdDrive;            // root of the CD-ROM drive for the CD search
+};
+
+// 1 for "mono" and 0 for "stereo" in any letter case; otherwise 1 when the
+// fallback is "mono", else 0.
+int ParseChannels(const std::string& text, const std::string& fallback);
+std::string ChannelsText(int value);
+
+// 1 for "ON" and 0 for "OFF" in any letter case; otherwise 1 when the
+// fallback is "ON", else 0.
+int ParseOnOff(const std::string& text, const std::string& fallback);
+std::string OnOffText(int value);
+
+// The settings file "dor3_setting.ini". It is read key by key when a value
+// is needed and written key by key when one changes; nothing keeps it open.
+// Write failures are ignored: the value is then simply not remembered.
+class SettingsFile {
+public:
+    explicit SettingsFile(std::string path) : m_path(std::move(path)) {}
+
+    const std::string& path() const { return m_path; }
+
+    // Section "Main". Positions are in 1/1440 inch, 15 per pixel; a missing
+    // key gives the position the window has when it asks.
+    std::int32_t ReadLeft(std::int32_t currentLeft) const;
+    std::int32_t ReadTop(std::int32_t currentTop) const;
+    bool ReadWindowShade() const;  // shaded unless the value is "FALSE" in any case
+    std::int16_t ReadPlayMode() const;
+
+    void WriteLeft(double left) const;
+    void WriteTop(double top) const;
+    void WriteWindowShade(bool shaded) const;
+    void WritePlayMode(std::int16_t playMode) const;
+
+    // One key as stored: the value cut to the key's read length, or the
+    // default (the key's own, or the one given) when it is missing.
+    std::string Read(const settings_keys::Key& key) const;
+    std::string Read(const settings_keys::Key& key, const std::string& defaultText) const;
+    void Write(const settings_keys::Key& key, const std::string& value) const;
+
+private:
+    std::string m_path;
+};
+
+// Reads the six keys of the section "Option" into settings, in the order
+// reduction, Channels, BitRate, FadeIn, FadeOut, CDDrive.
+void ReadOptionSection(const SettingsFile& file, Settings& settings);
+
+}  // namespace korimba

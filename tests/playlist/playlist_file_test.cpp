@@ -1,0 +1,177 @@
+#include "playlist/playlist_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "playlist/playlist.h"
+#include "tests/support/temp_dir.h"
+
+namespace korimba {
+namespace {
+
+using namespace std::string_literals;
+using Paths = std::vector<std::string>;
+
+class PlaylistFileTest : public ::testing::Test {
+protected:
+    Paths Stored() const {
+        Paths paths;
+        for (const PlaylistEntry& entry : playlist.entries()) paths.push_back(entry.path);
+        return paths;
+    }
+    std::string In(const std::string& name) const { return dir / name; }
+
+    testing::TempDir dir;
+    RandomGenerator random;
+    Playlist playlist{random};
+};
+
+TEST_F(PlaylistFileTest, CommentsAndBlankLinesAreSkipped) {
+    const std::string list = dir.Write("p.m3u",
+        "#EXTM3U\r\n#EXTINF:123,Title\r\n/music/a.mp3\r\n   \r\n\r\n  # indented comment\r\n");
+    playlist.AddEntry(list);
+    EXPECT_EQ(Stored(), (Paths{"/music/a.mp3"}));
+    EXPECT_EQ(playlist.startPath, "/music/a.mp3");
+}
+
+TEST_F(PlaylistFileTest, PathsAreCompletedFromThePlaylistsFolder) {
+    std::filesystem::create_directory(In("lists"));
+    const std::string list = dir.Write("lists/p.m3u",
+        "\\music\\b.mp3\nmusic\\b.mp3\n../up.mp3\n./here.mp3\n/abs/x.mp3\n  sub/y.mp3  \n");
+    ReadPlaylistFile(playlist, list);
+    EXPECT_EQ(Stored(), (Paths{"/music/b.mp3", In("lists/music/b.mp3"), In("up.mp3"),
+                               In("lists/here.mp3"), "/abs/x.mp3", In("lists/sub/y.mp3")}));
+}
+
+TEST_F(PlaylistFileTest, PlsLinesAreTakenAsPathsToo) {
+    ReadPlaylistFile(playlist, dir.Write("p.pls", "[playlist]\nFile1=/m/a.mp3\nNumberOfEntries=1\n"));
+    EXPECT_EQ(Stored(), (Paths{In("[playlist]"), In("File1=/m/a.mp3"), In("NumberOfEntries=1")}));
+}
+
+TEST_F(PlaylistFileTest, EveryKindOfLineEnd) {
+    ReadPlaylistFile(playlist, dir.Write("p.m3u", "/a\r\n/b\r/c\n/d\n\r/e"));
+    EXPECT_EQ(Stored(), (Paths{"/a", "/b", "/c", "/d", "/e"}));
+}
+
+TEST_F(PlaylistFileTest, Utf8WithOrWithoutBomElseCp932) {
+    ReadPlaylistFile(playlist, dir.Write("utf8.m3u", "\xEF\xBB\xBF#EXTM3U\n/曲/ｶﾀｶﾅ.mp3\n"));
+    ReadPlaylistFile(playlist, dir.Write("sjis.m3u", "/\x8B\xC8/\xB6\xC0\xB6\xC5.mp3\r\n/\x82\xA0.mp3\r\n"));
+    EXPECT_EQ(Stored(), (Paths{"/曲/ｶﾀｶﾅ.mp3", "/あ.mp3"}));  // the CP932 曲 is a duplicate
+}
+
+TEST_F(PlaylistFileTest, DuplicatesAreNotAddedButCanStartPlayback) {
+    playlist.AddEntry("/m/b.mp3");
+    ReadPlaylistFile(playlist, dir.Write("p.m3u", "/m/b.mp3\n/m/c.mp3\n"));
+    EXPECT_EQ(Stored(), (Paths{"/m/b.mp3", "/m/c.mp3"}));
+    EXPECT_EQ(playlist.startPath, "/m/b.mp3");
+}
+
+TEST_F(PlaylistFileTest, StartPathByPlayMode) {
+    const std::string list = dir.Write("p.m3u", "#c\n/1\n/2\n/3\n");
+    struct Row {
+        std::int16_t mode;
+        Paths allowed;
+    };
+    for (const Row& row : {Row{0, {"/1"}}, Row{2, {"/1"}}, Row{1, {"/1", "/2", "/3"}},
+                           Row{7, {"before"}}}) {
+        playlist.ClearList();
+        playlist.playMode = row.mode;
+        playlist.startPath = "before";
+        ReadPlaylistFile(playlist, list);
+        EXPECT_NE(std::find(row.allowed.begin(), row.allowed.end(), playlist.startPath),
+                  row.allowed.end())
+            << "mode " << row.mode << " gave " << playlist.startPath;
+    }
+}
+
+TEST_F(PlaylistFileTest, EmptyOrMissingFiles) {
+    playlist.startPath = "before";
+    ReadPlaylistFile(playlist, In("missing.m3u"));
+    std::filesystem::create_directory(In("folder.m3u"));
+    ReadPlaylistFile(playlist, In("folder.m3u"));
+    EXPECT_EQ(playlist.startPath, "before");
+
+    ReadPlaylistFile(playlist, dir.Write("empty.m3u", ""));
+    EXPECT_EQ(playlist.startPath, "");
+    EXPECT_EQ(playlist.count(), 0);
+}
+
+TEST_F(PlaylistFileTest, NestedPlaylistsAreFollowedAndCyclesEnd) {
+    dir.Write("a.m3u", "/a1\nb.m3u\na.m3u\n/a2\n");
+    dir.Write("b.m3u", "/b1\n" + In("a.m3u") + "\nc.M3U\nc.M3U\n");
+    dir.Write("c.M3U", "/c1\n");
+    playlist.AddEntry(In("a.m3u"));
+    EXPECT_EQ(Stored(), (Paths{"/a1", "/b1", "/c1", "/a2"}));
+    // The nested file is an accepted line of its own, so it can start.
+    EXPECT_EQ(playlist.startPath, "/a1");
+
+    // A second outer read reads the files again.
+    playlist.ClearList();
+    playlist.AddEntry(In("b.m3u"));
+    EXPECT_EQ(Stored(), (Paths{"/b1", "/a1", "/a2", "/c1"}));
+}
+
+TEST_F(PlaylistFileTest, BeyondAThousandLinesEverythingIsStillAdded) {
+    std::string text;
+    for (int i = 1; i <= 1500; ++i) text += "/t" + std::to_string(i) + "\n";
+    const std::string list = dir.Write("big.m3u", text);
+    random.Seed(3);
+    playlist.playMode = Playlist::kRandom;
+    for (int round = 0; round < 50; ++round) {
+        playlist.ClearList();
+        ReadPlaylistFile(playlist, list);
+        ASSERT_EQ(playlist.count(), 1500);
+        const int drawn = std::stoi(playlist.startPath.substr(2));
+        EXPECT_GE(drawn, 1);
+        EXPECT_LE(drawn, 1000);  // only the remembered lines can start
+    }
+}
+
+TEST_F(PlaylistFileTest, JunkNeverCrashes) {
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += char((i * 7919) % 256);
+    ReadPlaylistFile(playlist, dir.Write("junk.m3u", junk));
+    ReadPlaylistFile(playlist, dir.Write("nul.m3u", "\0\0/nul-led\0tail\n/x\0\r\n"s));
+    ReadPlaylistFile(playlist, dir.Write("long.m3u", "/" + std::string(10 << 20, 'y') + "\n/after\n"));
+    EXPECT_GT(playlist.FindEntry("/nul-led"), 0);
+    EXPECT_GT(playlist.FindEntry("/x"), 0);
+    EXPECT_GT(playlist.FindEntry("/after"), 0);
+    EXPECT_LE(playlist.count(), Playlist::kCapacity);
+}
+
+TEST_F(PlaylistFileTest, WriterGivesCrLfLinesAndRoundTrips) {
+    for (const char* path : {"/m/a b.mp3", "", "/曲/ｶﾀｶﾅ.mp3", "/m/c.mp3"}) playlist.AddEntry(path);
+    const std::string list = In("out.m3u");
+    dir.Write("out.m3u", "stale line that must go\r\nand another\r\n");
+    ASSERT_TRUE(WritePlaylistFile(playlist, list));
+    EXPECT_EQ(testing::ReadFile(list), "/m/a b.mp3\r\n\r\n/曲/ｶﾀｶﾅ.mp3\r\n/m/c.mp3\r\n");
+
+    RandomGenerator otherRandom;
+    Playlist loaded(otherRandom);
+    ReadPlaylistFile(loaded, list);
+    Paths back;
+    for (const PlaylistEntry& entry : loaded.entries()) back.push_back(entry.path);
+    EXPECT_EQ(back, (Paths{"/m/a b.mp3", "/曲/ｶﾀｶﾅ.mp3", "/m/c.mp3"}));  // the empty line is a comment
+}
+
+TEST_F(PlaylistFileTest, EmptyListWritesAnEmptyFileThatLoadsAsNothing) {
+    const std::string list = In("empty.m3u");
+    ASSERT_TRUE(WritePlaylistFile(playlist, list));
+    EXPECT_EQ(testing::ReadFile(list), "");
+    playlist.AddEntry("/x");
+    playlist.startPath = "/x";
+    playlist.ClearList();
+    ReadPlaylistFile(playlist, list);
+    EXPECT_EQ(playlist.count(), 0);
+    EXPECT_EQ(playlist.startPath, "");
+}
+
+TEST_F(PlaylistFileTest, WriterFailureIsReported) {
+    EXPECT_FALSE(WritePlaylistFile(playlist, In("missing/out.m3u")));
+    std::filesystem::create_directory(In("folder.m3u"));
+    EXPECT_FALSE(WritePlaylistFile(playlist, In("folder.m3u")));
+}
+
+}  // namespace
+}  // namespace korimba

@@ -1,0 +1,232 @@
+#include "playlist/playlist.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/playlist/fake_track_player.h"
+
+namespace korimba {
+namespace {
+
+using namespace std::string_literals;
+using Paths = std::vector<std::string>;
+
+class PlaylistTest : public ::testing::Test {
+protected:
+    void Fill(const Paths& paths) {
+        for (const std::string& path : paths) playlist.AddEntry(path);
+    }
+    Paths Stored() const {
+        Paths paths;
+        for (const PlaylistEntry& entry : playlist.entries()) paths.push_back(entry.path);
+        return paths;
+    }
+
+    RandomGenerator random;
+    Playlist playlist{random};
+    testing::FakeTrackPlayer player{playlist};
+};
+
+TEST_F(PlaylistTest, AddEntrySkipsExactDuplicatesAndStoresCleanedPaths) {
+    Fill({"/m/a.mp3", "/m/a.mp3", "/m/A.mp3", "  /m/b.mp3  ", "/m/b.mp3", "", "", "   ",
+          "/m/c.mp3\0junk"s});
+    // " /m/b.mp3 " was stored cleaned, so the plain form now finds it; the
+    // all-blank text is not found as typed and gives a second empty entry.
+    EXPECT_EQ(Stored(), (Paths{"/m/a.mp3", "/m/A.mp3", "/m/b.mp3", "", "", "/m/c.mp3"}));
+    EXPECT_EQ(playlist.FindEntry("/m/A.mp3"), 2);
+    EXPECT_EQ(playlist.FindEntry(""), 4);
+    EXPECT_EQ(playlist.FindEntry("/m/none.mp3"), 0);
+}
+
+TEST_F(PlaylistTest, PlaylistFileNamesAreNeverStored) {
+    // Checked by their last three letters only, in any case; missing files
+    // read as nothing.
+    Fill({"/m/list.m3u", "/m/LIST.PLS", "/m/x.Pls", "/m/plainm3u", "/m/a.mp3"});
+    EXPECT_EQ(Stored(), (Paths{"/m/a.mp3"}));
+}
+
+TEST_F(PlaylistTest, AFullListRefusesFurtherPaths) {
+    for (int i = 0; i < Playlist::kCapacity; ++i) playlist.AddEntry("/m/" + std::to_string(i));
+    playlist.AddEntry("/m/one-too-many");
+    EXPECT_EQ(playlist.count(), Playlist::kCapacity);
+    EXPECT_EQ(playlist.FindEntry("/m/one-too-many"), 0);
+    EXPECT_EQ(playlist.PathAt(Playlist::kCapacity), "/m/29999");
+    EXPECT_EQ(playlist.PathAt(Playlist::kCapacity + 1), "");
+}
+
+TEST_F(PlaylistTest, ListBoxIsRefreshedOnlyWhileTheWindowIsOpen) {
+    int refreshes = 0;
+    playlist.SetRefreshListener([&] { ++refreshes; });
+    Fill({"/a", "/b"});
+    EXPECT_EQ(refreshes, 0);
+    playlist.windowOpen = true;
+    Fill({"/c", "/c"});  // the duplicate changes nothing
+    playlist.RemoveEntry(1);
+    playlist.ClearList();
+    EXPECT_EQ(refreshes, 3);
+}
+
+TEST_F(PlaylistTest, RemoveAndClearKeepPositionAndStartPath) {
+    Fill({"/a", "/b", "/c"});
+    playlist.position = 3;
+    playlist.startPath = "/b";
+    playlist.RemoveEntry(1);
+    EXPECT_EQ(Stored(), (Paths{"/b", "/c"}));
+    EXPECT_EQ(playlist.FindEntry("/c"), 2);
+    EXPECT_EQ(playlist.position, 3);
+    playlist.ClearList();
+    EXPECT_EQ(playlist.count(), 0);
+    EXPECT_EQ(playlist.FindEntry("/b"), 0);
+    EXPECT_EQ(playlist.position, 3);
+    EXPECT_EQ(playlist.startPath, "/b");
+}
+
+// The index behind FindEntry must give exactly what a scan gives: the first
+// match, duplicates included, through every change of the list.
+TEST_F(PlaylistTest, FindEntryMatchesALinearScanThroughEveryChange) {
+    random.Seed(7);
+    auto scan = [&](const std::string& text) {
+        for (int i = 1; i <= playlist.count(); ++i)
+            if (playlist.PathAt(i) == text) return i;
+        return 0;
+    };
+    const Paths pool{"/a", "/b", "/c", "/d", "", " ", " /a", "/a ", "/e"};
+    for (int step = 0; step < 4000; ++step) {
+        const int action = int(random.NextUnit() * 10);
+        const int pick = int(random.NextUnit() * pool.size());
+        if (action < 5) playlist.AddEntry(pool[pick]);
+        else if (action < 8 && playlist.count() > 1) playlist.SwapWithNext(1 + int(random.NextUnit() * (playlist.count() - 1)));
+        else if (action < 9 && playlist.count() > 0) playlist.RemoveEntry(1 + int(random.NextUnit() * playlist.count()));
+        else if (step % 50 == 0) playlist.ClearList();
+        for (const std::string& text : {"/a"s, "/b"s, "/c"s, "/d"s, "/e"s, ""s})
+            ASSERT_EQ(playlist.FindEntry(text), scan(text)) << "step " << step << " text " << text;
+    }
+}
+
+TEST_F(PlaylistTest, SwapWithNextMovesEntries) {
+    Fill({"/a", "/b", "/c"});
+    playlist.SwapWithNext(2);
+    EXPECT_EQ(Stored(), (Paths{"/a", "/c", "/b"}));
+    playlist.SwapWithNext(3);  // no next entry: nothing happens
+    playlist.SwapWithNext(0);
+    EXPECT_EQ(Stored(), (Paths{"/a", "/c", "/b"}));
+    EXPECT_EQ(playlist.FindEntry("/b"), 3);
+}
+
+TEST_F(PlaylistTest, NextAndPreviousPathWrap) {
+    EXPECT_EQ(playlist.NextPath(0), "");
+    EXPECT_EQ(playlist.PreviousPath(1), "");
+    playlist.AddEntry("/only");
+    EXPECT_EQ(playlist.NextPath(1), "/only");
+    EXPECT_EQ(playlist.PreviousPath(1), "/only");
+    Fill({"/b", "/c"});
+    const struct {
+        int index;
+        const char* next;
+        const char* previous;
+    } rows[] = {{0, "/only", "/c"}, {1, "/b", "/c"}, {2, "/c", "/only"},
+                {3, "/only", "/b"}, {4, "/only", "/c"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(playlist.NextPath(row.index), row.next) << row.index;
+        EXPECT_EQ(playlist.PreviousPath(row.index), row.previous) << row.index;
+    }
+}
+
+TEST_F(PlaylistTest, RandomIndexStaysInRangeAndReachesEveryEntry) {
+    random.Seed(1);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(playlist.RandomIndex(1), 1);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int index = playlist.RandomIndex(7);
+        ASSERT_GE(index, 1);
+        ASSERT_LE(index, 7);
+        seen.insert(index);
+    }
+    EXPECT_EQ(seen.size(), 7u);
+}
+
+// One play-order scenario: the list, the state before, the command, and
+// what the player was asked to do.
+struct OrderCase {
+    const char* name;
+    Paths list;
+    std::int16_t playMode;
+    std::int16_t position;
+    std::string current;
+    bool next;  // PlayNext, else PlayPrevious
+    Paths calls;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayOrderTest : public PlaylistTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(PlayOrderTest, AsksThePlayerForTheRightTrack) {
+    const OrderCase& c = GetParam();
+    Fill(c.list);
+    playlist.playMode = c.playMode;
+    playlist.position = c.position;
+    player.current = c.current;
+    if (c.next) playlist.PlayNext(player);
+    else playlist.PlayPrevious(player);
+    EXPECT_EQ(player.calls, c.calls);
+}
+
+const Paths kFive{"/1", "/2", "/3", "/4", "/5"};
+const Paths kFourAfterRemovingThree{"/1", "/2", "/4", "/5"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayOrderTest,
+    ::testing::Values(
+        OrderCase{"ListNext", kFive, 0, 2, "/2", true, {"open /3"}},
+        OrderCase{"ListNextWrapsToFirst", kFive, 0, 5, "/5", true, {"open /1"}},
+        OrderCase{"ListPreviousWrapsToLast", kFive, 0, 1, "/1", false, {"open /5"}},
+        OrderCase{"NothingPlayedYetNextIsFirst", kFive, 0, 0, "", true, {"open /1"}},
+        OrderCase{"NothingPlayedYetPreviousIsLast", kFive, 0, 0, "", false, {"open /5"}},
+        OrderCase{"PlayingTrackRemovedNextTakesItsPlace", kFourAfterRemovingThree, 0, 3, "/3",
+                  true, {"open /4"}},
+        OrderCase{"PlayingTrackRemovedPrevious", kFourAfterRemovingThree, 0, 3, "/3", false,
+                  {"open /1"}},
+        OrderCase{"StalePositionFollowsTheMovedTrack", {"/1", "/3", "/2"}, 0, 2, "/2", true,
+                  {"open /1"}},
+        OrderCase{"SkipsEmptyEntriesAfterThePlayingTrack", {"/1", "", "", "/4"}, 0, 1, "/1",
+                  true, {"open /4"}},
+        OrderCase{"SkipsEmptyEntriesWrapping", {"", "/2", ""}, 0, 2, "/2", true, {"open /2"}},
+        OrderCase{"PreviousDoesNotSkip", {"/1", "", "/3"}, 0, 3, "/3", false, {}},
+        OrderCase{"OnlyAnEmptyEntryOpensNothing", {""}, 0, 0, "", true, {}},
+        OrderCase{"OnlyEmptyEntriesOpenNothing", {"", " ", "  "}, 0, 2, "/gone", true, {}},
+        OrderCase{"EmptyListOpensNothing", {}, 0, 3, "/x", true, {}},
+        OrderCase{"RepeatRestartsTheCurrentTrack", kFive, 2, 2, "/2", true, {"stop", "play"}},
+        OrderCase{"RepeatPreviousRestartsToo", kFive, 2, 2, "/2", false, {"stop", "play"}},
+        OrderCase{"RepeatWithoutTrackPlaysRandom", {"/only"}, 2, 0, "", true, {"open /only"}},
+        OrderCase{"RandomPicksFromTheList", {"/only"}, 1, 1, "/only", false, {"open /only"}},
+        OrderCase{"RandomOnEmptyListDoesNothing", {}, 1, 0, "", true, {}},
+        OrderCase{"UnknownModeDoesNothing", kFive, 7, 1, "/1", true, {}},
+        OrderCase{"UnknownModePreviousDoesNothing", kFive, -1, 1, "/1", false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlaylistTest, SkippingKeepsPositionInsideTheList) {
+    Fill({"", " ", "  "});
+    playlist.position = 3;
+    player.current = "/gone";
+    playlist.PlayNext(player);
+    EXPECT_GE(playlist.position, 1);
+    EXPECT_LE(playlist.position, playlist.count());
+}
+
+TEST_F(PlaylistTest, ListModeWrapsForEver) {
+    Fill({"/a", "/b"});
+    for (int i = 0; i < 5; ++i) playlist.PlayNext(player);
+    EXPECT_EQ(player.calls, (Paths{"open /a", "open /b", "open /a", "open /b", "open /a"}));
+}
+
+TEST_F(PlaylistTest, PlayEntryOpensOnlyEntriesWithAPath) {
+    Fill({"/a", ""});
+    playlist.PlayEntry(2, player);
+    playlist.PlayEntry(1, player);
+    EXPECT_EQ(player.calls, (Paths{"open /a"}));
+}
+
+}  // namespace
+}  // namespace korimba

@@ -1,0 +1,129 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace korimba {
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    SettingsFile WithContent(const std::string& content) {
+        return SettingsFile(dir.Write("dor3_setting.ini", content));
+    }
+    testing::TempDir dir;
+};
+
+TEST_F(SettingsFileTest, FreshStartGivesTheDefaults) {
+    const SettingsFile file(dir / "dor3_setting.ini");
+    Settings settings;
+    settings.reduction = 9;
+    settings.cdDrive = "stale";
+    ReadOptionSection(file, settings);
+    EXPECT_EQ(settings.reduction, 0);
+    EXPECT_EQ(settings.monoOutput, 0);
+    EXPECT_EQ(settings.outputRate, 24000);
+    EXPECT_EQ(settings.fadeIn, 0);
+    EXPECT_EQ(settings.fadeOut, 0);
+    EXPECT_EQ(settings.cdDrive, "");
+
+    // Off screen at that moment: minus the window's size in 1/1440 inch.
+    EXPECT_EQ(file.ReadLeft(-3360), -3360);
+    EXPECT_EQ(file.ReadTop(-1500), -1500);
+    EXPECT_FALSE(file.ReadWindowShade());
+    EXPECT_EQ(file.ReadPlayMode(), 0);
+}
+
+TEST_F(SettingsFileTest, ReadsTheOptionSection) {
+    Settings settings;
+    ReadOptionSection(WithContent("[Option]\nreduction=2\nChannels=MONO\nBitRate=44 100\n"
+                                  "FadeIn=on\nFadeOut=On\nCDDrive=/media/cdrom/\n"),
+                      settings);
+    EXPECT_EQ(settings.reduction, 2);
+    EXPECT_EQ(settings.monoOutput, 1);
+    EXPECT_EQ(settings.outputRate, 44100);
+    EXPECT_EQ(settings.fadeIn, 1);
+    EXPECT_EQ(settings.fadeOut, 1);
+    EXPECT_EQ(settings.cdDrive, "/me");  // read length 3: the designed cut
+
+    ReadOptionSection(WithContent("[option]\nreduction=7\nchannels=quad\nbitrate=x48000\n"
+                                  "fadein=yes\nFadeOut=\nCDDrive=NOT FOUND\n"),
+                      settings);
+    EXPECT_EQ(settings.reduction, 7);  // passed on unchanged
+    EXPECT_EQ(settings.monoOutput, 0);
+    EXPECT_EQ(settings.outputRate, 0);
+    EXPECT_EQ(settings.fadeIn, 0);
+    EXPECT_EQ(settings.fadeOut, 0);
+    EXPECT_EQ(settings.cdDrive, "NOT");
+}
+
+TEST_F(SettingsFileTest, MainSectionValuesByTheNumberRule) {
+    struct Row {
+        const char* stored;
+        std::int32_t left;      // read length 5
+        std::int16_t playMode;
+    };
+    const Row rows[] = {
+        {"1500", 1500, 1500}, {"-12345", -1234, -1234}, {"1.5", 2, 2}, {"2.5", 2, 2},
+        {"99999", 99999, 32767}, {"abc", 0, 0}, {"", 0, 0}, {" 1 2", 12, 12},
+    };
+    for (const Row& row : rows) {
+        const std::string value = row.stored;
+        const SettingsFile file = WithContent("[Main]\nLeft=" + value + "\nPlayMode=" + value + "\n");
+        EXPECT_EQ(file.ReadLeft(-3360), row.left) << row.stored;
+        EXPECT_EQ(file.ReadPlayMode(), row.playMode) << row.stored;
+    }
+}
+
+TEST_F(SettingsFileTest, WindowShadeIsOnUnlessFalse) {
+    struct Row {
+        const char* stored;
+        bool shaded;
+    };
+    for (const Row& row : {Row{"False", false}, Row{"FALSE", false}, Row{"false", false},
+                           Row{" False ", false}, Row{"True", true}, Row{"", true},
+                           Row{"0", true}, Row{"Falsehood", false} /* cut to 5 */}) {
+        const SettingsFile file = WithContent(std::string("[Main]\nWindowShade=") + row.stored + "\n");
+        EXPECT_EQ(file.ReadWindowShade(), row.shaded) << '"' << row.stored << '"';
+    }
+}
+
+TEST_F(SettingsFileTest, ExitWritesTheMainSectionInOrderAndReadsBack) {
+    const SettingsFile file(dir / "dor3_setting.ini");
+    file.WriteLeft(1500);
+    file.WriteTop(22.5);
+    file.WriteWindowShade(true);
+    file.WritePlayMode(1);
+    EXPECT_EQ(testing::ReadFile(file.path()),
+              "[Main]\nLeft=1500\nTop=22.5\nWindowShade=True\nPlayMode=1\n");
+    EXPECT_EQ(file.ReadLeft(0), 1500);
+    EXPECT_EQ(file.ReadTop(0), 22);
+    EXPECT_TRUE(file.ReadWindowShade());
+    EXPECT_EQ(file.ReadPlayMode(), 1);
+
+    file.WriteWindowShade(false);
+    file.WritePlayMode(0);
+    EXPECT_EQ(testing::ReadFile(file.path()),
+              "[Main]\nLeft=1500\nTop=22.5\nWindowShade=False\nPlayMode=0\n");
+}
+
+TEST(SettingsConverters, ChannelsAndOnOff) {
+    EXPECT_EQ(ParseChannels("Mono", ""), 1);
+    EXPECT_EQ(ParseChannels("STEREO", "mono"), 0);
+    EXPECT_EQ(ParseChannels("other", "mono"), 1);
+    EXPECT_EQ(ParseChannels("other", ""), 0);
+    EXPECT_EQ(ChannelsText(1), "mono");
+    EXPECT_EQ(ChannelsText(0), "stereo");
+    EXPECT_EQ(ChannelsText(5), "stereo");
+
+    EXPECT_EQ(ParseOnOff("on", ""), 1);
+    EXPECT_EQ(ParseOnOff("Off", "ON"), 0);
+    EXPECT_EQ(ParseOnOff("?", "on"), 1);
+    EXPECT_EQ(ParseOnOff("?", ""), 0);
+    EXPECT_EQ(OnOffText(1), "ON");
+    EXPECT_EQ(OnOffText(0), "OFF");
+}
+
+}  // namespace
+}  // namespace korimba

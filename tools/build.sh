@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks, configures and builds KORIMBA.
+#   tools/build.sh run    build, then start the player (extra arguments go to it)
+#   tools/build.sh test   build, then run every test
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${KORIMBA_BUILD_DIR:-$here/build}"
+mode="${1:-}"
+[ $# -gt 0 ] && shift
+
+install_missing_packages() {
+    local wanted missing=()
+    wanted=$(grep -v '^[[:space:]]*\(#\|$\)' "$here/tools/debian-packages.txt")
+    for pkg in $wanted; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
+            || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build_dir" --parallel "$(nproc)"
+}
+
+case "$mode" in
+    run)
+        install_missing_packages
+        configure_and_build
+        exec "$build_dir/app/korimba" "$@"
+        ;;
+    test)
+        install_missing_packages
+        configure_and_build
+        cd "$build_dir"
+        ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+        ;;
+    *)
+        echo "usage: tools/build.sh run [files...] | tools/build.sh test" >&2
+        exit 2
+        ;;
+esac
