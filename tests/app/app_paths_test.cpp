@@ -1,4 +1,4 @@
-#include "app/app_paths.h"
+#include "app/AppPaths.h"
 
 #include <gtest/gtest.h>
 

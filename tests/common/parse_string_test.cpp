@@ -1,8 +1,8 @@
-#include "common/parse_string.h"
+#include "common/clsParseString.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/recording_message_boxes.h"
+#include "tests/support/RecordingMessageBoxes.h"
 
 namespace korimba {
 namespace {

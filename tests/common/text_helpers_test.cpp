@@ -1,4 +1,4 @@
-#include "common/text_helpers.h"
+#include "common/TextHelpers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/TempDir.h"
 
 namespace korimba {
 namespace {

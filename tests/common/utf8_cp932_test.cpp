@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/cp932.h"
-#include "common/utf8.h"
+#include "common/Cp932.h"
+#include "common/Utf8.h"
 
 namespace korimba {
 namespace {

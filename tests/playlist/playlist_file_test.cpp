@@ -1,11 +1,11 @@
-#include "playlist/playlist_file.h"
+#include "playlist/PlaylistFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "playlist/playlist.h"
-#include "tests/support/temp_dir.h"
+#include "playlist/Playlist.h"
+#include "tests/support/TempDir.h"
 
 namespace korimba {
 namespace {

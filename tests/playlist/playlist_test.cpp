@@ -1,10 +1,10 @@
-#include "playlist/playlist.h"
+#include "playlist/Playlist.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "tests/playlist/fake_track_player.h"
+#include "tests/playlist/FakeTrackPlayer.h"
 
 namespace korimba {
 namespace {

@@ -1,11 +1,11 @@
-#include "settings/profile.h"
+#include "settings/Profile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/TempDir.h"
 
 namespace korimba {
 namespace {

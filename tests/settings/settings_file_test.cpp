@@ -1,8 +1,8 @@
-#include "settings/settings_file.h"
+#include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/TempDir.h"
 
 namespace korimba {
 namespace {

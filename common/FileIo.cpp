@@ -1,4 +1,4 @@
-#include "common/file_io.h"
+#include "common/FileIo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "playlist/playlist.h"
-#include "playlist/track_player.h"
+#include "playlist/Playlist.h"
+#include "playlist/TrackPlayer.h"
 
 namespace korimba::testing {
 

@@ -1,12 +1,12 @@
-#include "settings/settings_file.h"
+#include "settings/SettingsFile.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 
-#include "common/text_helpers.h"
-#include "settings/number_rule.h"
-#include "settings/profile.h"
+#include "common/TextHelpers.h"
+#include "settings/NumberRule.h"
+#include "settings/Profile.h"
 
 namespace korimba {
 

@@ -1,4 +1,4 @@
-#include "common/random_generator.h"
+#include "common/RandomGenerator.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "playlist/playlist_file.h"
+#include "playlist/PlaylistFile.h"
 
 #include <sys/stat.h>
 
@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "common/cp932.h"
-#include "common/file_io.h"
-#include "common/text_helpers.h"
-#include "common/utf8.h"
-#include "playlist/playlist.h"
+#include "common/Cp932.h"
+#include "common/FileIo.h"
+#include "common/TextHelpers.h"
+#include "common/Utf8.h"
+#include "playlist/Playlist.h"
 
 namespace korimba {
 

@@ -1,9 +1,9 @@
-#include "common/parse_string.h"
+#include "common/clsParseString.h"
 
 #include <limits>
 #include <string_view>
 
-#include "common/utf8.h"
+#include "common/Utf8.h"
 
 namespace korimba {
 

@@ -1,4 +1,4 @@
-#include "common/utf8.h"
+#include "common/Utf8.h"
 
 namespace korimba {
 

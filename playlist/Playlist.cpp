@@ -1,9 +1,9 @@
-#include "playlist/playlist.h"
+#include "playlist/Playlist.h"
 
 #include <cmath>
 
-#include "common/text_helpers.h"
-#include "playlist/playlist_file.h"
+#include "common/TextHelpers.h"
+#include "playlist/PlaylistFile.h"
 
 namespace korimba {
 

@@ -1,4 +1,4 @@
-#include "settings/profile.h"
+#include "settings/Profile.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/file_io.h"
-#include "common/utf8.h"
+#include "common/FileIo.h"
+#include "common/Utf8.h"
 
 namespace korimba {
 

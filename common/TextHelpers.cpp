@@ -1,4 +1,4 @@
-#include "common/text_helpers.h"
+#include "common/TextHelpers.h"
 
 #include <sys/stat.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/message_box.h"
+#include "common/MessageBoxes.h"
 
 namespace korimba::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/settings_keys.h"
+#include "settings/SettingsKeys.h"
 
 namespace korimba {
 

@@ -1,4 +1,4 @@
-#include "app/app_paths.h"
+#include "app/AppPaths.h"
 
 #include <filesystem>
 #include <system_error>

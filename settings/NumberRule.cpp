@@ -1,4 +1,4 @@
-#include "settings/number_rule.h"
+#include "settings/NumberRule.h"
 
 #include <charconv>
 #include <cmath>

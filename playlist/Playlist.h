@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/random_generator.h"
-#include "playlist/track_player.h"
+#include "common/RandomGenerator.h"
+#include "playlist/TrackPlayer.h"
 
 namespace korimba {
 
