@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/random_generator.h"
-#include "playlist/playlist.h"
-#include "playlist/playlist_file.h"
+#include "common/RandomGenerator.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistFile.h"
 
 namespace {
 
