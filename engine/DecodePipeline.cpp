@@ -1,0 +1,106 @@
+#include "engine/DecodePipeline.h"
+
+#include <algorithm>
+
+namespace korimba::engine {
+namespace {
+
+constexpr size_t kDecodeFrames = 2304;  // two MPEG layer III frames
+
+}  // namespace
+
+DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
+                               size_t endFadeFrames)
+    : m_decoder(std::move(decoder)),
+      m_decoded(m_decoder->format()),
+      m_outputRate(outputRate > 0 ? outputRate : m_decoded.rate),
+      m_equalizer(m_outputRate, m_decoded.channels),
+      m_endFadeFrames(endFadeFrames)
+{
+    if (m_outputRate != m_decoded.rate)
+        m_resampler = std::make_unique<Resampler>(m_decoded.rate, m_outputRate, m_decoded.channels);
+    m_decodeBuffer.resize(kDecodeFrames * static_cast<size_t>(m_decoded.channels));
+}
+
+void DecodePipeline::setEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands)
+{
+    m_equalizer.setBands(bands ? &*bands : nullptr);
+}
+
+void DecodePipeline::widen(const std::vector<float>& in, std::vector<float>& stereo) const
+{
+    if (m_decoded.channels == 2) {
+        stereo.assign(in.begin(), in.end());
+        return;
+    }
+    stereo.resize(in.size() * 2);
+    for (size_t i = 0; i < in.size(); ++i)
+        stereo[2 * i] = stereo[2 * i + 1] = in[i];
+}
+
+// One block of processed stereo frames; false when the decoder has ended and
+// the resampler is flushed.
+bool DecodePipeline::decodeBlock(std::vector<float>& stereo)
+{
+    const size_t channels = static_cast<size_t>(m_decoded.channels);
+    const size_t frames = m_decoder->read(m_decodeBuffer.data(), kDecodeFrames);
+    if (!m_resampler) {
+        if (frames == 0)
+            return false;
+        m_resampled.assign(m_decodeBuffer.begin(),
+                           m_decodeBuffer.begin() + static_cast<long>(frames * channels));
+    } else {
+        if (frames == 0 && m_decoderDone)
+            return false;
+        m_resampled.clear();
+        if (frames == 0) {
+            m_decoderDone = true;
+            if (m_resampler->valid())
+                m_resampler->process(nullptr, 0, m_resampled);
+        } else if (m_resampler->valid()) {
+            m_resampler->process(m_decodeBuffer.data(), frames, m_resampled);
+        }
+    }
+    m_equalizer.process(m_resampled.data(), m_resampled.size() / channels);
+    widen(m_resampled, stereo);
+    return true;
+}
+
+bool DecodePipeline::next(std::vector<float>& out)
+{
+    if (m_finished)
+        return false;
+    if (m_endFadeFrames == 0) {
+        while (decodeBlock(out)) {
+            if (!out.empty())
+                return true;
+        }
+        m_finished = true;
+        return false;
+    }
+
+    std::vector<float> block;
+    while (decodeBlock(block)) {
+        m_tail.insert(m_tail.end(), block.begin(), block.end());
+        const size_t held = m_endFadeFrames * 2;
+        if (m_tail.size() > held) {
+            const auto release = static_cast<long>(m_tail.size() - held);
+            out.assign(m_tail.begin(), m_tail.begin() + release);
+            m_tail.erase(m_tail.begin(), m_tail.begin() + release);
+            return true;
+        }
+    }
+    // The stream ended: what is held back is its end, ramped down to silence.
+    m_finished = true;
+    const size_t frames = m_tail.size() / 2;
+    out.assign(m_tail.begin(), m_tail.end());
+    m_tail.clear();
+    for (size_t f = 0; f < frames; ++f) {
+        const float gain = float(frames - f) / float(m_endFadeFrames);
+        out[2 * f] *= std::min(gain, 1.0f);
+        out[2 * f + 1] *= std::min(gain, 1.0f);
+    }
+    return !out.empty();
+}
+
+}  // namespace korimba::engine

@@ -1,0 +1,52 @@
+// Everything between a decoder and the ring buffer, run on the decoder thread:
+// decode, convert to the output rate, equalize, widen mono to both speakers,
+// and fade out the end of the track. Output is always stereo float.
+#pragma once
+
+#include "engine/Decoder.h"
+#include "engine/Equalizer.h"
+#include "engine/Resampler.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace korimba::engine {
+
+class DecodePipeline {
+public:
+    // outputRate 0 keeps the decoder's rate. endFadeFrames > 0 ramps the last
+    // that many frames of the stream down to silence.
+    DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate, size_t endFadeFrames);
+
+    int outputRate() const { return m_outputRate; }
+    // The next block of stereo frames (replacing out's content); false once
+    // the stream has ended and everything has been delivered.
+    bool next(std::vector<float>& out);
+    int bitRateNow() const { return m_decoder->bitRateNow(); }
+    // Frames decoded but held back for the end fade.
+    size_t heldFrames() const { return m_tail.size() / 2; }
+    void setEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands);
+
+private:
+    bool decodeBlock(std::vector<float>& stereo);
+    void widen(const std::vector<float>& in, std::vector<float>& stereo) const;
+
+    std::unique_ptr<Decoder> m_decoder;
+    AudioFormat m_decoded;
+    int m_outputRate;
+    std::unique_ptr<Resampler> m_resampler;
+    Equalizer m_equalizer;
+    std::vector<float> m_decodeBuffer;
+    std::vector<float> m_resampled;
+    // The stream's most recent frames, held back until it is known whether
+    // they are its last ones.
+    size_t m_endFadeFrames;
+    std::deque<float> m_tail;
+    bool m_decoderDone = false;
+    bool m_finished = false;
+};
+
+}  // namespace korimba::engine

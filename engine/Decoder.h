@@ -1,0 +1,26 @@
+// A source of decoded audio: interleaved float frames at a fixed format.
+#pragma once
+
+#include <cstddef>
+
+namespace korimba::engine {
+
+struct AudioFormat {
+    int rate = 0;
+    int channels = 0;
+};
+
+class Decoder {
+public:
+    virtual ~Decoder() = default;
+
+    // Format of every frame read returns; fixed for the decoder's life.
+    virtual AudioFormat format() const = 0;
+    // Decodes up to maxFrames frames into out; 0 means the stream has ended
+    // (also after damage that could not be skipped).
+    virtual size_t read(float* out, size_t maxFrames) = 0;
+    // kbit/s of the frames the last read returned.
+    virtual int bitRateNow() const = 0;
+};
+
+}  // namespace korimba::engine

@@ -1,0 +1,43 @@
+// Ten peaking filters (one octave wide, Q 1.41) at the designed centre
+// frequencies. A band value -128..128 maps to -12..+12 dB. Bands at or above
+// the Nyquist frequency of the rate are left out. Gains glide to new values
+// over about 40 ms, so changes made while playing do not click.
+#pragma once
+
+#include "engine/Vbmp3.h"
+
+#include <array>
+#include <cstddef>
+
+namespace korimba::engine {
+
+class Equalizer {
+public:
+    Equalizer(int rate, int channels);
+
+    // Null switches every band to 0 dB; the filters drop out once there.
+    void setBands(const std::array<int32_t, kEqualizerBands>* bands);
+    // Filters frames of interleaved audio in place.
+    void process(float* frames, size_t count);
+
+private:
+    struct Coefficients {
+        float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    };
+    struct State {
+        float z1 = 0, z2 = 0;
+    };
+    void updateCoefficients(int band);
+    bool gliding() const;
+
+    int m_rate;
+    int m_channels;
+    int m_activeBands = 0;  // bands below the Nyquist frequency
+    std::array<float, kEqualizerBands> m_gainDb{};
+    std::array<float, kEqualizerBands> m_targetDb{};
+    std::array<Coefficients, kEqualizerBands> m_coefficients{};
+    std::array<std::array<State, 2>, kEqualizerBands> m_state{};
+    bool m_bypassed = true;
+};
+
+}  // namespace korimba::engine

@@ -1,0 +1,153 @@
+#include "engine/Mixer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace korimba::engine {
+namespace {
+
+// On a capture output fill may wait this long in total for the decoder
+// before it pads a gap with silence.
+constexpr auto kCaptureWaitLimit = std::chrono::milliseconds(500);
+
+float stepFor(int frames)
+{
+    return 1.0f / float(std::max(frames, 1));
+}
+
+}  // namespace
+
+void Mixer::start(uint32_t generation, int fadeInFrames, bool waitForData)
+{
+    m_phase = Phase::Playing;
+    m_waitForData = waitForData;
+    m_envelope = 0;
+    m_envelopeStep = stepFor(fadeInFrames);
+    m_local.generation = generation;
+    m_local.frames = 0;
+    m_local.ended = false;
+    m_local.silent = false;
+    m_historyRing.fill(0);
+    m_historyNext = 0;
+    publish();
+}
+
+void Mixer::pause(int rampFrames)
+{
+    if (m_phase != Phase::Playing)
+        return;
+    m_phase = Phase::Pausing;
+    m_envelopeStep = -stepFor(rampFrames);
+}
+
+void Mixer::resume(int fadeInFrames)
+{
+    if (m_phase != Phase::Pausing && m_phase != Phase::Paused)
+        return;
+    m_phase = Phase::Playing;
+    m_envelopeStep = stepFor(fadeInFrames);
+    m_local.silent = false;
+}
+
+void Mixer::stop(int rampFrames)
+{
+    if (m_phase == Phase::Idle)
+        return;
+    m_phase = m_phase == Phase::Paused ? Phase::Idle : Phase::Stopping;
+    m_envelopeStep = -stepFor(rampFrames);
+}
+
+void Mixer::setVolume(float leftGain, float rightGain)
+{
+    m_targetGain = {leftGain, rightGain};
+}
+
+HeardReport Mixer::report() const
+{
+    std::lock_guard guard(m_reportMutex);
+    return m_published;
+}
+
+size_t Mixer::takeFrames(float* stereo, size_t frames)
+{
+    size_t got = m_ring.read(stereo, frames);
+    if (!m_waitForData || m_phase != Phase::Playing)
+        return got;
+    const auto giveUp = std::chrono::steady_clock::now() + kCaptureWaitLimit;
+    while (got < frames && !m_ring.drained() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        got += m_ring.read(stereo + got * 2, frames - got);
+    }
+    return got;
+}
+
+void Mixer::applyGain(float* stereo, size_t frames)
+{
+    // Volume glides across the period so that a change does not click.
+    const float left0 = m_gain[0];
+    const float right0 = m_gain[1];
+    const float leftStep = (m_targetGain[0] - left0) / float(std::max<size_t>(frames, 1));
+    const float rightStep = (m_targetGain[1] - right0) / float(std::max<size_t>(frames, 1));
+    for (size_t f = 0; f < frames; ++f) {
+        m_envelope = std::clamp(m_envelope + m_envelopeStep, 0.0f, 1.0f);
+        const float left = (left0 + leftStep * float(f + 1)) * m_envelope;
+        const float right = (right0 + rightStep * float(f + 1)) * m_envelope;
+        stereo[2 * f] = std::clamp(stereo[2 * f] * left, -1.0f, 1.0f);
+        stereo[2 * f + 1] = std::clamp(stereo[2 * f + 1] * right, -1.0f, 1.0f);
+    }
+    m_gain = m_targetGain;
+}
+
+void Mixer::remember(const float* stereo, size_t frames)
+{
+    for (size_t f = 0; f < frames; ++f) {
+        m_historyRing[2 * m_historyNext] = stereo[2 * f];
+        m_historyRing[2 * m_historyNext + 1] = stereo[2 * f + 1];
+        m_historyNext = (m_historyNext + 1) % kHistoryFrames;
+    }
+}
+
+void Mixer::fill(float* stereo, int count)
+{
+    const auto frames = static_cast<size_t>(count);
+    size_t got = 0;
+    if (m_phase != Phase::Idle && m_phase != Phase::Paused) {
+        got = takeFrames(stereo, frames);
+        remember(stereo, got);
+        if (m_phase != Phase::Stopping)
+            m_local.frames += got;
+        applyGain(stereo, got);
+        const bool rampedDown = m_envelope == 0.0f && m_envelopeStep < 0;
+        if (m_phase == Phase::Pausing && rampedDown) {
+            m_phase = Phase::Paused;
+        } else if (m_phase == Phase::Stopping && (rampedDown || m_ring.drained())) {
+            m_phase = Phase::Idle;
+        } else if (m_phase == Phase::Playing && got < frames && m_ring.drained()) {
+            m_phase = Phase::Idle;
+            m_local.ended = true;
+        }
+        m_local.silent = m_phase == Phase::Idle || m_phase == Phase::Paused;
+    }
+    std::memset(stereo + got * 2, 0, (frames - got) * 2 * sizeof(float));
+    publish();
+}
+
+void Mixer::publish()
+{
+    std::unique_lock guard(m_reportMutex, std::try_to_lock);
+    if (!guard.owns_lock())
+        return;  // the UI is copying; the next period publishes
+    m_published.generation = m_local.generation;
+    m_published.frames = m_local.frames;
+    m_published.ended = m_local.ended;
+    m_published.silent = m_local.silent;
+    for (size_t i = 0; i < kHistoryFrames; ++i) {
+        const size_t from = (m_historyNext + i) % kHistoryFrames;
+        m_published.history[2 * i] = m_historyRing[2 * from];
+        m_published.history[2 * i + 1] = m_historyRing[2 * from + 1];
+    }
+}
+
+}  // namespace korimba::engine

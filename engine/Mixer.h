@@ -1,0 +1,70 @@
+// The audio callback's side of playback: takes frames from the ring buffer,
+// applies the fade envelope and the channel volumes, and reports what has
+// been heard. Commands are given with the output locked, so fill never sees
+// them half done; fill itself never waits on a lock that another thread
+// holds for long (reports are published with try_lock).
+#pragma once
+
+#include "engine/Output.h"
+#include "engine/RingBuffer.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+namespace korimba::engine {
+
+constexpr int kHistoryFrames = 512;
+
+// What the listener has heard of the session with that generation.
+struct HeardReport {
+    uint32_t generation = 0;
+    uint64_t frames = 0;  // frames heard since the session started
+    bool ended = false;   // the stream played to its end
+    bool silent = true;   // nothing more will come out until the next command
+    // The most recently heard stereo frames, oldest first, before volume.
+    std::array<float, kHistoryFrames * 2> history{};
+};
+
+class Mixer final : public Source {
+public:
+    explicit Mixer(RingBuffer& ring) : m_ring(ring) {}
+
+    // The following run with the output locked (or while it is closed).
+    // Starts a session: the ring buffer holds (or will hold) its frames.
+    void start(uint32_t generation, int fadeInFrames, bool waitForData);
+    void pause(int rampFrames);
+    void resume(int fadeInFrames);
+    // Ramps down over rampFrames, then stays silent.
+    void stop(int rampFrames);
+    void setVolume(float leftGain, float rightGain);
+
+    // Any thread: a copy of the latest report.
+    HeardReport report() const;
+
+    void fill(float* stereo, int frames) override;
+
+private:
+    enum class Phase { Idle, Playing, Pausing, Paused, Stopping };
+
+    size_t takeFrames(float* stereo, size_t frames);
+    void applyGain(float* stereo, size_t frames);
+    void remember(const float* stereo, size_t frames);
+    void publish();
+
+    RingBuffer& m_ring;
+    Phase m_phase = Phase::Idle;
+    bool m_waitForData = false;
+    float m_envelope = 0;
+    float m_envelopeStep = 0;  // per frame; the envelope stays within 0..1
+    std::array<float, 2> m_gain{1, 1};
+    std::array<float, 2> m_targetGain{1, 1};
+    HeardReport m_local;  // owned by fill, copied out by publish
+    size_t m_historyNext = 0;
+    std::array<float, kHistoryFrames * 2> m_historyRing{};
+
+    mutable std::mutex m_reportMutex;
+    HeardReport m_published;
+};
+
+}  // namespace korimba::engine

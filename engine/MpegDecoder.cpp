@@ -1,0 +1,160 @@
+#include "engine/MpegDecoder.h"
+
+#include "engine/TagText.h"
+
+#include <mpg123.h>
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace korimba::engine {
+namespace {
+
+// How far to look for the first frame when opening. Past the first frame the
+// limit is lifted, so damage anywhere in the stream is skipped, however long.
+constexpr long kFirstFrameSearchBytes = 256 * 1024;
+// A damaged stream gives up only after this many read failures in a row.
+constexpr int kFailuresBeforeGivingUp = 16;
+// Junk inside a stream can pass for frames of another format; their output is
+// noise and is dropped. This much of it in a row means the stream has really
+// changed format, and decoding ends.
+constexpr long kMaxForeignSeconds = 10;
+
+std::string mpgText(const mpg123_string* s)
+{
+    if (s == nullptr || s->p == nullptr || s->fill == 0)
+        return {};
+    return std::string(s->p, s->fill - 1);
+}
+
+}  // namespace
+
+std::unique_ptr<MpegDecoder> MpegDecoder::open(const std::string& path, int reduction, bool mono,
+                                               int32_t& error)
+{
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { mpg123_init(); });
+
+    int err = MPG123_OK;
+    mpg123_handle* handle = mpg123_new(nullptr, &err);
+    if (handle == nullptr) {
+        error = kErrDecoder;
+        return nullptr;
+    }
+    std::unique_ptr<MpegDecoder> decoder(new MpegDecoder(handle));
+
+    long flags = MPG123_QUIET | MPG123_GAPLESS;
+    if (mono)
+        flags |= MPG123_MONO_MIX;
+    mpg123_param(handle, MPG123_FLAGS, flags, 0);
+    mpg123_param(handle, MPG123_DOWN_SAMPLE, reduction, 0);
+    mpg123_param(handle, MPG123_RESYNC_LIMIT, kFirstFrameSearchBytes, 0);
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+
+    if (mpg123_open(handle, path.c_str()) != MPG123_OK) {
+        error = kErrUnreadable;
+        return nullptr;
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
+        error = kErrNotAudio;
+        return nullptr;
+    }
+    mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0);
+    decoder->m_format = AudioFormat{static_cast<int>(rate), channels};
+    decoder->updateBitRate();
+    return decoder;
+}
+
+MpegDecoder::~MpegDecoder()
+{
+    mpg123_close(m_handle);
+    mpg123_delete(m_handle);
+}
+
+void MpegDecoder::updateBitRate()
+{
+    mpg123_frameinfo2 frame{};
+    if (mpg123_info2(m_handle, &frame) == MPG123_OK)
+        m_bitRate = frame.bitrate;
+}
+
+size_t MpegDecoder::read(float* out, size_t maxFrames)
+{
+    const size_t frameBytes = sizeof(float) * static_cast<size_t>(m_format.channels);
+    while (!m_ended) {
+        size_t done = 0;
+        const int result = mpg123_read(m_handle, out, maxFrames * frameBytes, &done);
+        // What this read returned is still in the format from before any
+        // change it announces.
+        const bool foreign = m_inForeignFormat;
+        if (result == MPG123_DONE) {
+            m_ended = true;
+        } else if (result == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            mpg123_getformat(m_handle, &rate, &channels, &encoding);
+            m_inForeignFormat = rate != m_format.rate || channels != m_format.channels;
+        } else if (result != MPG123_OK) {
+            if (m_failuresInARow == 0)
+                std::fprintf(stderr, "korimba engine: damaged stream: %s\n",
+                             mpg123_strerror(m_handle));
+            if (++m_failuresInARow >= kFailuresBeforeGivingUp)
+                m_ended = true;
+        }
+        if (done == 0)
+            continue;
+        if (!foreign) {
+            m_failuresInARow = 0;
+            m_foreignBytes = 0;
+            updateBitRate();
+            return done / frameBytes;
+        }
+        m_foreignBytes += done;
+        if (m_foreignBytes > size_t(kMaxForeignSeconds) * size_t(m_format.rate) * frameBytes)
+            m_ended = true;
+    }
+    return 0;
+}
+
+void MpegDecoder::describe(StreamInfo& info) const
+{
+    mpg123_frameinfo2 frame{};
+    mpg123_info2(m_handle, &frame);
+    info.channels = frame.mode == MPG123_M_MONO ? 1 : 2;
+    info.bitRate = frame.vbr == MPG123_CBR ? frame.bitrate : 0;
+    info.samplingRate = static_cast<int32_t>(frame.rate);
+    const off_t samples = mpg123_length(m_handle);
+    info.totalSeconds =
+        samples > 0 ? static_cast<int32_t>(std::nearbyint(double(samples) / m_format.rate)) : 0;
+
+    mpg123_id3v1* v1 = nullptr;
+    mpg123_id3v2* v2 = nullptr;
+    std::string title;
+    std::string artist;
+    if (mpg123_id3(m_handle, &v1, &v2) == MPG123_OK) {
+        if (v2 != nullptr) {
+            title = textFromConvertedLatin1(mpgText(v2->title));
+            artist = textFromConvertedLatin1(mpgText(v2->artist));
+        }
+        if (v1 != nullptr) {
+            if (title.empty())
+                title = textFromLatin1Field(std::string_view(v1->title, sizeof v1->title));
+            if (artist.empty())
+                artist = textFromLatin1Field(std::string_view(v1->artist, sizeof v1->artist));
+        }
+    }
+    copyToField(info.title, sizeof info.title, title);
+    copyToField(info.artist, sizeof info.artist, artist);
+}
+
+}  // namespace korimba::engine

@@ -1,0 +1,118 @@
+// The engine itself: the state machine behind the vbmp3_* functions. Every
+// public method runs on the UI thread and returns within a few milliseconds.
+//
+// Threads: the UI thread gives commands; a decoder thread per play runs the
+// DecodePipeline into the RingBuffer; the output's thread (SDL's callback, or
+// the silent clock) drains it through the Mixer. State and elapsed time come
+// from the Mixer's report of what has been heard, stamped with the play's
+// generation so that a report from an earlier play is never taken for the
+// current one.
+#pragma once
+
+#include "engine/DecodePipeline.h"
+#include "engine/Mixer.h"
+#include "engine/RingBuffer.h"
+#include "engine/SdlOutput.h"
+#include "engine/SilentClockOutput.h"
+#include "engine/SpectrumAnalyzer.h"
+#include "engine/Vbmp3.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace korimba::engine {
+
+// Fade lengths. With fading off, starts, resumes, pauses and stops still
+// ramp over a few milliseconds so that they do not click.
+constexpr int kFadeInMs = 300;            // every start and resume
+constexpr int kTrackEndFadeOutMs = 1000;  // the last second of a track
+constexpr int kStopFadeOutMs = 200;       // after vbmp3_stop
+constexpr int kDeclickMs = 5;
+
+using EqualizerBands = std::array<int32_t, kEqualizerBands>;
+
+class Player {
+public:
+    Player();
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    int32_t open(const char* path, StreamInfo* info);
+    void play();
+    void stop();
+    void pause();
+    void restart();
+    int32_t state(int32_t* seconds);
+    int32_t playBitRate();
+    int32_t lastError() const { return m_lastError; }
+    int32_t setDecodeOption(const DecoderOptions* options);
+    void setFadeIn(bool on) { m_fadeIn = on; }
+    void setFadeOut(bool on) { m_fadeOut = on; }
+    void volume(int32_t* left, int32_t* right) const;
+    int32_t setVolume(int32_t left, int32_t right);
+    void spectrum(int32_t* left, int32_t* right);
+    int32_t setEqualizer(const int32_t* bands);
+    void reload();
+    int32_t setFftWindow(int32_t window);
+    bool hasSoundDevice() const { return m_output == m_sdl.get(); }
+
+private:
+    struct BitRateMark {
+        uint64_t frame;  // first frame, counted from the start of the play
+        int kbps;
+    };
+    // One play of the current file, from play to stop or end.
+    struct Session {
+        uint32_t generation = 0;
+        int rate = 0;
+        bool paused = false;
+        std::thread thread;
+        std::atomic<bool> stopRequested{false};
+        // Shared with the decoder thread.
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<BitRateMark> marks;
+        std::optional<std::optional<EqualizerBands>> equalizerChange;
+    };
+
+    void decode(Session& session, DecodePipeline& pipeline);
+    bool ensureOutput(int rate);
+    void useSilentClock();
+    int frames(int rate, int ms) const { return rate * ms / 1000; }
+    // Stops the decoder thread and forgets the play; rampMs fades out what
+    // is still sounding.
+    void endSession(int rampMs);
+    // The session's report, or nothing when the report is from another play.
+    std::optional<HeardReport> currentReport() const;
+    void applyVolume();
+
+    std::unique_ptr<SdlOutput> m_sdl;
+    std::unique_ptr<SilentClockOutput> m_silentClock;
+    Output* m_output = nullptr;
+    RingBuffer m_ring;
+    Mixer m_mixer;
+    SpectrumAnalyzer m_spectrum;
+
+    std::string m_path;  // empty: nothing open
+    std::unique_ptr<Decoder> m_opened;  // decoder made by open, used by the first play
+    DecoderOptions m_options{0, 0, 0};  // as last accepted; outputRate 0: the stream's own
+    DecoderOptions m_openOptions{0, 0, 0};  // as they were when the current file was opened
+    bool m_fadeIn = false;
+    bool m_fadeOut = false;
+    std::array<int32_t, 2> m_volume{100, 100};
+    std::optional<EqualizerBands> m_equalizerSent;
+    std::optional<EqualizerBands> m_equalizer;  // in effect since the last reload
+    int32_t m_lastError = kErrNone;
+    uint32_t m_generation = 0;
+    std::unique_ptr<Session> m_session;
+};
+
+}  // namespace korimba::engine

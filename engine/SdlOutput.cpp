@@ -1,0 +1,90 @@
+#include "engine/SdlOutput.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace korimba::engine {
+namespace {
+
+// About 23 ms at 44.1 kHz: short enough for responsive commands, long
+// enough to keep wake-ups rare.
+constexpr int kDeviceFrames = 1024;
+
+}  // namespace
+
+SdlOutput::SdlOutput()
+{
+    m_available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!m_available) {
+        std::fprintf(stderr, "korimba engine: no sound output (%s)\n", SDL_GetError());
+        return;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    m_capture = driver != nullptr && std::strcmp(driver, "disk") == 0;
+}
+
+SdlOutput::~SdlOutput()
+{
+    close();
+    if (m_available)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlOutput::callback(void* source, uint8_t* stream, int bytes)
+{
+    static_cast<Source*>(source)->fill(reinterpret_cast<float*>(stream),
+                                       bytes / int(2 * sizeof(float)));
+}
+
+bool SdlOutput::open(int rate, Source& source)
+{
+    if (!m_available)
+        return false;
+    close();
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = &SdlOutput::callback;
+    want.userdata = &source;
+    SDL_AudioSpec have{};
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (m_device == 0) {
+        std::fprintf(stderr, "korimba engine: cannot open a sound device (%s)\n", SDL_GetError());
+        return false;
+    }
+    m_rate = rate;
+    return true;
+}
+
+void SdlOutput::setPaused(bool paused)
+{
+    if (m_device != 0)
+        SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+}
+
+void SdlOutput::lock()
+{
+    if (m_device != 0)
+        SDL_LockAudioDevice(m_device);
+}
+
+void SdlOutput::unlock()
+{
+    if (m_device != 0)
+        SDL_UnlockAudioDevice(m_device);
+}
+
+void SdlOutput::close()
+{
+    if (m_device != 0) {
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
+        m_rate = 0;
+    }
+}
+
+}  // namespace korimba::engine

@@ -1,0 +1,39 @@
+// The output when there is no sound device: a thread pulls frames at
+// real-time pace and drops them, so elapsed time, spectrum and the end of a
+// track behave as if something were playing.
+#pragma once
+
+#include "engine/Output.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace korimba::engine {
+
+class SilentClockOutput final : public Output {
+public:
+    ~SilentClockOutput() override;
+
+    bool open(int rate, Source& source) override;
+    bool isOpen() const override { return m_thread.joinable(); }
+    int rate() const override { return m_rate; }
+    void setPaused(bool paused) override;
+    void lock() override { m_fillMutex.lock(); }
+    void unlock() override { m_fillMutex.unlock(); }
+    void close() override;
+    bool isCapture() const override { return false; }
+
+private:
+    void run(Source& source, int rate);
+
+    std::thread m_thread;
+    std::mutex m_fillMutex;  // held while fill runs
+    std::mutex m_controlMutex;
+    std::condition_variable m_wake;
+    bool m_paused = true;
+    bool m_quit = false;
+    int m_rate = 0;
+};
+
+}  // namespace korimba::engine

@@ -1,0 +1,100 @@
+#include "engine/StreamOpener.h"
+
+#include "engine/MpegDecoder.h"
+#include "engine/WavDecoder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+
+namespace korimba::engine {
+namespace {
+
+enum class Container { Empty, RiffPcm, RiffMpeg, RiffOther, Other };
+
+constexpr uint16_t kWaveFormatPcm = 0x0001;
+constexpr uint16_t kWaveFormatMpeg = 0x0050;
+constexpr uint16_t kWaveFormatMpegLayer3 = 0x0055;
+constexpr uint16_t kWaveFormatExtensible = 0xfffe;
+// Chunks before "fmt " are few and small; a longer search means no WAVE.
+constexpr int kMaxChunksBeforeFormat = 16;
+
+uint32_t le32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+
+Container sniff(std::ifstream& in)
+{
+    unsigned char header[12];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return in.gcount() == 0 ? Container::Empty : Container::Other;
+    if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
+        return Container::Other;
+    for (int i = 0; i < kMaxChunksBeforeFormat; ++i) {
+        unsigned char chunk[8];
+        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk))
+            return Container::RiffOther;
+        const uint32_t size = le32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) != 0) {
+            in.seekg(size + (size & 1), std::ios::cur);
+            continue;
+        }
+        unsigned char format[26] = {};
+        in.read(reinterpret_cast<char*>(format), std::min<uint32_t>(size, sizeof format));
+        uint16_t tag = format[0] | (format[1] << 8);
+        if (tag == kWaveFormatExtensible && size >= 26)
+            tag = format[24] | (format[25] << 8);  // first bytes of the sub-format GUID
+        if (tag == kWaveFormatPcm)
+            return Container::RiffPcm;
+        if (tag == kWaveFormatMpeg || tag == kWaveFormatMpegLayer3)
+            return Container::RiffMpeg;
+        return Container::RiffOther;
+    }
+    return Container::RiffOther;
+}
+
+}  // namespace
+
+OpenedStream openStream(const std::string& path, const DecoderOptions& options)
+{
+    OpenedStream opened;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        opened.error = kErrUnreadable;
+        return opened;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        opened.error = kErrUnreadable;
+        return opened;
+    }
+    const bool mono = options.mono == 1;
+    switch (sniff(in)) {
+    case Container::Empty:
+        opened.error = kErrNotAudio;
+        break;
+    case Container::RiffOther:
+        opened.error = kErrUnsupported;
+        break;
+    case Container::RiffPcm:
+        if (auto wav = WavDecoder::open(path, mono, opened.error)) {
+            wav->describe(opened.info);
+            opened.decoder = std::move(wav);
+        }
+        break;
+    case Container::RiffMpeg:
+    case Container::Other:
+        if (auto mpeg = MpegDecoder::open(path, options.reduction, mono, opened.error)) {
+            mpeg->describe(opened.info);
+            opened.decoder = std::move(mpeg);
+        }
+        break;
+    }
+    return opened;
+}
+
+}  // namespace korimba::engine

@@ -1,0 +1,24 @@
+// Picks the decoder for a file by its content, not its name: RIFF WAVE holding
+// PCM goes to libsndfile, RIFF WAVE holding MPEG audio (.rmp) and everything
+// else to libmpg123.
+#pragma once
+
+#include "engine/Decoder.h"
+#include "engine/Vbmp3.h"
+
+#include <memory>
+#include <string>
+
+namespace korimba::engine {
+
+struct OpenedStream {
+    std::unique_ptr<Decoder> decoder;  // null on failure
+    StreamInfo info{};
+    int32_t error = kErrNone;
+};
+
+// options: reduction and mono as sent; the output rate is not the decoder's
+// concern.
+OpenedStream openStream(const std::string& path, const DecoderOptions& options);
+
+}  // namespace korimba::engine

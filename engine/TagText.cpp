@@ -1,0 +1,99 @@
+#include "engine/TagText.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace korimba::engine {
+namespace {
+
+bool isCp932LeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+}
+
+// Empty when the bytes are not valid CP932.
+std::string decodeCp932(std::string_view bytes)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    std::string in(bytes);
+    std::string out(in.size() * 3 + 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (result == static_cast<size_t>(-1) || inLeft != 0)
+        return {};
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string latin1ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xc0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string textFromLatin1Field(std::string_view bytes)
+{
+    bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
+    bool hasDoubleByte = false;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (isCp932LeadByte(static_cast<unsigned char>(bytes[i]))) {
+            hasDoubleByte = true;
+            break;
+        }
+    }
+    if (hasDoubleByte) {
+        std::string decoded = decodeCp932(bytes);
+        if (!decoded.empty())
+            return decoded;
+    }
+    return latin1ToUtf8(bytes);
+}
+
+std::string textFromConvertedLatin1(std::string_view utf8)
+{
+    std::string bytes;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if ((c == 0xc2 || c == 0xc3) && i + 1 < utf8.size()) {
+            bytes += static_cast<char>(((c & 0x03) << 6) | (utf8[i + 1] & 0x3f));
+            ++i;
+        } else {
+            return std::string(utf8);
+        }
+    }
+    return textFromLatin1Field(bytes);
+}
+
+void copyToField(char* field, size_t size, std::string_view utf8)
+{
+    size_t length = std::min(utf8.size(), size - 1);
+    // Step back over continuation bytes so no character is cut in half.
+    if (length < utf8.size()) {
+        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xc0) == 0x80)
+            --length;
+    }
+    std::memset(field, 0, size);
+    std::memcpy(field, utf8.data(), length);
+}
+
+}  // namespace korimba::engine

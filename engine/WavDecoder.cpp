@@ -1,0 +1,97 @@
+#include "engine/WavDecoder.h"
+
+#include "engine/TagText.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korimba::engine {
+namespace {
+
+constexpr char kPcmText[] = "WAVE_FORMAT_PCM";
+
+int bitsPerSample(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_S8:
+        return 8;
+    case SF_FORMAT_PCM_16:
+        return 16;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<WavDecoder> WavDecoder::open(const std::string& path, bool mono, int32_t& error)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        error = kErrNotAudio;
+        return nullptr;
+    }
+    std::unique_ptr<WavDecoder> decoder(new WavDecoder);
+    decoder->m_file = file;
+    const int bits = bitsPerSample(info.format);
+    if (bits == 0 || info.channels <= 0 || info.samplerate <= 0) {
+        error = kErrUnsupported;
+        return nullptr;
+    }
+    decoder->m_fileChannels = info.channels;
+    decoder->m_frames = info.frames;
+    decoder->m_bitsPerSecond = info.samplerate * info.channels * bits;
+    decoder->m_format = AudioFormat{info.samplerate, mono ? 1 : std::min(info.channels, 2)};
+    return decoder;
+}
+
+WavDecoder::~WavDecoder()
+{
+    if (m_file != nullptr)
+        sf_close(m_file);
+}
+
+size_t WavDecoder::read(float* out, size_t maxFrames)
+{
+    const size_t in = static_cast<size_t>(m_fileChannels);
+    const size_t outChannels = static_cast<size_t>(m_format.channels);
+    if (in == outChannels)
+        return static_cast<size_t>(sf_readf_float(m_file, out, static_cast<sf_count_t>(maxFrames)));
+
+    m_scratch.resize(maxFrames * in);
+    const auto frames = static_cast<size_t>(
+        sf_readf_float(m_file, m_scratch.data(), static_cast<sf_count_t>(maxFrames)));
+    for (size_t f = 0; f < frames; ++f) {
+        const float* src = &m_scratch[f * in];
+        if (outChannels == 1) {
+            float sum = 0;
+            for (size_t c = 0; c < in; ++c)
+                sum += src[c];
+            out[f] = sum / static_cast<float>(in);
+        } else {
+            out[2 * f] = src[0];
+            out[2 * f + 1] = src[1];
+        }
+    }
+    return frames;
+}
+
+void WavDecoder::describe(StreamInfo& info) const
+{
+    copyToField(info.title, sizeof info.title, kPcmText);
+    copyToField(info.artist, sizeof info.artist, kPcmText);
+    info.channels = m_fileChannels;
+    info.bitRate = m_bitsPerSecond;
+    info.samplingRate = m_format.rate;
+    info.totalSeconds = static_cast<int32_t>(std::nearbyint(double(m_frames) / m_format.rate));
+}
+
+}  // namespace korimba::engine

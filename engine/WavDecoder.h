@@ -1,0 +1,40 @@
+// PCM WAV through libsndfile. Files with more than two channels play their
+// first two.
+#pragma once
+
+#include "engine/Decoder.h"
+#include "engine/Vbmp3.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sf_private_tag;
+
+namespace korimba::engine {
+
+class WavDecoder final : public Decoder {
+public:
+    // mono mixes all channels to one. On failure returns null and sets error.
+    static std::unique_ptr<WavDecoder> open(const std::string& path, bool mono, int32_t& error);
+    ~WavDecoder() override;
+
+    AudioFormat format() const override { return m_format; }
+    size_t read(float* out, size_t maxFrames) override;
+    int bitRateNow() const override { return m_bitsPerSecond / 1000; }
+
+    // Both texts "WAVE_FORMAT_PCM", the bit rate in bit/s.
+    void describe(StreamInfo& info) const;
+
+private:
+    WavDecoder() = default;
+
+    sf_private_tag* m_file = nullptr;
+    int m_fileChannels = 0;
+    long long m_frames = 0;
+    int m_bitsPerSecond = 0;
+    AudioFormat m_format;
+    std::vector<float> m_scratch;
+};
+
+}  // namespace korimba::engine
