@@ -48,6 +48,12 @@ std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
     return length == 0 ? 1 : length;
 }
 
+std::size_t CharCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); pos += CharLengthAt(text, pos)) ++count;
+    return count;
+}
+
 std::string_view FirstChars(std::string_view text, std::size_t maxChars) {
     std::size_t pos = 0;
     for (std::size_t n = 0; n < maxChars && pos < text.size(); ++n)

@@ -15,6 +15,9 @@ bool IsValidUtf8(std::string_view text);
 // Length in bytes of the character that starts at text[pos].
 std::size_t CharLengthAt(std::string_view text, std::size_t pos);
 
+// Number of characters of text.
+std::size_t CharCount(std::string_view text);
+
 // The first maxChars characters of text.
 std::string_view FirstChars(std::string_view text, std::size_t maxChars);
 

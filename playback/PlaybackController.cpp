@@ -1,0 +1,177 @@
+#include "playback/PlaybackController.h"
+
+#include <string_view>
+#include <vector>
+
+#include "common/TextHelpers.h"
+#include "common/Utf8.h"
+#include "common/clsParseString.h"
+
+namespace korimba {
+
+namespace {
+
+constexpr std::size_t kLongestSingleName = 255;
+constexpr const char* kWavePcm = "WAVE_FORMAT_PCM";
+
+std::string FieldText(const char* field, std::size_t size) { return std::string(field, size); }
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+}  // namespace
+
+std::int32_t PlaybackController::RefreshDisplay(bool partial) {
+    std::int32_t position = 0;
+    const std::int32_t state = m.engine.getState(&position);
+    if (state == kStateStopped) {
+        m.view.SetTrackTimerEnabled(false);
+        m.view.SetTimeViewEnabled(true);
+    } else if (state == kStatePlaying) {
+        trackInfo.BitRateText = std::to_string(m.engine.getPlayBitRate()) + "kbit";
+    }
+    m.view.DrawTitle(position, partial);
+    trackInfo.TrackPosition = position;
+    return state;
+}
+
+void PlaybackController::Play() {
+    if (m_currentPath.empty() && m.playlist.count() >= 1) {
+        m.playlist.PlayNext(*this);
+        return;
+    }
+    LoudCount = 0;
+    const std::int32_t state = RefreshDisplay(false);
+    if (IsPaused || state == kStatePaused) {
+        m.engine.restart();
+        IsPaused = false;
+        RefreshDisplay(false);
+        m.view.SetTrackTimerEnabled(true);
+        IsStopped = false;
+        return;
+    }
+    if (IsStopped || state == kStateStopped) {
+        m.view.ClearWave();
+        if (ReapplyPending) OpenTrack(m_currentPath);
+        m.engine.play();
+        m.playlist.position = m.playlist.FindEntry(m_currentPath);
+        RefreshDisplay(false);
+        m.view.SetTrackTimerEnabled(true);
+        IsStopped = false;
+    }
+}
+
+void PlaybackController::Stop() {
+    m.engine.stop();
+    m.view.SetTrackTimerEnabled(false);
+    IsStopped = true;
+    RefreshDisplay(false);
+}
+
+void PlaybackController::Pause() {
+    if (RefreshDisplay(false) == kStatePaused) {
+        m.engine.restart();
+        m.view.SetTrackTimerEnabled(true);
+        IsPaused = false;
+    } else {
+        m.engine.pause();
+        m.view.SetTrackTimerEnabled(false);
+        IsPaused = true;
+    }
+    RefreshDisplay(false);
+}
+
+void PlaybackController::OpenTrack(const std::string& path) {
+    if (path.empty() || !FileExists(path)) return;
+    m_currentPath = CleanText(std::string(path));
+    IsStopped = true;
+    m.view.EnsureMainWindow();
+    m.view.SetTrackTimerEnabled(false);
+    m.engine.stop();
+    if (ReapplyPending) {
+        ReadOptionSection(m.settingsFile, m.settings);
+        ApplyDecodeOptions();
+        ReapplyPending = false;
+    }
+    StreamInfo info{};
+    if ((m.engine.open(m_currentPath.c_str(), &info) & 0xFFFF) == 0) {
+        m.messages.ShowMessage("ErrNo : " + std::to_string(m.engine.getLastErrorNo()) + " Open Error",
+                               kProgramCaption, MessageIcon::None);
+        return;
+    }
+    HasTrack = true;
+    FillTrackInfo(info);
+    SetupGuard = true;
+    trackInfo.TrackLength = info.totalSeconds;
+    SetupGuard = false;
+    RefreshDisplay(false);
+    Play();
+}
+
+void PlaybackController::FillTrackInfo(const StreamInfo& info) {
+    const std::string title = FieldText(info.title, sizeof info.title);
+    const std::string artist = FieldText(info.artist, sizeof info.artist);
+    if (CutAtZero(title) == kWavePcm && CutAtZero(artist) == kWavePcm)
+        trackInfo.BitRateText = std::to_string(info.bitRate) + "bit/s";
+    else
+        trackInfo.BitRateText = info.bitRate == 0 ? "VBR形式" : std::to_string(info.bitRate) + "kbit";
+    trackInfo.ChannelText = info.channels == 2 ? "stereo" : "mono";
+    trackInfo.LowerLine = CleanText(std::string(title));
+    if (trackInfo.LowerLine.empty()) trackInfo.LowerLine = "No Title";
+    trackInfo.UpperLine = CleanText(std::string(artist));
+    if (trackInfo.UpperLine.empty()) trackInfo.UpperLine = "-";
+    // Whole kHz rounded down: 44100 shows as 44, 22050 as 22.
+    const std::int32_t rate = info.samplingRate;
+    const std::int32_t kilohertz = rate >= 0 ? rate / 1000 : -((-rate + 999) / 1000);
+    trackInfo.SampleRateText = std::to_string(kilohertz) + " kHz";
+}
+
+void PlaybackController::OpenFiles(FileDialogs& dialogs) {
+    std::string chosen = m_currentPath;
+    if (!dialogs.AskOpenFiles(chosen, kOpenFilesFilter)) return;
+    m_currentPath = chosen;
+    if (m_currentPath.empty()) return;
+
+    std::string cleaned = CleanText(std::string(m_currentPath));
+    if (CharCount(m_currentPath) <= kLongestSingleName && FileExists(cleaned)) {
+        const std::string path = LongPathOf(cleaned);
+        m.playlist.AddEntry(path);
+        OpenTrack(path);
+        return;
+    }
+    std::vector<std::string> pieces;
+    clsParseString parser(m.messages);
+    const std::int16_t count = parser.DoParse(m_currentPath, std::string(1, '\0'), pieces);
+    if (count == 0) return;
+    if (count == 1) {
+        const std::string path = LongPathOf(pieces[0]);
+        m.playlist.AddEntry(path);
+        OpenTrack(path);
+        return;
+    }
+    std::string folder = pieces[0];
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    for (int i = 1; i < count; ++i) m.playlist.AddEntry(LongPathOf(folder + pieces[i]));
+    OpenTrack(LongPathOf(folder + pieces[1]));
+}
+
+void PlaybackController::ApplyDecodeOptions() {
+    const DecoderOptions options{m.settings.reduction, m.settings.monoOutput, m.settings.outputRate};
+    if (m.engine.setDecodeOption(&options) == 0)
+        m.messages.ShowMessage("error", kProgramCaption, MessageIcon::None);
+    m.engine.setFadeIn(m.settings.fadeIn);
+    m.engine.setFadeOut(m.settings.fadeOut);
+    m.cdDrives.cdIndex = CdIndexOf(m.settings.cdDrive);
+}
+
+std::int16_t PlaybackController::CdIndexOf(const std::string& text) const {
+    const std::string wanted = Upper(text);
+    for (int i = 0; i < m.cdDrives.cdCount(); ++i)
+        if (Upper(m.cdDrives.cdDrives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
+    return 1;
+}
+
+}  // namespace korimba

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/MessageBoxes.h"
+#include "dialogs/FileDialogs.h"
+#include "engine/Engine.h"
+#include "playback/PlaybackView.h"
+#include "playback/TrackInfo.h"
+#include "playlist/CdDrives.h"
+#include "playlist/Playlist.h"
+#include "playlist/TrackPlayer.h"
+#include "settings/SettingsFile.h"
+
+namespace korimba {
+
+// Turns the user's commands into engine calls and owns the current track:
+// its path, the flags that tell a stop by the user from a track that ended
+// by itself, and TrackInfo. RefreshDisplay is the one place that polls the
+// engine. Runs on the UI thread only.
+class PlaybackController : public TrackPlayer {
+public:
+    struct Parts {
+        engine::Engine& engine;
+        Playlist& playlist;
+        Settings& settings;
+        const SettingsFile& settingsFile;
+        CdDriveList& cdDrives;
+        MessageBoxes& messages;
+        PlaybackView& view;
+    };
+
+    explicit PlaybackController(const Parts& parts) : m(parts) {}
+
+    // The user stopped playback, or a track is being opened. While set, the
+    // track watch does not advance to the next track.
+    bool IsStopped = true;
+    bool IsPaused = false;
+    // A file was opened successfully since start; never cleared again.
+    bool HasTrack = false;
+    // Options were confirmed while a track played: the next OpenTrack
+    // re-reads and applies the section "Option".
+    bool ReapplyPending = false;
+    // Raised around the volume start values and while TrackLength is set, so
+    // that the volume bar does not write to the engine then.
+    bool SetupGuard = false;
+    // Loud spectrum steps since the last Play; the spectrum adds, the pet reads.
+    std::int32_t LoudCount = 0;
+    TrackInfo trackInfo;
+
+    void Play() override;
+    void Stop() override;
+    void Pause();
+    void OpenTrack(const std::string& path) override;
+    const std::string& CurrentPath() const override { return m_currentPath; }
+
+    // The main window's Open command: the multi-select dialog, then add what
+    // was chosen and open the first.
+    void OpenFiles(FileDialogs& dialogs);
+
+    // Sends the decoder options, the fades and the CD drive of Settings.
+    void ApplyDecodeOptions();
+    // 1-based index of the CD drive named text, ignoring letter case; 1 when
+    // there is none.
+    std::int16_t CdIndexOf(const std::string& text) const;
+
+    // Polls the engine, updates the bit rate while playing and has the title
+    // display redrawn; returns the state (0 stopped, 1 playing, 2 paused).
+    std::int32_t RefreshDisplay(bool partial);
+
+private:
+    void FillTrackInfo(const StreamInfo& info);
+
+    Parts m;
+    std::string m_currentPath;
+};
+
+inline constexpr const char* kOpenFilesFilter = "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*";
+
+}  // namespace korimba

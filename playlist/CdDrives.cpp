@@ -1,0 +1,76 @@
+#include "playlist/CdDrives.h"
+
+#include <optional>
+#include <sstream>
+
+#include "common/FileIo.h"
+
+namespace korimba {
+
+namespace {
+
+// Device names from the "drive name:" line, such as "sr0 sr1".
+std::vector<std::string> OpticalDeviceNames(const std::string& info) {
+    std::istringstream lines(info);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::string label = "drive name:";
+        if (line.compare(0, label.size(), label) != 0) continue;
+        std::istringstream words(line.substr(label.size()));
+        std::vector<std::string> names;
+        for (std::string name; words >> name;) names.push_back(name);
+        return names;
+    }
+    return {};
+}
+
+// Mount tables escape blanks and a few other characters as \ooo.
+std::string Unescaped(const std::string& field) {
+    std::string result;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const std::string octal = field.substr(i + 1, 3);
+            if (octal.find_first_not_of("01234567") == std::string::npos) {
+                result += char(std::stoi(octal, nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        result += field[i];
+    }
+    return result;
+}
+
+std::optional<std::string> MountPointOf(const std::string& device, const std::string& table) {
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string source, target;
+        if (!(fields >> source >> target) || source.empty() || source[0] == '#') continue;
+        if (source == device) return Unescaped(target);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DetectCdDrives(CdDriveList& list, const std::string& cdromInfoPath,
+                    const std::string& mountsPath, const std::string& fstabPath) {
+    list.cdDrives.clear();
+    const std::optional<std::string> info = ReadWholeFile(cdromInfoPath);
+    if (!info) return;
+    const std::string mounts = ReadWholeFile(mountsPath).value_or("");
+    const std::string fstab = ReadWholeFile(fstabPath).value_or("");
+    for (const std::string& name : OpticalDeviceNames(*info)) {
+        if (list.cdCount() >= CdDriveList::kMaxDrives) break;
+        const std::string device = "/dev/" + name;
+        std::optional<std::string> root = MountPointOf(device, mounts);
+        if (!root) root = MountPointOf(device, fstab);
+        if (!root || root->empty()) continue;
+        if (root->back() != '/') *root += '/';
+        list.cdDrives.push_back(*root);
+    }
+}
+
+}  // namespace korimba

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korimba {
+
+// The CD-ROM drives found at start-up, in the order the system lists them,
+// each as the root of its mounted disc ending in "/". At most ten are kept.
+struct CdDriveList {
+    static constexpr int kMaxDrives = 10;
+
+    std::vector<std::string> cdDrives;  // cdDrives[0] is drive 1
+    // 1-based index of the drive the CD search uses; 1 when the settings
+    // name no known drive.
+    std::int16_t cdIndex = 1;
+
+    std::int16_t cdCount() const { return static_cast<std::int16_t>(cdDrives.size()); }
+};
+
+// Fills the list from the kernel's optical-drive table (cdromInfoPath, as
+// /proc/sys/dev/cdrom/info) and the mount tables (/proc/self/mounts, else
+// /etc/fstab). A drive with no mount point has no root to search and is left
+// out. Missing or unreadable files give no drives.
+void DetectCdDrives(CdDriveList& list, const std::string& cdromInfoPath,
+                    const std::string& mountsPath, const std::string& fstabPath);
+
+}  // namespace korimba

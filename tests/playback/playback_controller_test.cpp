@@ -1,0 +1,210 @@
+#include "playback/PlaybackController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/ScriptedEngine.h"
+#include "tests/playback/FakePlaybackView.h"
+#include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDir.h"
+
+namespace korimba {
+namespace {
+
+using Names = std::vector<std::string>;
+
+StreamInfo Info(const char* title, const char* artist, int32_t bitRate, int32_t rate = 44100,
+                int32_t channels = 2, int32_t seconds = 180) {
+    StreamInfo info{};
+    std::strncpy(info.title, title, sizeof info.title);
+    std::strncpy(info.artist, artist, sizeof info.artist);
+    info.channels = channels;
+    info.bitRate = bitRate;
+    info.samplingRate = rate;
+    info.totalSeconds = seconds;
+    return info;
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    ControllerTest() {
+        a = dir.Write("a.mp3", "a");
+        b = dir.Write("b.mp3", "b");
+        broken = dir.Write("broken.mp3", "x");
+        engine.addFile(a, Info("Song A", "Artist A", 128));
+        engine.addFile(b, Info("Song B", "Artist B", 0, 22050, 1, 61));
+        engine.setOpenError(kErrNotAudio);
+        engine.setPlayBitRate(160);
+    }
+
+    int32_t EngineState() {
+        int32_t seconds = 0;
+        return engine.getState(&seconds);
+    }
+    int32_t EngineSeconds() {
+        int32_t seconds = 0;
+        engine.getState(&seconds);
+        return seconds;
+    }
+    bool Called(const std::string& name) {
+        const Names names = engine.callNames();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    testing::TempDir dir;
+    std::string a, b, broken;
+    engine::ScriptedEngine engine;
+    RandomGenerator random;
+    Playlist playlist{random};
+    Settings settings;
+    SettingsFile settingsFile{dir / "dor3_setting.ini"};
+    CdDriveList cdDrives;
+    testing::RecordingMessageBoxes messages;
+    testing::FakePlaybackView view;
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+};
+
+// The controller's conditions and every command from each of them.
+enum class From { Idle, Playing, Paused, StoppedByUser, EndedByItself };
+enum class Command { Play, Pause, Stop, OpenOk, OpenFails };
+
+struct Transition {
+    From from;
+    Command command;
+    int32_t engineState;
+    bool isStopped;
+    bool isPaused;
+    bool timer;
+    bool restartCalled;  // the resume branch was taken
+};
+
+void PrintTo(const Transition& t, std::ostream* os) {
+    *os << "from " << int(t.from) << " command " << int(t.command);
+}
+
+class TransitionTest : public ControllerTest, public ::testing::WithParamInterface<Transition> {
+protected:
+    void Reach(From from) {
+        if (from == From::Idle) return;
+        controller.OpenTrack(a);
+        engine.advance(30);
+        if (from == From::Paused) controller.Pause();
+        if (from == From::StoppedByUser) controller.Stop();
+        if (from == From::EndedByItself) engine.finishTrack();
+    }
+    void Run(Command command) {
+        switch (command) {
+        case Command::Play: controller.Play(); break;
+        case Command::Pause: controller.Pause(); break;
+        case Command::Stop: controller.Stop(); break;
+        case Command::OpenOk: controller.OpenTrack(b); break;
+        case Command::OpenFails: controller.OpenTrack(broken); break;
+        }
+    }
+};
+
+TEST_P(TransitionTest, FollowsTheTable) {
+    const Transition& t = GetParam();
+    Reach(t.from);
+    engine.clearCalls();
+    Run(t.command);
+    EXPECT_EQ(EngineState(), t.engineState);
+    EXPECT_EQ(controller.IsStopped, t.isStopped);
+    EXPECT_EQ(controller.IsPaused, t.isPaused);
+    EXPECT_EQ(view.trackTimer, t.timer);
+    EXPECT_EQ(Called("restart"), t.restartCalled);
+}
+
+constexpr int32_t S = kStateStopped, P = kStatePlaying, Z = kStatePaused;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TransitionTest,
+    ::testing::Values(
+        // Idle: nothing open, empty playlist. Play asks the engine all the same.
+        Transition{From::Idle, Command::Play, S, false, false, true, false},
+        Transition{From::Idle, Command::Pause, S, true, true, false, false},
+        Transition{From::Idle, Command::Stop, S, true, false, false, false},
+        Transition{From::Idle, Command::OpenOk, P, false, false, true, false},
+        Transition{From::Idle, Command::OpenFails, S, true, false, false, false},
+        Transition{From::Playing, Command::Play, P, false, false, true, false},
+        Transition{From::Playing, Command::Pause, Z, false, true, false, false},
+        Transition{From::Playing, Command::Stop, S, true, false, false, false},
+        Transition{From::Playing, Command::OpenOk, P, false, false, true, false},
+        Transition{From::Playing, Command::OpenFails, S, true, false, false, false},
+        Transition{From::Paused, Command::Play, P, false, false, true, true},
+        Transition{From::Paused, Command::Pause, P, false, false, true, true},
+        Transition{From::Paused, Command::Stop, S, true, true, false, false},
+        Transition{From::Paused, Command::OpenOk, P, false, false, true, true},
+        Transition{From::Paused, Command::OpenFails, S, true, true, false, false},
+        Transition{From::StoppedByUser, Command::Play, P, false, false, true, false},
+        Transition{From::StoppedByUser, Command::Pause, S, true, true, false, false},
+        Transition{From::StoppedByUser, Command::Stop, S, true, false, false, false},
+        Transition{From::StoppedByUser, Command::OpenOk, P, false, false, true, false},
+        Transition{From::StoppedByUser, Command::OpenFails, S, true, false, false, false},
+        Transition{From::EndedByItself, Command::Play, P, false, false, true, false},
+        Transition{From::EndedByItself, Command::Pause, S, false, true, false, false},
+        Transition{From::EndedByItself, Command::Stop, S, true, false, false, false},
+        Transition{From::EndedByItself, Command::OpenOk, P, false, false, true, false},
+        Transition{From::EndedByItself, Command::OpenFails, S, true, false, false, false}));
+
+TEST_F(ControllerTest, OpenFillsTrackInfoAndPlaysFromTheStart) {
+    playlist.AddEntry(b);
+    playlist.AddEntry(a);
+    controller.OpenTrack(a);
+    EXPECT_EQ(controller.CurrentPath(), a);
+    EXPECT_TRUE(controller.HasTrack);
+    EXPECT_EQ(controller.trackInfo.UpperLine, "Artist A");
+    EXPECT_EQ(controller.trackInfo.LowerLine, "Song A");
+    EXPECT_EQ(controller.trackInfo.BitRateText, "160kbit");  // replaced by the playing rate
+    EXPECT_EQ(controller.trackInfo.SampleRateText, "44 kHz");
+    EXPECT_EQ(controller.trackInfo.ChannelText, "stereo");
+    EXPECT_EQ(controller.trackInfo.TrackLength, 180);
+    EXPECT_EQ(playlist.position, 2);
+    EXPECT_EQ(view.mainWindowRequests, 1);
+    EXPECT_GE(view.waveClears, 1);
+    // Stopped first, then opened, then played.
+    const Names names = engine.callNames();
+    const auto stop = std::find(names.begin(), names.end(), "stop");
+    const auto open = std::find(names.begin(), names.end(), "open");
+    const auto play = std::find(names.begin(), names.end(), "play");
+    EXPECT_TRUE(stop < open && open < play);
+}
+
+TEST_F(ControllerTest, TrackInfoTexts) {
+    struct Row {
+        StreamInfo info;
+        const char* upper;
+        const char* lower;
+        const char* bitRate;
+        const char* sampleRate;
+        const char* channels;
+    };
+    const Row rows[] = {
+        {Info("", "", 128), "-", "No Title", "128kbit", "44 kHz", "stereo"},
+        {Info("  Title  ", " Artist ", 0, 22050, 1), "Artist", "Title", "VBR形式", "22 kHz", "mono"},
+        {Info("WAVE_FORMAT_PCM", "WAVE_FORMAT_PCM", 1411200, 44100, 2), "WAVE_FORMAT_PCM",
+         "WAVE_FORMAT_PCM", "1411200bit/s", "44 kHz", "stereo"},
+        {Info("曲名", "歌手", 64, 48000, 3), "歌手", "曲名", "64kbit", "48 kHz", "mono"},
+    };
+    view.info = &controller.trackInfo;
+    for (const Row& row : rows) {
+        const std::string path = dir.Write("t.mp3", "t");
+        engine.addFile(path, row.info);
+        view.titles.clear();
+        controller.OpenTrack(path);
+        // The first redraw shows the open's bit rate; once the engine plays,
+        // its current rate replaces it.
+        ASSERT_FALSE(view.titles.empty());
+        EXPECT_EQ(view.titles.front().bitRateText, row.bitRate);
+        EXPECT_EQ(view.titles.back().bitRateText, "160kbit");
+        EXPECT_EQ(controller.trackInfo.UpperLine, row.upper);
+        EXPECT_EQ(controller.trackInfo.LowerLine, row.lower);
+        EXPECT_EQ(controller.trackInfo.SampleRateText, row.sampleRate);
+        EXPECT_EQ(controller.trackInfo.ChannelText, row.channels);
+    }
+}
+
+}  // namespace
+}  // namespace korimba
