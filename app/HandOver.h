@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppPaths.h"
+#include "app/InstanceScope.h"
+#include "common/RandomGenerator.h"
+#include "playlist/Playlist.h"
+#include "playlist/TrackPlayer.h"
+
+namespace korimba {
+
+// The single-instance hand-over: a second start of the program writes its
+// file names into the list file and ends; the running player picks them up
+// within a tick of its receiver timer. The files and their races are
+// described in HandOverFiles.h, the window markers in TitleMarker.h.
+
+// A lock file that has stood this long without its creator is stale.
+inline constexpr std::chrono::milliseconds kStaleLockAge{5000};
+// One reading of the list file takes at most this many lines; the rest stay
+// in the file for the next tick.
+inline constexpr std::size_t kListLinesPerTick = 300;
+
+// The sender side, run by a second instance with the names of its command
+// line. Holds the sender's window marker (kFrmDummyTitle) for its whole run;
+// waits for the lock file of other senders, a random 10 to 109 ms between
+// two tests drawn from random; a lock file of a live sender is waited for
+// without limit, one whose creator has been gone for staleLockAge is
+// removed. Then appends every name through LongPathOf as one line (a missing
+// file gives an empty line). Shows nothing. Returns the process's exit
+// status: EXIT_SUCCESS, or EXIT_FAILURE when the lock file or the list file
+// could not be written. The caller ends the process with it.
+int SendFiles(const AppPaths& paths, const InstanceScope& scope,
+              const std::vector<std::string>& commandNames, RandomGenerator& random,
+              std::chrono::milliseconds staleLockAge = kStaleLockAge);
+
+// The receiver side: the body of one tick of the running player's receiver
+// timer. Does nothing while a sender is at work (the lock file or a sender's
+// marker exists); otherwise takes up to kListLinesPerTick lines of the list
+// file, sets playlist.startPath from the first, adds every line that names
+// an existing file (a playlist file is read into the list), lets
+// handlePendingMessages run, and, unless a sender has started meanwhile,
+// plays startPath through player. Never waits for another process and never
+// shows anything.
+void ReceiveFiles(const AppPaths& paths, const InstanceScope& scope, Playlist& playlist,
+                  TrackPlayer& player, const std::function<void()>& handlePendingMessages);
+
+// Deletes a lock file and a list file left over from an earlier run, so
+// that names written for a player that has since ended are not played by
+// this one. Run by the first instance before its receiver window exists.
+void DeleteLeftoverHandOverFiles(const AppPaths& paths);
+
+}  // namespace korimba

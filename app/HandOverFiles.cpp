@@ -1,0 +1,179 @@
+#include "app/HandOverFiles.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "common/FileIo.h"
+
+namespace korimba {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0644;
+
+FileId IdOf(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
+std::optional<FileId> OpenFileIdOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    return IdOf(info);
+}
+
+bool LockFd(int fd, int operation) {
+    while (::flock(fd, operation) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::optional<std::string> ReadAll(int fd) {
+    std::string content;
+    char chunk[1 << 14];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) return content;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+// Opens the list file and takes its flock. The other side may have deleted
+// or replaced the file while this one waited for the flock; the file then
+// open is no longer the list file, so it is dropped and the path opened
+// again. -1 when the file cannot be opened or is no regular file, or when it
+// is busy and operation has LOCK_NB.
+int OpenLockedListFile(const std::string& path, int flags, int operation) {
+    for (;;) {
+        // O_NONBLOCK: a pipe put in its place must not hang the open.
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
+        if (fd < 0) return -1;
+        struct stat info {};
+        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        if (!regular || !LockFd(fd, operation)) {
+            ::close(fd);
+            return -1;
+        }
+        if (RegularFileIdOf(path) == IdOf(info)) return fd;
+        ::close(fd);
+    }
+}
+
+struct SplitLines {
+    std::vector<std::string> lines;
+    std::size_t restStart = 0;  // where the lines after the last one taken begin
+};
+
+SplitLines SplitAtLineEnds(std::string_view content, std::size_t maxLines) {
+    SplitLines split;
+    std::size_t start = 0;
+    while (start < content.size() && split.lines.size() < maxLines) {
+        const std::size_t end = content.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            split.lines.emplace_back(content.substr(start));
+            start = content.size();
+            break;
+        }
+        split.lines.emplace_back(content.substr(start, end - start));
+        const bool crLf = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n';
+        start = end + (crLf ? 2 : 1);
+    }
+    split.restStart = start;
+    return split;
+}
+
+}  // namespace
+
+std::optional<FileId> RegularFileIdOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return IdOf(info);
+}
+
+OwnLockFile::~OwnLockFile() {
+    if (m_fd < 0) return;
+    const std::optional<FileId> own = OpenFileIdOf(m_fd);
+    if (own && own == RegularFileIdOf(m_path)) ::unlink(m_path.c_str());
+    ::close(m_fd);
+}
+
+LockFileTry OwnLockFile::Create(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+    if (fd < 0) {
+        if (errno != EEXIST) return LockFileTry::kFailed;
+        // A folder, a device or a dangling link in its place would never go
+        // away by waiting.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0)
+            return S_ISREG(info.st_mode) ? LockFileTry::kExists : LockFileTry::kFailed;
+        return ::lstat(path.c_str(), &info) == 0 ? LockFileTry::kFailed : LockFileTry::kExists;
+    }
+    if (!LockFd(fd, LOCK_EX) || !WriteAll(fd, kLockFileLine)) {
+        ::unlink(path.c_str());
+        ::close(fd);
+        return LockFileTry::kFailed;
+    }
+    m_path = path;
+    m_fd = fd;
+    return LockFileTry::kCreated;
+}
+
+bool RemoveStaleLockFile(const std::string& path, FileId watched) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    // Holding the flock while deleting keeps a second waiting sender from
+    // taking the lock file that replaces this one for stale too.
+    const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && OpenFileIdOf(fd) == watched &&
+                       RegularFileIdOf(path) == watched;
+    const bool removed = stale && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+bool AppendToListFile(const std::string& path, std::string_view lines) {
+    const int fd = OpenLockedListFile(path, O_WRONLY | O_APPEND | O_CREAT, LOCK_EX);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, lines);
+    return ::close(fd) == 0 && written;
+}
+
+std::optional<std::vector<std::string>> TakeListLines(const std::string& path,
+                                                      std::size_t maxLines) {
+    const int fd = OpenLockedListFile(path, O_RDONLY, LOCK_EX | LOCK_NB);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::vector<std::string>> taken;
+    if (const std::optional<std::string> content = ReadAll(fd)) {
+        SplitLines split = SplitAtLineEnds(*content, maxLines);
+        const std::string_view rest = std::string_view(*content).substr(split.restStart);
+        // Replaced through a new file: a sender waiting for the flock of the
+        // old one then sees that it is gone and appends to the new one.
+        const bool consumed = rest.empty() ? ::unlink(path.c_str()) == 0
+                                           : WriteFileAtomically(path, rest);
+        if (consumed) taken = std::move(split.lines);
+    }
+    ::close(fd);
+    return taken;
+}
+
+}  // namespace korimba

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korimba {
+
+// The two files by which a second start hands its file names to the running
+// player. Both live in the program's folder (AppPaths::lockPath, listPath).
+//
+// Lock file "rock.txt": exists while a sender appends to the list file. Its
+// one line, "#TRUE#" CR LF, is never read; only its existence counts. A
+// sender creates it atomically (O_CREAT|O_EXCL), so of two senders only one
+// goes on, and holds an exclusive flock on it until it has deleted it: a lock
+// file whose flock can be taken has lost its creator.
+//
+// List file "add.dat": one path per line, UTF-8, every line ended by CR LF;
+// an empty line stands for a name that named no file. Senders append to it,
+// the receiver reads it and deletes it, each holding an exclusive flock on
+// it, so that no line is torn or lost between them. Readers take CR LF, a
+// lone CR and a lone LF as line ends. Do not change this layout: players of
+// other builds may be the ones reading it.
+
+inline constexpr std::string_view kLockFileLine = "#TRUE#\r\n";
+inline constexpr std::string_view kListLineEnd = "\r\n";
+
+// One file, not merely one name. The change time is part of it because a
+// file system may give a new lock file the inode number of the one just
+// deleted.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// The identity of the regular file at path (links followed); nothing when
+// there is none.
+std::optional<FileId> RegularFileIdOf(const std::string& path);
+
+enum class LockFileTry {
+    kCreated,  // this process holds the lock file now
+    kExists,   // another sender got there first
+    kFailed,   // it cannot be created: no folder, no rights, something else in the way
+};
+
+// The lock file of this process while it appends.
+class OwnLockFile {
+public:
+    OwnLockFile() = default;
+    // Deletes the lock file, unless something replaced it meanwhile, and only
+    // then drops its flock, so that no other sender ever takes it for stale.
+    ~OwnLockFile();
+    OwnLockFile(const OwnLockFile&) = delete;
+    OwnLockFile& operator=(const OwnLockFile&) = delete;
+
+    // One try to create the lock file at path, locked, with its line.
+    LockFileTry Create(const std::string& path);
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+};
+
+// Deletes the lock file at path when it is still the file watched and its
+// creator is gone. True when it was deleted.
+bool RemoveStaleLockFile(const std::string& path, FileId watched);
+
+// Appends lines (whole lines, with their ends) to the list file at path,
+// creating it when missing; waits while another process holds it. False when
+// it cannot be opened or written.
+bool AppendToListFile(const std::string& path, std::string_view lines);
+
+// Takes the first maxLines lines of the list file at path, in order: the
+// file is deleted, or when more lines follow, replaced by them, so that
+// nothing is lost. Nothing when the file is missing, another process holds
+// it at the moment (the caller must not wait on it), or it cannot be deleted
+// or replaced (it then stays whole for a later try).
+std::optional<std::vector<std::string>> TakeListLines(const std::string& path,
+                                                      std::size_t maxLines);
+
+}  // namespace korimba

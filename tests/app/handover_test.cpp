@@ -1,0 +1,313 @@
+#include "app/HandOver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "app/HandOverFiles.h"
+#include "app/TitleMarker.h"
+#include "common/TextHelpers.h"
+#include "tests/app/HandOverTestSupport.h"
+#include "tests/playlist/FakeTrackPlayer.h"
+
+namespace korimba {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using testing::ChildProcess;
+using testing::FlockHolder;
+using testing::ReadFile;
+using Names = std::vector<std::string>;
+
+class HandOverTest : public ::testing::Test {
+protected:
+    std::string In(const std::string& name) const { return program.dir / name; }
+    Names InAll(const Names& names) const {
+        Names paths;
+        for (const std::string& name : names) paths.push_back(In(name));
+        return paths;
+    }
+    Names Stored() const {
+        Names paths;
+        for (const PlaylistEntry& entry : playlist.entries()) paths.push_back(entry.path);
+        return paths;
+    }
+    // The text with every "@" replaced by the program folder.
+    std::string WithFolder(const std::string& text) const {
+        std::string result;
+        for (const char c : text) result += c == '@' ? program.dir.path() : std::string(1, c);
+        return result;
+    }
+    void Tick() { ReceiveFiles(program.paths, program.scope, playlist, player, [] {}); }
+
+    // Runs the sender in a child process, so that a sender that hangs fails
+    // the test instead of stopping it.
+    std::optional<int> Send(const AppPaths& paths, const Names& names,
+                            std::chrono::milliseconds staleLockAge = kStaleLockAge) {
+        ChildProcess sender([&](const auto&) {
+            RandomGenerator random;
+            return SendFiles(paths, program.scope, names, random, staleLockAge);
+        });
+        return sender.WaitForExit(5s);
+    }
+
+    testing::ProgramFolder program;
+    const AppPaths& paths = program.paths;
+    RandomGenerator random;
+    Playlist playlist{random};
+    testing::FakeTrackPlayer player{playlist};
+};
+
+// ---------------------------------------------------------------- receiver
+
+enum class Sender { kNone, kLockFile, kWindow, kHoldingListFile };
+
+struct ReceiveCase {
+    const char* name = "";
+    Names inPlaylist = {};              // tracks already in the list
+    std::optional<std::string> list = {};  // the list file, "@" for the folder
+    Sender before = Sender::kNone;    // at work when the tick starts
+    Sender afterAdding = Sender::kNone;  // starts while messages are handled
+    Names entries = {};                 // the list afterwards
+    std::string startPath = {};         // track name; "" for empty
+    std::string opened = {};            // track name; "" when nothing is opened
+    bool listLeft = false;          // the list file stays as it was
+};
+
+const ReceiveCase kReceiveCases[] = {
+    {.name = "PlaysTheFirstLineOfTheBatch", .list = "@/a.mp3\r\n@/b.mp3\r\n",
+     .entries = {"a.mp3", "b.mp3"}, .startPath = "a.mp3", .opened = "a.mp3"},
+    {.name = "LockFileBeforeLeavesTheListForLater", .list = "@/a.mp3\r\n",
+     .before = Sender::kLockFile, .listLeft = true},
+    {.name = "SenderWindowBeforeLeavesTheListForLater", .list = "@/a.mp3\r\n",
+     .before = Sender::kWindow, .listLeft = true},
+    {.name = "ListFileHeldBySenderIsNotWaitedFor", .list = "@/a.mp3\r\n",
+     .before = Sender::kHoldingListFile, .listLeft = true},
+    {.name = "NoListFileNothingHappens"},
+    {.name = "EmptyListFileIsDeleted", .list = ""},
+    {.name = "MissingFirstFileLeavesStartPathEmpty", .list = "@/none.mp3\r\n@/b.mp3\r\n",
+     .entries = {"b.mp3"}},
+    {.name = "DuplicateIsFoundAndPlayed", .inPlaylist = {"a.mp3", "b.mp3"},
+     .list = "@/b.mp3\r\n@/a.mp3\r\n", .entries = {"a.mp3", "b.mp3"}, .startPath = "b.mp3",
+     .opened = "b.mp3"},
+    {.name = "LockFileAfterAddingKeepsTheBatchUnplayed", .list = "@/a.mp3\r\n@/b.mp3\r\n",
+     .afterAdding = Sender::kLockFile, .entries = {"a.mp3", "b.mp3"}, .startPath = "a.mp3"},
+    {.name = "SenderWindowAfterAddingKeepsTheBatchUnplayed", .list = "@/a.mp3\r\n",
+     .afterAdding = Sender::kWindow, .entries = {"a.mp3"}, .startPath = "a.mp3"},
+    {.name = "PlaylistFileIsReadAndChoosesTheTrack", .list = "@/list.m3u\r\n@/a.mp3\r\n",
+     .entries = {"b.mp3", "c.mp3", "a.mp3"}, .startPath = "b.mp3", .opened = "b.mp3"},
+    {.name = "EveryLineEndAndBlankLines", .list = "@/a.mp3\r@/b.mp3\n\r\n   \r\n@/c.mp3",
+     .entries = {"a.mp3", "b.mp3", "c.mp3"}, .startPath = "a.mp3", .opened = "a.mp3"},
+    {.name = "PathsAreNormalised", .list = "@//a.mp3\r\n@/sub/../b.mp3\r\n@/./with blank.mp3\r\n",
+     .entries = {"a.mp3", "b.mp3", "with blank.mp3"}, .startPath = "a.mp3", .opened = "a.mp3"},
+    {.name = "JunkLinesAreDropped", .list = "\0\0\r\n\xff\xfe\r\n@/a.mp3\r\n"s,
+     .entries = {"a.mp3"}},
+};
+
+void PrintTo(const ReceiveCase& row, std::ostream* out) { *out << row.name; }
+
+class ReceiveFilesTest : public HandOverTest, public ::testing::WithParamInterface<ReceiveCase> {
+protected:
+    void SetUp() override {
+        for (const char* track : {"a.mp3", "b.mp3", "c.mp3", "with blank.mp3"}) program.Track(track);
+        program.dir.Write("list.m3u", "b.mp3\r\nc.mp3\r\n");
+    }
+    void StartSender(Sender sender) {
+        switch (sender) {
+        case Sender::kNone: break;
+        case Sender::kLockFile: program.dir.Write("rock.txt", kLockFileLine); break;
+        case Sender::kWindow: window.emplace(program.scope, kFrmDummyTitle); break;
+        case Sender::kHoldingListFile: listHolder.emplace(paths.listPath); break;
+        }
+    }
+
+    std::optional<TitleMarker> window;
+    std::optional<FlockHolder> listHolder;
+};
+
+TEST_P(ReceiveFilesTest, OneTick) {
+    const ReceiveCase& row = GetParam();
+    for (const std::string& track : row.inPlaylist) playlist.AddEntry(In(track));
+    const std::string list = row.list ? WithFolder(*row.list) : "";
+    if (row.list) program.dir.Write("add.dat", list);
+    StartSender(row.before);
+
+    ReceiveFiles(paths, program.scope, playlist, player, [&] { StartSender(row.afterAdding); });
+
+    EXPECT_EQ(Stored(), InAll(row.entries));
+    EXPECT_EQ(playlist.startPath, row.startPath.empty() ? "" : In(row.startPath));
+    EXPECT_EQ(player.calls, row.opened.empty() ? Names{} : Names{"open " + In(row.opened)});
+    EXPECT_EQ(FileExists(paths.listPath), row.listLeft);
+    if (row.listLeft) {
+        EXPECT_EQ(ReadFile(paths.listPath), list);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReceiveFilesTest, ::testing::ValuesIn(kReceiveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HandOverTest, LongListIsRead300LinesATickAndNothingIsLost) {
+    Names tracks;
+    std::string list;
+    for (int i = 0; i < 650; ++i) {
+        tracks.push_back(program.Track("t" + std::to_string(1000 + i) + ".mp3"));
+        list += tracks.back() + (i % 2 ? "\r\n" : "\n");
+    }
+    program.dir.Write("add.dat", list);
+
+    Tick();
+    EXPECT_EQ(Stored(), Names(tracks.begin(), tracks.begin() + 300));
+    EXPECT_EQ(player.current, tracks[0]);
+    Tick();
+    EXPECT_EQ(playlist.count(), 600);
+    EXPECT_EQ(player.current, tracks[300]);
+
+    // A sender that comes now queues behind the rest.
+    tracks.push_back(program.Track("late.mp3"));
+    ASSERT_TRUE(AppendToListFile(paths.listPath, tracks.back() + "\r\n"));
+    Tick();
+    EXPECT_EQ(Stored(), tracks);
+    EXPECT_EQ(player.current, tracks[600]);
+    EXPECT_FALSE(FileExists(paths.listPath));
+}
+
+TEST_F(HandOverTest, LeftoverFilesAreDeletedAndFoldersLeftAlone) {
+    program.dir.Write("rock.txt", kLockFileLine);
+    program.dir.Write("add.dat", "/m/a.mp3\r\n");
+    DeleteLeftoverHandOverFiles(paths);
+    EXPECT_FALSE(std::filesystem::exists(paths.lockPath));
+    EXPECT_FALSE(std::filesystem::exists(paths.listPath));
+
+    DeleteLeftoverHandOverFiles(paths);  // nothing left: nothing happens
+    std::filesystem::create_directory(paths.listPath);
+    DeleteLeftoverHandOverFiles(paths);
+    EXPECT_TRUE(std::filesystem::is_directory(paths.listPath));
+}
+
+// ------------------------------------------------------------------ sender
+
+TEST_F(HandOverTest, SenderAppendsEachNameNormalisedAsOneLine) {
+    const std::string a = program.Track("a.mp3");
+    const std::string b = program.Track("b.mp3");
+    const std::string japanese = program.Track("日本語 の曲.mp3");
+    program.dir.Write("add.dat", "/earlier.mp3\r\n");
+
+    const Names names{a, program.dir.path() + "//sub/../b.mp3", In("none.mp3"), "", japanese};
+    EXPECT_EQ(Send(paths, names), EXIT_SUCCESS);
+    EXPECT_EQ(ReadFile(paths.listPath),
+              "/earlier.mp3\r\n" + a + "\r\n" + b + "\r\n" + "\r\n" + "\r\n" + japanese + "\r\n");
+    EXPECT_FALSE(std::filesystem::exists(paths.lockPath));
+    EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+}
+
+TEST_F(HandOverTest, LockFileOfAGoneSenderIsTakenOverAfterItsAge) {
+    const std::function<void()> leftBehind[] = {
+        [&] { program.dir.Write("rock.txt", kLockFileLine); },
+        [&] {  // a sender killed while it held the lock file
+            ChildProcess holder([&](const auto& ready) {
+                OwnLockFile lock;
+                if (lock.Create(paths.lockPath) != LockFileTry::kCreated) return EXIT_FAILURE;
+                ready();
+                ::pause();
+                return EXIT_SUCCESS;
+            });
+            ASSERT_TRUE(holder.WaitUntilReady(5s));
+        },
+    };
+    const std::string track = program.Track("a.mp3");
+    for (const auto& leaveLockFile : leftBehind) {
+        leaveLockFile();
+        ASSERT_TRUE(FileExists(paths.lockPath));
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(Send(paths, {track}, 150ms), EXIT_SUCCESS);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
+        EXPECT_EQ(ReadFile(paths.listPath), track + "\r\n");
+        EXPECT_FALSE(std::filesystem::exists(paths.lockPath));
+        std::filesystem::remove(paths.listPath);
+    }
+}
+
+TEST_F(HandOverTest, LockFileOfALiveSenderIsWaitedFor) {
+    const std::string track = program.Track("a.mp3");
+    std::optional<OwnLockFile> live(std::in_place);
+    ASSERT_EQ(live->Create(paths.lockPath), LockFileTry::kCreated);
+    ChildProcess sender([&](const auto&) {
+        RandomGenerator random;
+        return SendFiles(paths, program.scope, {track}, random, 50ms);
+    });
+
+    // Far beyond the stale age, the waiting sender still blocks the receiver.
+    ASSERT_TRUE(testing::WaitUntil([&] { return TitleExists(program.scope, kFrmDummyTitle); }, 5s));
+    std::this_thread::sleep_for(300ms);
+    Tick();
+    EXPECT_FALSE(sender.WaitForExit(0ms));
+    EXPECT_FALSE(FileExists(paths.listPath));
+
+    live.reset();
+    EXPECT_EQ(sender.WaitForExit(5s), EXIT_SUCCESS);
+    EXPECT_EQ(ReadFile(paths.listPath), track + "\r\n");
+    EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+}
+
+TEST_F(HandOverTest, SenderWaitingForTheListFileFollowsItWhenTheReceiverTookIt) {
+    const std::string track = program.Track("a.mp3");
+    program.dir.Write("add.dat", "/earlier.mp3\r\n");
+    std::optional<FlockHolder> receiver(std::in_place, paths.listPath);
+    ASSERT_TRUE(receiver->held());
+    ChildProcess sender([&](const auto&) {
+        // The copy of the receiver's descriptor that came with the fork
+        // would keep the flock for ever; closing it leaves the parent's.
+        receiver.reset();
+        RandomGenerator random;
+        return SendFiles(paths, program.scope, {track}, random);
+    });
+
+    // The sender holds the lock file only once it is about to append.
+    ASSERT_TRUE(testing::WaitUntil([&] { return FileExists(paths.lockPath); }, 5s));
+    std::this_thread::sleep_for(30ms);
+    std::filesystem::remove(paths.listPath);
+    receiver.reset();
+
+    EXPECT_EQ(sender.WaitForExit(5s), EXIT_SUCCESS);
+    EXPECT_EQ(ReadFile(paths.listPath), track + "\r\n");
+}
+
+TEST_F(HandOverTest, SenderThatCannotWriteReturnsFailureAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<AppPaths()> arrange;
+    };
+    const Case cases[] = {
+        {"NoProgramFolder", [&] { return BuildAppPaths(In("gone/korimba")); }},
+        {"FolderInPlaceOfTheListFile",
+         [&] {
+             std::filesystem::create_directory(paths.listPath);
+             return paths;
+         }},
+        {"FolderInPlaceOfTheLockFile",
+         [&] {
+             std::filesystem::create_directory(paths.lockPath);
+             return paths;
+         }},
+        {"DanglingLinkInPlaceOfTheLockFile",
+         [&] {
+             std::filesystem::create_symlink(In("nowhere"), paths.lockPath);
+             return paths;
+         }},
+    };
+    const std::string track = program.Track("a.mp3");
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const AppPaths target = row.arrange();
+        EXPECT_EQ(Send(target, {track}), EXIT_FAILURE);
+        EXPECT_FALSE(FileExists(target.lockPath));
+        EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+        std::filesystem::remove(paths.lockPath);
+        std::filesystem::remove(paths.listPath);
+    }
+}
+
+}  // namespace
+}  // namespace korimba
