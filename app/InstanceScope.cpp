@@ -26,9 +26,12 @@ std::uint64_t HashOf(const std::string& text) {
 }
 
 std::string RuntimeBase() {
-    // A relative value is invalid by the XDG rules and is ignored.
+    // A relative value is invalid by the XDG rules; a folder this user cannot
+    // write (a variable kept from another user's session) would leave the
+    // program without marks, so that every start took itself for the first.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') return runtime;
+    if (runtime != nullptr && runtime[0] == '/' && ::access(runtime, W_OK | X_OK) == 0)
+        return runtime;
     return "/tmp";
 }
 

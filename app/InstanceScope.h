@@ -8,9 +8,10 @@ namespace korimba {
 
 // Where the running copies of the program from one program folder leave the
 // marks by which they find one another: the instance lock and the window
-// markers. It lies under $XDG_RUNTIME_DIR (or /tmp when that is unset) and
-// is named after the user and a hash of the program's folder, so that two
-// copies in different folders, and tests running side by side, never meet.
+// markers. It lies under $XDG_RUNTIME_DIR (or /tmp when that is unset or
+// unusable) and is named after the user and a hash of the program's folder,
+// so that two copies in different folders, and tests running side by side,
+// never meet.
 class InstanceScope {
 public:
     explicit InstanceScope(const AppPaths& paths);

@@ -43,15 +43,18 @@ TEST(InstanceScope, ARuntimeFolderForEachProgramFolder) {
     const AppPaths there = BuildAppPaths("/opt/there/korimba");
     const std::string own = "korimba-" + std::to_string(::geteuid()) + "-";
 
-    ::setenv("XDG_RUNTIME_DIR", "/run/user/test", 1);
-    EXPECT_TRUE(InstanceScope(here).folder().starts_with("/run/user/test/" + own));
+    const testing::TempDir runtime;
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    EXPECT_TRUE(InstanceScope(here).folder().starts_with(runtime / own));
     EXPECT_EQ(InstanceScope(here).folder(), InstanceScope(BuildAppPaths("/opt/here/other")).folder());
     EXPECT_NE(InstanceScope(here).folder(), InstanceScope(there).folder());
 
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_TRUE(InstanceScope(here).folder().starts_with("/tmp/" + own));
-    ::setenv("XDG_RUNTIME_DIR", "relative/run", 1);  // invalid: ignored
-    EXPECT_TRUE(InstanceScope(here).folder().starts_with("/tmp/" + own));
+    for (const char* unusable : {"relative/run", "/nonexistent/run"}) {
+        ::setenv("XDG_RUNTIME_DIR", unusable, 1);
+        EXPECT_TRUE(InstanceScope(here).folder().starts_with("/tmp/" + own)) << unusable;
+    }
 }
 
 TEST(InstanceLock, OneHolderAtATime) {
