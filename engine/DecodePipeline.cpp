@@ -1,5 +1,7 @@
 #include "engine/DecodePipeline.h"
 
+#include "engine/ReadAheadDecoder.h"
+
 #include <algorithm>
 
 namespace korimba::engine {
@@ -17,8 +19,12 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
       m_equalizer(m_outputRate, m_decoded.channels),
       m_endFadeFrames(endFadeFrames)
 {
-    if (m_outputRate != m_decoded.rate)
+    if (m_outputRate != m_decoded.rate) {
         m_resampler = std::make_unique<Resampler>(m_decoded.rate, m_outputRate, m_decoded.channels);
+        // Resampling is about as much work as decoding: give decoding a core
+        // of its own.
+        m_decoder = std::make_unique<ReadAheadDecoder>(std::move(m_decoder));
+    }
     m_decodeBuffer.resize(kDecodeFrames * static_cast<size_t>(m_decoded.channels));
 }
 
@@ -27,14 +33,14 @@ void DecodePipeline::setEqualizer(const std::optional<std::array<int32_t, kEqual
     m_equalizer.setBands(bands ? &*bands : nullptr);
 }
 
-void DecodePipeline::widen(const std::vector<float>& in, std::vector<float>& stereo) const
+void DecodePipeline::widen(const float* in, size_t frames, std::vector<float>& stereo) const
 {
     if (m_decoded.channels == 2) {
-        stereo.assign(in.begin(), in.end());
+        stereo.assign(in, in + frames * 2);
         return;
     }
-    stereo.resize(in.size() * 2);
-    for (size_t i = 0; i < in.size(); ++i)
+    stereo.resize(frames * 2);
+    for (size_t i = 0; i < frames; ++i)
         stereo[2 * i] = stereo[2 * i + 1] = in[i];
 }
 
@@ -42,27 +48,21 @@ void DecodePipeline::widen(const std::vector<float>& in, std::vector<float>& ste
 // the resampler is flushed.
 bool DecodePipeline::decodeBlock(std::vector<float>& stereo)
 {
-    const size_t channels = static_cast<size_t>(m_decoded.channels);
-    const size_t frames = m_decoder->read(m_decodeBuffer.data(), kDecodeFrames);
-    if (!m_resampler) {
-        if (frames == 0)
-            return false;
-        m_resampled.assign(m_decodeBuffer.begin(),
-                           m_decodeBuffer.begin() + static_cast<long>(frames * channels));
-    } else {
+    size_t frames = m_decoder->read(m_decodeBuffer.data(), kDecodeFrames);
+    float* audio = m_decodeBuffer.data();
+    if (m_resampler) {
         if (frames == 0 && m_decoderDone)
             return false;
-        m_resampled.clear();
-        if (frames == 0) {
+        if (frames == 0)
             m_decoderDone = true;
-            if (m_resampler->valid())
-                m_resampler->process(nullptr, 0, m_resampled);
-        } else if (m_resampler->valid()) {
-            m_resampler->process(m_decodeBuffer.data(), frames, m_resampled);
-        }
+        const float* in = frames == 0 ? nullptr : m_decodeBuffer.data();
+        frames = m_resampler->valid() ? m_resampler->process(in, frames, m_resampled) : 0;
+        audio = m_resampled.data();
+    } else if (frames == 0) {
+        return false;
     }
-    m_equalizer.process(m_resampled.data(), m_resampled.size() / channels);
-    widen(m_resampled, stereo);
+    m_equalizer.process(audio, frames);
+    widen(audio, frames, stereo);
     return true;
 }
 

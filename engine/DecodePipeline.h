@@ -32,7 +32,7 @@ public:
 
 private:
     bool decodeBlock(std::vector<float>& stereo);
-    void widen(const std::vector<float>& in, std::vector<float>& stereo) const;
+    void widen(const float* in, size_t frames, std::vector<float>& stereo) const;
 
     std::unique_ptr<Decoder> m_decoder;
     AudioFormat m_decoded;

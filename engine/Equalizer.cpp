@@ -59,49 +59,78 @@ void Equalizer::updateCoefficients(int band)
 
 void Equalizer::process(float* frames, size_t count)
 {
-    if (m_bypassed)
-        return;
     const size_t channels = static_cast<size_t>(m_channels);
-    for (size_t start = 0; start < count; start += kGlideBlock) {
-        bool moved = false;
+    for (size_t start = 0; start < count && !m_bypassed; start += kGlideBlock) {
+        if (!gliding()) {
+            bool flat = true;
+            for (int b = 0; b < m_activeBands; ++b)
+                flat = flat && m_gainDb[b] == 0.0f;
+            if (flat) {
+                m_bypassed = true;
+                m_state = {};
+            } else {
+                filter(frames + start * channels, count - start);
+            }
+            return;
+        }
         for (int b = 0; b < m_activeBands; ++b) {
             if (m_gainDb[b] == m_targetDb[b])
                 continue;
-            const float step = std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerBlock,
-                                          kGlideDbPerBlock);
-            m_gainDb[b] += step;
+            m_gainDb[b] += std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerBlock,
+                                      kGlideDbPerBlock);
             if (std::fabs(m_targetDb[b] - m_gainDb[b]) < 1e-4f)
                 m_gainDb[b] = m_targetDb[b];
             updateCoefficients(b);
-            moved = true;
         }
-        if (!moved && !gliding()) {
-            bool allFlat = true;
-            for (int b = 0; b < m_activeBands; ++b)
-                allFlat = allFlat && m_gainDb[b] == 0.0f;
-            if (allFlat) {
-                m_bypassed = true;
-                m_state = {};
-                return;
-            }
-        }
-        const size_t end = std::min(count, start + kGlideBlock);
-        for (size_t f = start; f < end; ++f) {
-            float* frame = frames + f * channels;
-            for (int b = 0; b < m_activeBands; ++b) {
-                const Coefficients& c = m_coefficients[b];
-                for (size_t ch = 0; ch < channels; ++ch) {
-                    // Transposed direct form II.
-                    State& s = m_state[b][ch];
-                    const float x = frame[ch];
-                    const float y = c.b0 * x + s.z1;
-                    s.z1 = c.b1 * x - c.a1 * y + s.z2;
-                    s.z2 = c.b2 * x - c.a2 * y;
-                    frame[ch] = y;
-                }
-            }
-        }
+        filter(frames + start * channels, std::min(count - start, kGlideBlock));
     }
+}
+
+// Filters with bands First..First+Count-1, both channels in the lanes of one
+// vector, the filter memory held in registers.
+template <int First, int Count, typename Coefficients, typename State>
+[[gnu::always_inline]] inline void filterBands(const Coefficients& coefficients, State& state,
+                                               float* frames, size_t count, size_t channels)
+{
+    using Pair = float __attribute__((vector_size(16)));
+    Pair z1[Count];
+    Pair z2[Count];
+    for (int b = 0; b < Count; ++b) {
+        z1[b] = Pair{state[First + b].z1[0], state[First + b].z1[1], 0, 0};
+        z2[b] = Pair{state[First + b].z2[0], state[First + b].z2[1], 0, 0};
+    }
+    for (size_t f = 0; f < count; ++f) {
+        float* frame = frames + f * channels;
+        Pair x = channels == 2 ? Pair{frame[0], frame[1], 0, 0} : Pair{frame[0], 0, 0, 0};
+#pragma GCC unroll 10
+        for (int b = 0; b < Count; ++b) {
+            // Transposed direct form II.
+            const auto& c = coefficients[First + b];
+            const Pair y = c.b0 * x + z1[b];
+            z1[b] = c.b1 * x - c.a1 * y + z2[b];
+            z2[b] = c.b2 * x - c.a2 * y;
+            x = y;
+        }
+        frame[0] = x[0];
+        if (channels == 2)
+            frame[1] = x[1];
+    }
+    for (int b = 0; b < Count; ++b) {
+        state[First + b].z1[0] = z1[b][0];
+        state[First + b].z1[1] = z1[b][1];
+        state[First + b].z2[0] = z2[b][0];
+        state[First + b].z2[1] = z2[b][1];
+    }
+}
+
+// All ten bands run: those left out keep pass-through coefficients, and fixed
+// counts let the compiler keep everything in registers. Processors with fused
+// multiply-add get a build of their own that uses it.
+__attribute__((target_clones("fma", "default"))) void Equalizer::filter(float* frames,
+                                                                         size_t count)
+{
+    const size_t channels = static_cast<size_t>(m_channels);
+    filterBands<0, 10>(m_coefficients, m_state, frames, count, channels);
 }
 
 }  // namespace korimba::engine

@@ -24,11 +24,14 @@ private:
     struct Coefficients {
         float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     };
+    // Filter memory of one band, left and right side by side.
     struct State {
-        float z1 = 0, z2 = 0;
+        float z1[2] = {0, 0};
+        float z2[2] = {0, 0};
     };
     void updateCoefficients(int band);
     bool gliding() const;
+    void filter(float* frames, size_t count);
 
     int m_rate;
     int m_channels;
@@ -36,7 +39,7 @@ private:
     std::array<float, kEqualizerBands> m_gainDb{};
     std::array<float, kEqualizerBands> m_targetDb{};
     std::array<Coefficients, kEqualizerBands> m_coefficients{};
-    std::array<std::array<State, 2>, kEqualizerBands> m_state{};
+    std::array<State, kEqualizerBands> m_state{};
     bool m_bypassed = true;
 };
 

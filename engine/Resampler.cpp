@@ -22,24 +22,26 @@ Resampler::~Resampler()
         soxr_delete(m_soxr);
 }
 
-void Resampler::process(const float* in, size_t frames, std::vector<float>& out)
+size_t Resampler::process(const float* in, size_t frames, std::vector<float>& out)
 {
     const size_t channels = static_cast<size_t>(m_channels);
-    const size_t room = static_cast<size_t>(frames * m_ratio) + 1024;
+    // Room for the block plus what the filter may still release.
+    const size_t room = static_cast<size_t>(double(frames) * m_ratio) + 1024;
+    size_t made = 0;
     for (;;) {
-        const size_t start = out.size();
-        out.resize(start + room * channels);
+        if (out.size() < (made + room) * channels)
+            out.resize((made + room) * channels);
         size_t used = 0;
-        size_t made = 0;
-        soxr_process(m_soxr, in, frames, &used, out.data() + start, room, &made);
-        out.resize(start + made * channels);
+        size_t produced = 0;
+        soxr_process(m_soxr, in, frames, &used, out.data() + made * channels, room, &produced);
+        made += produced;
         if (in != nullptr) {
             in += used * channels;
             frames -= used;
             if (frames == 0)
-                return;
-        } else if (made == 0) {
-            return;
+                return made;
+        } else if (produced == 0) {
+            return made;
         }
     }
 }

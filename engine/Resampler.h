@@ -17,9 +17,9 @@ public:
     Resampler& operator=(const Resampler&) = delete;
 
     bool valid() const { return m_soxr != nullptr; }
-    // Converts frames of input and appends the output to out. With null
-    // input, flushes what the filter still holds.
-    void process(const float* in, size_t frames, std::vector<float>& out);
+    // Converts frames of input into out (grown when too small) and returns
+    // the frames made. With null input, flushes what the filter still holds.
+    size_t process(const float* in, size_t frames, std::vector<float>& out);
 
 private:
     soxr* m_soxr = nullptr;

@@ -1,0 +1,180 @@
+// engine_bench: the engine's speed and memory figures, as name=value lines.
+// Run by hand; it makes its own audio with sox and lame under $TMPDIR.
+//   decode_ratio_vs_mpg123      our decoding speed / mpg123's, 10 min at 128 kbit/s
+//   decode_dsp_ratio_vs_mpg123  the same with resampling to 48 kHz and ten bands
+//   play_cpu_percent            CPU of one core while playing 30 s in real time
+//   rss_growth_kb               resident size after 200 short MP3 plays minus after the first
+#include "engine/DecodePipeline.h"
+#include "engine/StreamOpener.h"
+#include "engine/Vbmp3.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace korimba::engine;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRuns = 3;
+
+std::string workFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path folder =
+        std::filesystem::path(tmp ? tmp : "/tmp") / "korimba-engine-bench";
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+bool run(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+// Ten minutes of chords and noise, like busy music, at 128 kbit/s.
+std::string longFile(const std::string& folder)
+{
+    const std::string mp3 = folder + "/long128.mp3";
+    if (std::filesystem::exists(mp3))
+        return mp3;
+    const std::string wav = folder + "/long.wav";
+    if (!run("sox -n -r 44100 -c 2 -b 16 " + wav +
+             " synth 600 sine 220 sine 330 synth 600 pinknoise mix gain -8 tremolo 3 40") ||
+        !run("lame --quiet -b 128 --cbr " + wav + " " + mp3)) {
+        std::fprintf(stderr, "engine_bench: cannot make the test file (sox, lame)\n");
+        std::exit(1);
+    }
+    std::filesystem::remove(wav);
+    return mp3;
+}
+
+std::vector<std::string> shortFiles(const std::string& folder)
+{
+    std::vector<std::string> files;
+    const char* kinds[][2] = {{"short_cbr.mp3", "-b 128 --cbr"},
+                              {"short_vbr.mp3", "-V 2"},
+                              {"short_mono.mp3", "-b 64 -m m"}};
+    const std::string wav = folder + "/short.wav";
+    run("sox -n -r 44100 -c 2 -b 16 " + wav + " synth 0.5 sine 440 sine 660 gain -6");
+    for (const auto& kind : kinds) {
+        const std::string mp3 = folder + "/" + kind[0];
+        run(std::string("lame --quiet ") + kind[1] + " " + wav + " " + mp3);
+        files.push_back(mp3);
+    }
+    return files;
+}
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+double bestOf(const std::function<void()>& work)
+{
+    double best = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, seconds(Clock::now() - start));
+    }
+    return best;
+}
+
+// Decodes the whole file through the engine's pipeline as fast as it goes.
+void decodeAll(const std::string& path, int outputRate, bool equalizer)
+{
+    OpenedStream opened = openStream(path, DecoderOptions{0, 0, outputRate});
+    if (!opened.decoder) {
+        std::fprintf(stderr, "engine_bench: cannot open %s\n", path.c_str());
+        std::exit(1);
+    }
+    DecodePipeline pipeline(std::move(opened.decoder), outputRate, 0);
+    if (equalizer)
+        pipeline.setEqualizer(std::array<int32_t, kEqualizerBands>{60, 40, 20, 10, -20, -20, 10, 20, 40, 60});
+    std::vector<float> block;
+    volatile float sink = 0;
+    while (pipeline.next(block))
+        sink = sink + block[0];
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long residentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void playToEnd(const std::string& path)
+{
+    if ((vbmp3_open(path.c_str(), nullptr) & 0xffff) == 0)
+        return;
+    vbmp3_play();
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (vbmp3_getState(nullptr) != kStateStopped && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+int main()
+{
+    const std::string folder = workFolder();
+    const std::string file = longFile(folder);
+
+    const double mpg123 = bestOf([&] { run("mpg123 -q -w /dev/null " + file); });
+    const double plain = bestOf([&] { decodeAll(file, 0, false); });
+    const double dsp = bestOf([&] { decodeAll(file, 48000, true); });
+    std::printf("decode_ratio_vs_mpg123=%.2f\n", mpg123 / plain);
+    std::printf("decode_dsp_ratio_vs_mpg123=%.2f\n", mpg123 / dsp);
+    std::fflush(stdout);
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    vbmp3_init();
+    vbmp3_open(file.c_str(), nullptr);
+    vbmp3_play();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the first fill
+    const double cpuStart = cpuSeconds();
+    const auto wallStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    const double cpu = cpuSeconds() - cpuStart;
+    std::printf("play_cpu_percent=%.2f\n", 100.0 * cpu / seconds(Clock::now() - wallStart));
+    std::fflush(stdout);
+    vbmp3_free();
+
+    // 200 short MP3 plays of three kinds, as fast as the disk driver takes them.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    const std::vector<std::string> files = shortFiles(folder);
+    vbmp3_init();
+    playToEnd(files[0]);
+    const long afterFirst = residentKb();
+    for (int i = 1; i < 200; ++i)
+        playToEnd(files[size_t(i) % files.size()]);
+    const long afterAll = residentKb();
+    vbmp3_free();
+    std::printf("rss_growth_kb=%ld\n", afterAll - afterFirst);
+    return 0;
+}

@@ -1,0 +1,47 @@
+// Runs another decoder on a thread of its own, a few blocks ahead of the
+// reader, so that decoding and the resampling and equalizing after it use two
+// cores instead of taking turns on one.
+#pragma once
+
+#include "engine/Decoder.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace korimba::engine {
+
+class ReadAheadDecoder final : public Decoder {
+public:
+    explicit ReadAheadDecoder(std::unique_ptr<Decoder> decoder);
+    // Stops and joins the thread; returns within one block's decoding time.
+    ~ReadAheadDecoder() override;
+
+    AudioFormat format() const override { return m_format; }
+    // Waits for the next block if none is ready yet.
+    size_t read(float* out, size_t maxFrames) override;
+    int bitRateNow() const override { return m_bitRate; }
+
+private:
+    struct Block {
+        std::vector<float> samples;
+        size_t taken = 0;  // samples already handed out
+        int kbps = 0;
+    };
+    void run();
+
+    std::unique_ptr<Decoder> m_decoder;
+    AudioFormat m_format;
+    int m_bitRate = 0;  // of the block last read from
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Block> m_blocks;
+    bool m_ended = false;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+}  // namespace korimba::engine
