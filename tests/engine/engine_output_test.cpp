@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace korimba::engine::test {
 namespace {
@@ -208,6 +209,46 @@ TEST(EngineFade, WithoutFadesTheToneIsFullAlmostAtOnce)
     EXPECT_NEAR(rms(c.left, 0.01, 0.05, c.rate), full, 0.02 * full);
     EXPECT_NEAR(rms(c.left, c.seconds() - 0.05, c.seconds(), c.rate), full, 0.02 * full);
 }
+
+struct StopCase {
+    int32_t fadeOut;
+    double rampSeconds;  // how long the sound takes to die away after stop
+};
+
+class EngineStopFade : public testing::TestWithParam<StopCase> {};
+
+TEST_P(EngineStopFade, StopRampsDown)
+{
+    const std::string path = useCapture();
+    unsetenv("SDL_DISKAUDIODELAY");  // real-time pace, so that stop comes mid-track
+    vbmp3_init();
+    vbmp3_setFadeOut(GetParam().fadeOut);
+    ASSERT_NE(vbmp3_open(fixture("pcm.wav").c_str(), nullptr) & 0xffff, 0);
+    vbmp3_play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    vbmp3_stop();
+    EXPECT_EQ(vbmp3_getState(nullptr), kStateStopped);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    vbmp3_free();
+
+    const Capture c = readCapture(path, 44100);
+    ASSERT_GT(c.seconds(), 0.4);
+    ASSERT_LT(c.seconds(), 1.5);  // stopped well before the end of the 2 s file
+    const double full = rms(c.left, 0.1, 0.3, c.rate);
+    const double end = c.seconds();
+    const double ramp = GetParam().rampSeconds;
+    // Linear: about half the level half way down the ramp, little at its end.
+    EXPECT_NEAR(rms(c.left, end - ramp * 0.6, end - ramp * 0.4, c.rate), 0.5 * full, 0.1 * full);
+    EXPECT_LT(rms(c.left, end - ramp * 0.1, end, c.rate), 0.15 * full);
+    EXPECT_NEAR(rms(c.left, end - ramp - 0.05, end - ramp, c.rate), full, 0.1 * full);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fades, EngineStopFade,
+                         testing::Values(StopCase{1, 0.2}, StopCase{0, 0.005}),
+                         [](const auto& info) {
+                             return info.param.fadeOut ? std::string("FadeOutOn")
+                                                       : std::string("FadeOutOff");
+                         });
 
 struct EqualizerCase {
     const char* file;
