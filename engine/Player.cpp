@@ -45,7 +45,8 @@ Player::~Player()
 
 void Player::useSilentClock()
 {
-    std::fprintf(stderr, "korimba engine: no sound device; playing on a silent clock\n");
+    std::fprintf(stderr, "korimba engine: no sound device (%s); playing on a silent clock\n",
+                 m_sdl->failure().c_str());
     if (m_output != nullptr)
         m_output->close();
     m_silentClock = std::make_unique<SilentClockOutput>();
@@ -147,7 +148,9 @@ void Player::decode(Session& session, DecodePipeline& pipeline)
         const int kbps = pipeline.bitRateNow();
         if (kbps != lastKbps) {
             std::lock_guard guard(session.mutex);
-            session.marks.push_back({written + count + pipeline.heldFrames(), kbps});
+            // The block starts after what is written and what the end fade
+            // holds back (roughly: the held frames precede it).
+            session.marks.push_back({written + pipeline.heldFrames(), kbps});
             lastKbps = kbps;
         }
         for (size_t done = 0; done < count;) {

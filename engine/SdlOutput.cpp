@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace korimba::engine {
@@ -18,7 +17,7 @@ SdlOutput::SdlOutput()
 {
     m_available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_available) {
-        std::fprintf(stderr, "korimba engine: no sound output (%s)\n", SDL_GetError());
+        m_failure = SDL_GetError();
         return;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -53,7 +52,7 @@ bool SdlOutput::open(int rate, Source& source)
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
-        std::fprintf(stderr, "korimba engine: cannot open a sound device (%s)\n", SDL_GetError());
+        m_failure = SDL_GetError();
         return false;
     }
     m_rate = rate;

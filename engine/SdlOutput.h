@@ -5,6 +5,7 @@
 #include "engine/Output.h"
 
 #include <cstdint>
+#include <string>
 
 namespace korimba::engine {
 
@@ -15,6 +16,8 @@ public:
     ~SdlOutput() override;
 
     bool available() const { return m_available; }
+    // Why SDL could not start or open a device, for the one message about it.
+    const std::string& failure() const { return m_failure; }
     bool open(int rate, Source& source) override;
     bool isOpen() const override { return m_device != 0; }
     int rate() const override { return m_rate; }
@@ -28,6 +31,7 @@ private:
     static void callback(void* source, uint8_t* stream, int bytes);
 
     bool m_available = false;
+    std::string m_failure;
     bool m_capture = false;
     uint32_t m_device = 0;
     int m_rate = 0;
