@@ -3,7 +3,6 @@
 #include "engine/StreamOpener.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
 namespace korimba::engine {
