@@ -1,11 +1,3 @@
-#include <QApplication>
-#include <QWidget>
+#include "app/StartUp.h"
 
-int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("KORIMBA"));
-    window.setFixedSize(224, 100);
-    window.show();
-    return application.exec();
-}
+int main(int argc, char* argv[]) { return korimba::StartUp(argc, argv); }

@@ -1,0 +1,144 @@
+#include "app/StartUp.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppPaths.h"
+#include "app/CommandLine.h"
+#include "app/ExitSignals.h"
+#include "app/FrmCenter.h"
+#include "app/HandOver.h"
+#include "app/InstanceLock.h"
+#include "app/InstanceScope.h"
+#include "app/TitleMarker.h"
+#include "app/VersionTitle.h"
+#include "common/RandomGenerator.h"
+#include "common/TextHelpers.h"
+#include "dialogs/QtMessageBoxes.h"
+#include "engine/Vbmp3Engine.h"
+#include "mainwindow/FrmMain.h"
+#include "playback/PlaybackController.h"
+#include "playlist/CdDrives.h"
+#include "playlist/Playlist.h"
+#include "settings/SettingsFile.h"
+
+namespace korimba {
+
+namespace {
+
+constexpr const char* kCdromInfo = "/proc/sys/dev/cdrom/info";
+constexpr const char* kMounts = "/proc/self/mounts";
+constexpr const char* kFstab = "/etc/fstab";
+constexpr const char* kEngineFailed = "再生エンジンを初期化できません";
+
+// Until the pet model arrives there is no pet to load, feed or save.
+class NoPet final : public PetCare {
+public:
+    void LoadPet() override {}
+    void SavePet() override {}
+    void GrowPet() override {}
+};
+
+// The exit ends the process at once: other windows close without any
+// processing of their own, and nothing else is saved.
+[[noreturn]] void EndProcessNow() {
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+// Everything the running player owns, each record once for the process.
+// Members are built in this order; the main window is only set up when
+// first needed.
+struct Player {
+    Player(const AppPaths& appPaths, const InstanceScope& instanceScope, RandomGenerator& generator)
+        : paths(appPaths), scope(instanceScope), random(generator) {}
+
+    const AppPaths& paths;
+    const InstanceScope& scope;
+    RandomGenerator& random;
+    SettingsFile settingsFile{paths.settingsPath};
+    Settings settings;
+    Playlist playlist{random};
+    CdDriveList cdDrives;
+    engine::Vbmp3Engine engine;
+    QtMessageBoxes messages;
+    NoPet pet;
+    std::unique_ptr<FrmCenter> frmCenter;
+    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet,
+                     [this] { frmCenter->TimGetFile.start(); }, EndProcessNow}};
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
+};
+
+void SetStartTexts(TrackInfo& info) {
+    info.LowerLine = "秘密結社ぽるかどん";
+    info.BitRateText = "-kbit";
+    info.SampleRateText = "- kHz";
+    info.ChannelText = "mono";
+}
+
+// The first instance from its clean-up of leftover hand-over files to its
+// main window shown. Returns false when the player cannot run.
+bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
+    DeleteLeftoverHandOverFiles(player.paths);
+    SetStartTexts(player.controller.trackInfo);
+    player.frmCenter = std::make_unique<FrmCenter>(player.scope, [&player] {
+        ReceiveFiles(player.paths, player.scope, player.playlist, player.controller,
+                     [] { QCoreApplication::processEvents(); });
+    });
+    player.cdDrives.cdIndex = 1;
+    DetectCdDrives(player.cdDrives, kCdromInfo, kMounts, kFstab);
+
+    player.engine.init();
+    if (player.engine.getLastErrorNo() == kErrNotInitialised) {
+        player.messages.ShowMessage(kEngineFailed, kProgramCaption, MessageIcon::Critical);
+        return false;
+    }
+    ReadOptionSection(player.settingsFile, player.settings);
+    player.controller.ApplyDecodeOptions();
+    player.pet.LoadPet();
+    player.playlist.playMode = player.settingsFile.ReadPlayMode();
+
+    player.random.SeedFromClock();
+    player.controller.trackInfo.UpperLine = VersionTitle(player.random.NextUnit());
+
+    if (!commandNames.empty()) {
+        for (const std::string& name : commandNames) player.playlist.AddEntry(LongPathOf(name));
+        player.playlist.PlayNext(player.controller);
+    }
+    player.frmMain.EnsureLoaded();
+    player.frmMain.show();
+    return true;
+}
+
+}  // namespace
+
+int StartUp(int argc, char* argv[]) {
+    const AppPaths paths = BuildAppPaths(RunningExecutablePath());
+    const InstanceScope scope(paths);
+    RandomGenerator random;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+
+    const InstanceLock instance(scope);
+    if (instance.anotherInstanceRuns() || TitleExists(scope, kFrmCenterTitle)) {
+        if (CleanText(JoinedCommandLine(arguments)).empty()) return EXIT_SUCCESS;
+        StderrMessageBoxes messages;
+        return SendFiles(paths, scope, CommandNames(arguments, messages), random);
+    }
+
+    QApplication application(argc, argv);
+    Player player(paths, scope, random);
+    // Before the engine starts: its sound library would otherwise take
+    // these signals for itself. One that arrives during start-up closes
+    // the window as soon as the event loop runs.
+    CloseOnExitSignals(player.frmMain);
+    const std::vector<std::string> commandNames = CommandNames(arguments, player.messages);
+    if (!StartPlayer(player, commandNames)) return EXIT_FAILURE;
+    return application.exec();
+}
+
+}  // namespace korimba

@@ -1,0 +1,176 @@
+// The player's start and hand-over speed, run by hand:
+//   startup_ms   from exec to the main window mapped on screen, no file given
+//                (median of 10 starts, on a virtual X display of its own)
+//   handover_ms  from a second start with a file to that file audible in the
+//                running player's output (median of 5, SDL's disk driver)
+// Usage: program_bench PROGRAM TONE.mp3
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr const char* kDisplay = ":97";
+
+pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> argv, envp;
+    std::vector<std::string> args = command;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", args[0].c_str());
+        std::exit(1);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A fresh program folder with its own runtime folder, so that no earlier
+// run's state or instance is met.
+struct ProgramFolder {
+    explicit ProgramFolder(const std::string& program) {
+        char pattern[] = "/tmp/korimba-bench-XXXXXX";
+        path = ::mkdtemp(pattern);
+        fs::copy_file(program, path + "/korimba");
+        fs::create_directory(path + "/run");
+        fs::permissions(path + "/run", fs::perms::owner_all);
+    }
+    ~ProgramFolder() { fs::remove_all(path); }
+    std::vector<std::string> Env() const {
+        return {"XDG_RUNTIME_DIR=" + path + "/run", "SDL_AUDIODRIVER=disk",
+                "SDL_DISKAUDIOFILE=" + path + "/capture.raw"};
+    }
+    std::string path;
+};
+
+double StartupMs(const std::string& program, Display* display) {
+    ProgramFolder folder(program);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, True);
+    std::vector<std::string> env = folder.Env();
+    env.push_back(std::string("DISPLAY=") + kDisplay);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    const auto start = Clock::now();
+    const pid_t pid = Spawn({folder.path + "/korimba"}, env);
+    double ms = -1;
+    while (ms < 0 && Clock::now() - start < 10s) {
+        if (!XPending(display)) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify)
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    Stop(pid);
+    return ms;
+}
+
+bool Audible(const std::string& capture) {
+    std::ifstream in(capture, std::ios::binary);
+    float sample = 0;
+    while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
+        if (std::fabs(sample) > 0.05f) return true;
+    return false;
+}
+
+bool ReceiverUp(const std::string& runFolder) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(runFolder, error);
+         it != fs::recursive_directory_iterator(); it.increment(error))
+        if (it->path().filename().string().rfind("window.RADAZ3CENTER", 0) == 0) return true;
+    return false;
+}
+
+double HandoverMs(const std::string& program, const std::string& tone) {
+    ProgramFolder folder(program);
+    std::vector<std::string> env = folder.Env();
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    const pid_t receiver = Spawn({folder.path + "/korimba"}, env);
+    while (!ReceiverUp(folder.path + "/run")) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(1500ms);  // well past its start-up
+
+    const auto start = Clock::now();
+    const pid_t sender = Spawn({folder.path + "/korimba", tone}, env);
+    double ms = -1;
+    while (ms < 0 && Clock::now() - start < 10s) {
+        if (Audible(folder.path + "/capture.raw"))
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        else
+            std::this_thread::sleep_for(5ms);
+    }
+    ::waitpid(sender, nullptr, 0);
+    Stop(receiver);
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM TONE.mp3\n", argv[0]);
+        return 2;
+    }
+    const std::string program = fs::absolute(argv[1]).string();
+    const std::string tone = fs::absolute(argv[2]).string();
+
+    const pid_t xvfb = Spawn({"Xvfb", kDisplay, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    Display* display = nullptr;
+    for (int i = 0; i < 200 && !display; ++i) {
+        std::this_thread::sleep_for(20ms);
+        display = XOpenDisplay(kDisplay);
+    }
+    if (!display) {
+        std::fprintf(stderr, "no virtual display\n");
+        Stop(xvfb);
+        return 1;
+    }
+    StartupMs(program, display);  // warm the caches once
+    std::vector<double> startups;
+    for (int i = 0; i < 10; ++i) startups.push_back(StartupMs(program, display));
+    XCloseDisplay(display);
+    Stop(xvfb);
+
+    std::vector<double> handovers;
+    for (int i = 0; i < 5; ++i) handovers.push_back(HandoverMs(program, tone));
+
+    std::printf("startup_ms=%.0f\n", Median(startups));
+    std::printf("handover_ms=%.0f\n", Median(handovers));
+    return 0;
+}

@@ -1,0 +1,181 @@
+// The whole program as a user runs it: real processes, headless, with SDL's
+// disk driver capturing what would reach the speakers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToneSequence.h"
+
+namespace korimba {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int kOutputRate = 24000;
+
+class ProgramTest : public ::testing::Test {
+protected:
+    ProgramTest() {
+        fs::copy_file(KORIMBA_PROGRAM, program);
+        FreshRuntimeFolder();
+        dir.Write("dor3_setting.ini", "[Option]\nBitRate=24000\n");
+    }
+
+    void FreshRuntimeFolder() {
+        fs::remove_all(dir / "run");
+        fs::create_directory(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+    }
+
+    std::unique_ptr<testing::ChildProcess> Start(const std::vector<std::string>& arguments) {
+        auto child = std::make_unique<testing::ChildProcess>(
+            program, arguments,
+            std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "offscreen"},
+                                               {"SDL_AUDIODRIVER", "disk"},
+                                               {"SDL_DISKAUDIOFILE", capture},
+                                               {"XDG_RUNTIME_DIR", dir / "run"}});
+        EXPECT_TRUE(child->started());
+        return child;
+    }
+
+    // The running player's receiver exists from early in its start-up.
+    bool ReceiverExists() const {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(dir / "run", error);
+             it != fs::recursive_directory_iterator(); it.increment(error))
+            if (it->path().filename().string().rfind("window.RADAZ3CENTER", 0) == 0) return true;
+        return false;
+    }
+    void WaitForReceiver() { ASSERT_TRUE(testing::WaitUntil([&] { return ReceiverExists(); }, 5s)); }
+
+    std::vector<int> Heard() const { return testing::HeardTones(capture, kOutputRate); }
+    bool HeardAtLeast(std::size_t tones) const { return Heard().size() >= tones; }
+
+    static std::string Tone(int hz) {
+        return std::string(KORIMBA_TONES) + "/tone_" + std::to_string(hz) + ".mp3";
+    }
+    void Quit(testing::ChildProcess& player) {
+        player.Signal(SIGTERM);
+        EXPECT_EQ(player.Wait(5s), 0);
+    }
+
+    testing::TempDir dir;
+    const std::string program = dir / "korimba";
+    const std::string capture = dir / "capture.raw";
+};
+
+TEST_F(ProgramTest, TracksPlayInOrderAndTheListWraps) {
+    auto player = Start({Tone(440), Tone(880)});
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(3); }, 10s));
+    Quit(*player);
+    const std::vector<int> tones = Heard();
+    ASSERT_GE(tones.size(), 3u);
+    EXPECT_EQ(testing::NearestTone(tones[0], {440}), 440);
+    EXPECT_EQ(testing::NearestTone(tones[1], {880}), 880);
+    EXPECT_EQ(testing::NearestTone(tones[2], {440}), 440);
+}
+
+TEST_F(ProgramTest, AMissingFileIsAnEmptyEntryThatIsSkipped) {
+    auto player = Start({dir / "missing.mp3", Tone(880)});
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(1); }, 5s));
+    Quit(*player);
+    ASSERT_FALSE(Heard().empty());
+    EXPECT_EQ(testing::NearestTone(Heard()[0], {880}), 880);
+}
+
+TEST_F(ProgramTest, ExitSignalsSaveTheMainSection) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove(dir / "dor3_setting.ini");
+        FreshRuntimeFolder();  // an exit at once leaves its marker files behind, unheld
+        auto player = Start({});
+        WaitForReceiver();
+        std::this_thread::sleep_for(300ms);  // the main window is up
+        player->Signal(signal);
+        EXPECT_EQ(player->Wait(5s), 0) << signal;
+        const std::string saved = testing::ReadFile(dir / "dor3_setting.ini");
+        EXPECT_TRUE(std::regex_match(
+            saved, std::regex("\\[Main\\]\nLeft=-?[0-9]+\nTop=-?[0-9]+\nWindowShade=False\nPlayMode=0\n")))
+            << saved;
+    }
+}
+
+TEST_F(ProgramTest, PlayModeAndShadeSurviveARestart) {
+    dir.Write("dor3_setting.ini", "[Main]\nPlayMode=2\nWindowShade=True\nLeft=1500\nTop=750\n");
+    auto player = Start({});
+    WaitForReceiver();
+    std::this_thread::sleep_for(300ms);
+    Quit(*player);
+    EXPECT_EQ(testing::ReadFile(dir / "dor3_setting.ini"),
+              "[Main]\nPlayMode=2\nWindowShade=True\nLeft=1500\nTop=750\n");
+}
+
+TEST_F(ProgramTest, AHandedOverFileArrivesAtTheFirstTickAndPlays) {
+    auto player = Start({});
+    WaitForReceiver();  // still starting up: the receiver's timer is not running yet
+    auto sender = Start({Tone(880)});
+    EXPECT_EQ(sender->Wait(5s), 0);
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(1); }, 4s));
+    Quit(*player);
+    ASSERT_FALSE(Heard().empty());
+    EXPECT_EQ(testing::NearestTone(Heard()[0], {880}), 880);
+    EXPECT_FALSE(fs::exists(dir / "add.dat"));
+    EXPECT_FALSE(fs::exists(dir / "rock.txt"));
+}
+
+TEST_F(ProgramTest, ASecondStartWithoutFilesChangesNothing) {
+    auto player = Start({});
+    WaitForReceiver();
+    auto sender = Start({});
+    EXPECT_EQ(sender->Wait(5s), 0);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(fs::exists(dir / "add.dat"));
+    EXPECT_FALSE(player->Wait(0ms));  // still running
+    Quit(*player);
+    EXPECT_TRUE(Heard().empty());
+}
+
+TEST_F(ProgramTest, AStaleLockFileDoesNotBlockSendersForEver) {
+    auto player = Start({});
+    WaitForReceiver();
+    dir.Write("rock.txt", "#TRUE#\r\n");  // left by a sender that died
+    auto sender = Start({Tone(440)});
+    EXPECT_EQ(sender->Wait(15s), 0);
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(1); }, 4s));
+    Quit(*player);
+    ASSERT_FALSE(Heard().empty());
+    EXPECT_EQ(testing::NearestTone(Heard()[0], {440}), 440);
+}
+
+// Twenty files opened at once: twenty senders against the running player.
+// Once the last batch is read, list mode plays the whole playlist round, so
+// twenty tones in a row that are all different show every file in the list
+// exactly once.
+TEST_F(ProgramTest, TwentySendersAtOnceAllArriveOnce) {
+    std::vector<int> nominal;
+    for (int i = 0; i < 20; ++i) nominal.push_back(300 + 60 * i);
+    auto player = Start({});
+    WaitForReceiver();
+    std::vector<std::unique_ptr<testing::ChildProcess>> senders;
+    for (int hz : nominal) senders.push_back(Start({Tone(hz)}));
+    for (auto& sender : senders) EXPECT_EQ(sender->Wait(20s), 0);
+    const std::size_t heardBefore = Heard().size();
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(heardBefore + 22); }, 40s));
+    Quit(*player);
+
+    const std::vector<int> tones = Heard();
+    ASSERT_GE(tones.size(), 20u);
+    std::set<int> lastRound;
+    for (std::size_t i = tones.size() - 20; i < tones.size(); ++i)
+        lastRound.insert(testing::NearestTone(tones[i], nominal));
+    lastRound.erase(0);
+    EXPECT_EQ(lastRound.size(), 20u) << ::testing::PrintToString(tones);
+}
+
+}  // namespace
+}  // namespace korimba

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Makes the tone tracks of the whole-program tests into the folder $1:
+# tone_<hz>.mp3, each a sine of that frequency at half scale.
+#   long tones (1 s):   440 and 880 Hz
+#   short tones (0.4 s): 20 tones from 300 Hz in steps of 60 Hz
+set -euo pipefail
+out="$1"
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+tone() {  # frequency seconds
+    sox -n -r 44100 -c 2 -b 16 "$tmp/$1.wav" synth "$2" sine "$1" gain -6
+    lame --quiet --noreplaygain -b 128 --cbr "$tmp/$1.wav" "$out/tone_$1.mp3"
+}
+
+tone 440 1
+tone 880 1
+for i in $(seq 0 19); do tone $((300 + 60 * i)) 0.4; done
+touch "$out/tones.stamp"
