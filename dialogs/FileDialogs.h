@@ -5,17 +5,23 @@
 namespace korimba {
 
 // The file open and save dialogs as the logic sees them. An implementation
-// is bound to its owner window. Filters are "description|pattern|..." pairs;
-// "*.*" means every file.
+// is bound to its owner window. Each takes an in/out file name: the dialog
+// starts from it (from the program's folder when it is empty) and, when the
+// user confirms, it receives the result. Filters are "description|pattern"
+// pairs joined by "|"; "*.*" means every file. A cancelled or failed dialog
+// returns false and leaves the file name as it was.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
 
-    // Multi-select open dialog. fileName is in/out: the dialog starts from it
-    // (the program's folder when it is empty) and on success holds one full
-    // path, or a folder followed by the chosen names, each after a NUL.
-    // False when cancelled or failed; fileName is then unchanged.
+    // One file; the name may be typed and need not exist.
+    virtual bool AskOpenFile(std::string& fileName, const std::string& filter) = 0;
+    // Several files: one full path when one file was picked, else the folder
+    // followed by the chosen names, each after a NUL.
     virtual bool AskOpenFiles(std::string& fileName, const std::string& filter) = 0;
+    // A file to write; defaultExtension is added when the typed name has none.
+    virtual bool AskSaveFile(std::string& fileName, const std::string& filter,
+                             const std::string& defaultExtension) = 0;
 };
 
 }  // namespace korimba

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/ScriptedEngine.h"
 #include "tests/playback/FakePlaybackView.h"
@@ -204,6 +205,145 @@ TEST_F(ControllerTest, TrackInfoTexts) {
         EXPECT_EQ(controller.trackInfo.SampleRateText, row.sampleRate);
         EXPECT_EQ(controller.trackInfo.ChannelText, row.channels);
     }
+}
+
+}  // namespace
+}  // namespace korimba
+
+namespace korimba {
+namespace {
+
+// Answers the Open dialog with a scripted result, or cancels.
+class ScriptedDialogs : public FileDialogs {
+public:
+    bool AskOpenFile(std::string&, const std::string&) override { return false; }
+    bool AskOpenFiles(std::string& fileName, const std::string& filter) override {
+        startedFrom = fileName;
+        filterShown = filter;
+        if (!answer) return false;
+        fileName = *answer;
+        return true;
+    }
+    bool AskSaveFile(std::string&, const std::string&, const std::string&) override { return false; }
+
+    std::optional<std::string> answer;
+    std::string startedFrom, filterShown;
+};
+
+using namespace std::string_literals;
+
+class OpenFilesTest : public ControllerTest {
+protected:
+    Names Entries() const {
+        Names names;
+        for (const PlaylistEntry& entry : playlist.entries()) names.push_back(entry.path);
+        return names;
+    }
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(OpenFilesTest, OnePathIsAddedAndOpened) {
+    dialogs.answer = a;
+    controller.OpenFiles(dialogs);
+    EXPECT_EQ(dialogs.filterShown, "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
+    EXPECT_EQ(dialogs.startedFrom, "");
+    EXPECT_EQ(Entries(), Names{a});
+    EXPECT_EQ(engine.currentPath(), a);
+    // The next dialog starts from the current track.
+    dialogs.answer.reset();
+    controller.OpenFiles(dialogs);
+    EXPECT_EQ(dialogs.startedFrom, a);
+}
+
+TEST_F(OpenFilesTest, FolderAndNamesAreAddedInOrderAndTheFirstOpened) {
+    dialogs.answer = dir.path() + "\0b.mp3\0a.mp3\0missing.mp3"s;
+    controller.OpenFiles(dialogs);
+    EXPECT_EQ(Entries(), (Names{b, a, ""}));  // a missing name becomes an empty entry
+    EXPECT_EQ(engine.currentPath(), b);
+}
+
+TEST_F(OpenFilesTest, ATypedMissingNameAddsAnEmptyEntryAndStaysCurrent) {
+    dialogs.answer = dir / "typed.mp3";
+    controller.OpenFiles(dialogs);
+    EXPECT_EQ(Entries(), Names{""});
+    EXPECT_EQ(controller.CurrentPath(), dir / "typed.mp3");
+    EXPECT_FALSE(Called("open"));
+}
+
+TEST_F(OpenFilesTest, CancelAndAFailedSplitChangeNothing) {
+    controller.OpenFiles(dialogs);
+    EXPECT_EQ(controller.CurrentPath(), "");
+    dialogs.answer = std::string(40000, 'x');  // too long to split
+    controller.OpenFiles(dialogs);
+    EXPECT_TRUE(Entries().empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "DoParse");
+}
+
+TEST_F(ControllerTest, ARefusedFileIsReported) {
+    controller.OpenTrack(a);
+    controller.OpenTrack(broken);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "ErrNo : 2 Open Error");
+    EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
+    EXPECT_EQ(controller.CurrentPath(), broken);
+    EXPECT_EQ(controller.trackInfo.LowerLine, "Song A");  // still the previous file's texts
+    controller.OpenTrack(dir / "missing.mp3");            // missing: silently nothing
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(controller.CurrentPath(), broken);
+}
+
+TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
+    cdDrives.cdDrives = {"/media/cdrom0/", "/media/CDROM1/"};
+    settings = Settings{1, 1, 44100, 1, 0, "/MEDIA/cdrom1/"};
+    controller.ApplyDecodeOptions();
+    EXPECT_EQ(engine.decodeOptions().reduction, 1);
+    EXPECT_EQ(engine.decodeOptions().mono, 1);
+    EXPECT_EQ(engine.decodeOptions().outputRate, 44100);
+    EXPECT_TRUE(engine.fadeIn());
+    EXPECT_FALSE(engine.fadeOut());
+    EXPECT_EQ(cdDrives.cdIndex, 2);
+    EXPECT_TRUE(messages.shown.empty());
+
+    engine.setDecodeOptionResult(0);
+    settings.cdDrive = "NOT";
+    controller.ApplyDecodeOptions();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "error");
+    EXPECT_EQ(cdDrives.cdIndex, 1);  // the rest still applies
+    cdDrives.cdDrives.clear();
+    EXPECT_EQ(controller.CdIndexOf("/media/cdrom0/"), 1);
+}
+
+TEST_F(ControllerTest, OptionsConfirmedWhilePlayingWaitForTheNextOpen) {
+    controller.OpenTrack(a);
+    dir.Write("dor3_setting.ini", "[Option]\nreduction=2\nBitRate=48000\n");
+    controller.ReapplyPending = true;
+    EXPECT_EQ(engine.decodeOptions().reduction, 0);  // the playing track keeps the old ones
+    controller.Stop();
+    controller.Play();  // re-opens the current track with the new options
+    EXPECT_FALSE(controller.ReapplyPending);
+    EXPECT_EQ(engine.decodeOptions().reduction, 2);
+    EXPECT_EQ(engine.decodeOptions().outputRate, 48000);
+    EXPECT_EQ(settings.reduction, 2);
+    EXPECT_EQ(EngineState(), kStatePlaying);
+}
+
+TEST_F(ControllerTest, PlayWithNothingOpenedStartsTheList) {
+    playlist.AddEntry(b);
+    controller.Play();
+    EXPECT_EQ(engine.currentPath(), b);
+    EXPECT_EQ(EngineState(), kStatePlaying);
+}
+
+TEST_F(ControllerTest, StopThenPlayStartsAgainAndResetsLoudCount) {
+    controller.OpenTrack(a);
+    engine.advance(20);
+    controller.LoudCount = 33;
+    controller.Stop();
+    controller.Play();
+    EXPECT_EQ(EngineSeconds(), 0);
+    EXPECT_EQ(controller.LoudCount, 0);
 }
 
 }  // namespace
