@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include "engine/ScriptedEngine.h"
+#include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDir.h"
 
@@ -32,12 +31,7 @@ StreamInfo Track(int seconds) {
 
 class FrmMainTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "frm_main_test";
-        static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
-    }
+    static void SetUpTestSuite() { testing::NeedWidgets(); }
 
     FrmMainTest() {
         for (const char* name : {"a.mp3", "b.mp3"}) {
