@@ -1,0 +1,279 @@
+#include "mainwindow/Skin.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <chrono>
+#include <ostream>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtApplication.h"
+#include "tests/support/TempDir.h"
+
+namespace korimba {
+namespace {
+
+using Member = QImage Skin::*;
+
+class SkinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::NeedWidgets(); }
+    const Skin& skin = LoadSkin();
+};
+
+template <typename Row>
+class SkinTableTest : public SkinTest, public ::testing::WithParamInterface<Row> {};
+
+template <typename Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    return info.param.name;
+}
+
+// Every row of the tables below prints as its name.
+template <typename Row>
+    requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+QImage Pixels(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+
+bool IsWhite(QRgb pixel) { return (pixel & 0xffffff) == 0xffffff; }
+bool IsBlack(QRgb pixel) { return (pixel & 0xffffff) == 0; }
+
+// ---------------------------------------------------------------- sizes
+
+struct Picture {
+    const char* name;
+    Member member;
+    QSize size;
+};
+
+const Picture kPictures[] = {
+    {"background", &Skin::background, {225, 100}},
+    {"picWave", &Skin::picWave, {67, 24}},
+    {"PicSuraPlace", &Skin::PicSuraPlace, {44, 23}},
+    {"PicTitle", &Skin::PicTitle, {118, 52}},
+    {"PicButton", &Skin::PicButton, {76, 55}},
+    {"PicButtonGraphic", &Skin::PicButtonGraphic, {76, 55}},
+    {"PicButton2Graphic", &Skin::PicButton2Graphic, {57, 14}},
+    {"PicMenuGraphic", &Skin::PicMenuGraphic, {36, 20}},
+    {"PicBarH", &Skin::PicBarH, {11, 76}},
+    {"PicPointerH", &Skin::PicPointerH, {8, 10}},
+    {"PicBarW", &Skin::PicBarW, {50, 13}},
+    {"PicPointerW", &Skin::PicPointerW, {10, 8}},
+    {"PicnSpec", &Skin::PicnSpec, {1, 19}},
+    {"PicSura", &Skin::PicSura, {92, 46}},
+    {"icon", &Skin::icon, {32, 32}},
+};
+
+using PictureTest = SkinTableTest<Picture>;
+
+TEST_P(PictureTest, HasItsSizeAndFormat) {
+    const QImage& image = skin.*GetParam().member;
+    EXPECT_EQ(image.size(), GetParam().size);
+    const bool isIcon = GetParam().member == &Skin::icon;
+    EXPECT_EQ(image.format(), isIcon ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skin, PictureTest, ::testing::ValuesIn(kPictures), RowName<Picture>);
+
+TEST_F(SkinTest, IconIsSeeThroughAroundTheSlime) {
+    EXPECT_EQ(qAlpha(skin.icon.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(skin.icon.pixel(31, 0)), 0);
+    EXPECT_EQ(qAlpha(skin.icon.pixel(16, 18)), 255);
+}
+
+// ---------------------------------------------------------------- colour strip
+
+TEST_F(SkinTest, ColourStripHoldsTheBarColours) {
+    struct Band {
+        int first, last;
+        QRgb colour;
+    };
+    const Band bands[] = {
+        {0, 8, qRgb(255, 255, 255)},  {9, 9, qRgb(227, 240, 253)},  {10, 10, qRgb(206, 229, 251)},
+        {11, 11, qRgb(188, 219, 250)}, {12, 12, qRgb(167, 208, 249)}, {13, 13, qRgb(148, 198, 247)},
+        {14, 14, qRgb(113, 163, 247)}, {15, 15, qRgb(90, 129, 249)},  {16, 16, qRgb(65, 94, 251)},
+        {17, 17, qRgb(41, 59, 252)},   {18, 18, qRgb(17, 24, 254)},
+    };
+    for (const Band& band : bands)
+        for (int row = band.first; row <= band.last; ++row)
+            EXPECT_EQ(skin.PicnSpec.pixel(0, row), band.colour) << "row " << row;
+}
+
+// ---------------------------------------------------------------- sprites
+
+// A picture drawn on white with its mask: the player erases the mask into
+// the background, then the picture into that, which shows the picture where
+// the mask is black and leaves the background where it is white.
+struct Sprite {
+    const char* name;
+    Member member;
+    QRect image, mask;
+};
+
+const Sprite kSprites[] = {
+    {"VolumePointer", &Skin::PicPointerH, {0, 0, 8, 5}, {0, 5, 8, 5}},
+    {"BalancePointer", &Skin::PicPointerW, {0, 0, 5, 8}, {5, 0, 5, 8}},
+    {"SlimeLook0Frame0", &Skin::PicSura, {0, 0, 23, 23}, {0, 23, 23, 23}},
+    {"SlimeLook0Frame1", &Skin::PicSura, {23, 0, 23, 23}, {23, 23, 23, 23}},
+    {"SlimeLook1Frame0", &Skin::PicSura, {46, 0, 23, 23}, {46, 23, 23, 23}},
+    {"SlimeLook1Frame1", &Skin::PicSura, {69, 0, 23, 23}, {69, 23, 23, 23}},
+};
+
+using SpriteTest = SkinTableTest<Sprite>;
+
+// The sprite's shape: every pixel that is not white, and the white ones it
+// encloses (highlights, eye glints), which cannot be reached from the edge
+// of the cell through white pixels.
+std::vector<bool> ShapeOf(const QImage& picture) {
+    const int w = picture.width(), h = picture.height();
+    std::vector<bool> outside(w * h, false);
+    std::vector<QPoint> open;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && IsWhite(picture.pixel(x, y))) {
+                outside[y * w + x] = true;
+                open.emplace_back(x, y);
+            }
+    while (!open.empty()) {
+        const QPoint p = open.back();
+        open.pop_back();
+        for (QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+            const QPoint q = p + step;
+            if (!picture.rect().contains(q) || outside[q.y() * w + q.x()] || !IsWhite(picture.pixel(q))) continue;
+            outside[q.y() * w + q.x()] = true;
+            open.push_back(q);
+        }
+    }
+    std::vector<bool> shape(w * h);
+    for (int i = 0; i < w * h; ++i) shape[i] = !outside[i];
+    return shape;
+}
+
+TEST_P(SpriteTest, MaskIsPureBlackAndWhite) {
+    const QImage mask = (skin.*GetParam().member).copy(GetParam().mask);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            const QRgb pixel = mask.pixel(x, y);
+            EXPECT_TRUE(IsBlack(pixel) || IsWhite(pixel)) << x << "," << y;
+        }
+}
+
+TEST_P(SpriteTest, PictureIsWhiteWhereTheMaskIsWhite) {
+    const QImage& sheet = skin.*GetParam().member;
+    const QImage mask = sheet.copy(GetParam().mask), picture = sheet.copy(GetParam().image);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            if (IsWhite(mask.pixel(x, y))) {
+                EXPECT_TRUE(IsWhite(picture.pixel(x, y))) << x << "," << y;
+            }
+}
+
+TEST_P(SpriteTest, MaskCoversExactlyThePicturesShape) {
+    const QImage& sheet = skin.*GetParam().member;
+    const QImage mask = sheet.copy(GetParam().mask), picture = sheet.copy(GetParam().image);
+    const std::vector<bool> shape = ShapeOf(picture);
+    int covered = 0;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            const bool inShape = shape[y * mask.width() + x];
+            covered += inShape;
+            EXPECT_EQ(IsBlack(mask.pixel(x, y)), inShape) << x << "," << y;
+        }
+    EXPECT_GT(covered, mask.width() * mask.height() / 4) << "the sprite is missing or tiny";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skin, SpriteTest, ::testing::ValuesIn(kSprites), RowName<Sprite>);
+
+// ---------------------------------------------------------------- buttons
+
+struct Button {
+    const char* name;
+    Member normalSheet;
+    QRect normal;
+    Member pressedSheet;
+    QRect pressed;
+};
+
+constexpr QRect TransportFace(int k) { return {0, 9 * k + 1, 76, 8}; }
+
+const Button kButtons[] = {
+    {"Open", &Skin::PicButton, TransportFace(0), &Skin::PicButtonGraphic, TransportFace(0)},
+    {"Back", &Skin::PicButton, TransportFace(1), &Skin::PicButtonGraphic, TransportFace(1)},
+    {"Play", &Skin::PicButton, TransportFace(2), &Skin::PicButtonGraphic, TransportFace(2)},
+    {"Pause", &Skin::PicButton, TransportFace(3), &Skin::PicButtonGraphic, TransportFace(3)},
+    {"Stop", &Skin::PicButton, TransportFace(4), &Skin::PicButtonGraphic, TransportFace(4)},
+    {"Next", &Skin::PicButton, TransportFace(5), &Skin::PicButtonGraphic, TransportFace(5)},
+    {"Playlist", &Skin::PicButton2Graphic, {0, 0, 19, 7}, &Skin::PicButton2Graphic, {0, 7, 19, 7}},
+    {"Equalizer", &Skin::PicButton2Graphic, {19, 0, 19, 7}, &Skin::PicButton2Graphic, {19, 7, 19, 7}},
+    {"TagEditor", &Skin::PicButton2Graphic, {38, 0, 19, 7}, &Skin::PicButton2Graphic, {38, 7, 19, 7}},
+    {"Minimize", &Skin::PicMenuGraphic, {0, 0, 12, 10}, &Skin::PicMenuGraphic, {0, 10, 12, 10}},
+    {"Shade", &Skin::PicMenuGraphic, {12, 0, 12, 10}, &Skin::PicMenuGraphic, {12, 10, 12, 10}},
+    {"Close", &Skin::PicMenuGraphic, {24, 0, 12, 10}, &Skin::PicMenuGraphic, {24, 10, 12, 10}},
+};
+
+using ButtonTest = SkinTableTest<Button>;
+
+TEST_P(ButtonTest, LooksDifferentWhenPressed) {
+    const Button& button = GetParam();
+    EXPECT_FALSE(Pixels((skin.*button.normalSheet).copy(button.normal)) ==
+                 Pixels((skin.*button.pressedSheet).copy(button.pressed)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Skin, ButtonTest, ::testing::ValuesIn(kButtons), RowName<Button>);
+
+// A pressed strip is copied one row taller than its button, so the seams
+// between the buttons must look the same in both pictures.
+TEST_F(SkinTest, TransportSeamsLookTheSameNormalAndPressed) {
+    for (int row = 0; row <= 54; row += 9)
+        EXPECT_TRUE(Pixels(skin.PicButton.copy(0, row, 76, 1)) == Pixels(skin.PicButtonGraphic.copy(0, row, 76, 1)))
+            << "row " << row;
+}
+
+// ---------------------------------------------------------------- boxes on the frame
+
+// The boxes lie on the background at these places; their pictures repeat the
+// background there, so no seam shows around them.
+struct Box {
+    const char* name;
+    Member member;
+    QRect shown;
+};
+
+const Box kBoxes[] = {
+    {"picWave", &Skin::picWave, {15, 17, 67, 24}},       {"PicSuraPlace", &Skin::PicSuraPlace, {180, 77, 44, 23}},
+    {"PicTitle", &Skin::PicTitle, {13, 44, 118, 52}},    {"PicButton", &Skin::PicButton, {141, 22, 76, 55}},
+    {"PicBarH", &Skin::PicBarH, {3, 17, 11, 76}},        {"PicBarW", &Skin::PicBarW, {132, 86, 50, 11}},
+};
+
+using BoxTest = SkinTableTest<Box>;
+
+TEST_P(BoxTest, JoinsTheBackgroundWithoutASeam) {
+    const QRect shown = GetParam().shown;
+    EXPECT_TRUE(Pixels((skin.*GetParam().member).copy(0, 0, shown.width(), shown.height())) ==
+                Pixels(skin.background.copy(shown)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Skin, BoxTest, ::testing::ValuesIn(kBoxes), RowName<Box>);
+
+// ---------------------------------------------------------------- generator
+
+TEST_F(SkinTest, CompiledPicturesAreWhatTheGeneratorDrawsNow) {
+    testing::TempDir out;
+    testing::ChildProcess generator(MAKE_SKIN_PROGRAM, {out.path()}, {});
+    ASSERT_TRUE(generator.started());
+    ASSERT_EQ(generator.Wait(std::chrono::seconds(60)), 0);
+
+    const QDir drawn(QString::fromStdString(out.path())), compiled(QStringLiteral(":/skin"));
+    ASSERT_EQ(drawn.entryList(QDir::Files), compiled.entryList(QDir::Files));
+    for (const QString& name : compiled.entryList(QDir::Files))
+        EXPECT_TRUE(Pixels(QImage(drawn.filePath(name))) == Pixels(QImage(compiled.filePath(name))))
+            << qPrintable(name) << " differs: run the skin_images target and commit resources/skin";
+}
+
+}  // namespace
+}  // namespace korimba

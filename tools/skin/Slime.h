@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+
+namespace korimba::skin {
+
+// The slime sheet: four 23 x 23 cells side by side, pictures on white in the
+// top row, their masks (black on white) below. Cells 0 and 1 are the two
+// animation frames of the blue slime, cells 2 and 3 those of the pink one.
+QImage DrawSlimeSheet();
+
+// The program's icon: a larger blue slime on a transparent 32 x 32 square.
+QImage DrawIcon();
+
+}  // namespace korimba::skin

@@ -1,0 +1,65 @@
+// Draws the skin of the main window and writes it as PNG files:
+//   make_skin FOLDER [PREVIEW.png]
+// The pictures in resources/skin/ are this program's output; after changing
+// the drawing, rewrite them with `cmake --build BUILD --target skin_images`.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "tools/skin/Controls.h"
+#include "tools/skin/Preview.h"
+#include "tools/skin/Slime.h"
+#include "tools/skin/Window.h"
+
+using namespace korimba::skin;
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: make_skin FOLDER [PREVIEW.png]\n");
+        return 2;
+    }
+    const WindowArt window = DrawWindow();
+    const std::vector<std::pair<const char*, QImage>> pictures{
+        {"background", window.background},
+        {"picWave", window.picWave},
+        {"PicSuraPlace", window.PicSuraPlace},
+        {"PicTitle", window.PicTitle},
+        {"PicButton", window.PicButton},
+        {"PicButtonGraphic", DrawTransportButtons(true)},
+        {"PicButton2Graphic", DrawToolCells()},
+        {"PicMenuGraphic", DrawFrameCells()},
+        {"PicBarH", window.PicBarH},
+        {"PicPointerH", DrawVolumePointer()},
+        {"PicBarW", window.PicBarW},
+        {"PicPointerW", DrawBalancePointer()},
+        {"PicnSpec", DrawColourStrip()},
+        {"PicSura", DrawSlimeSheet()},
+        {"icon", DrawIcon()},
+    };
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(".")) {
+        std::fprintf(stderr, "make_skin: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    for (const auto& [name, picture] : pictures) {
+        const QString file = folder.filePath(QString::fromLatin1(name) + ".png");
+        if (!picture.save(file, "PNG")) {
+            std::fprintf(stderr, "make_skin: cannot write %s\n", qPrintable(file));
+            return 1;
+        }
+    }
+    if (argc == 3) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QGuiApplication fonts(argc, argv);
+        if (!DrawPreview(window, 4).save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+            std::fprintf(stderr, "make_skin: cannot write %s\n", argv[2]);
+            return 1;
+        }
+    }
+    return 0;
+}
