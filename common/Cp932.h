@@ -10,4 +10,8 @@ namespace korimba {
 // offending byte, so nothing stops the conversion.
 std::string Cp932ToUtf8(std::string_view bytes);
 
+// The CP932 form of a UTF-8 text. A character that CP932 lacks becomes "?",
+// as on Windows, and so does each byte that is not UTF-8.
+std::string Utf8ToCp932(std::string_view text);
+
 }  // namespace korimba

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/RandomGenerator.h"
+#include "pet/PetCare.h"
+#include "pet/PetState.h"
+#include "playback/TrackInfo.h"
+
+namespace korimba {
+
+// Keeps the program's one pet: loads it from the save file at start, feeds
+// it from the current track when one has played to its end, saves it at
+// exit. The about box creates a new pet in petState. UI thread only.
+class PetKeeper final : public PetCare {
+public:
+    // References to records owned elsewhere; they are read only when a
+    // PetCare call runs, so they may still be under construction when passed.
+    struct Parts {
+        const TrackInfo& trackInfo;
+        const std::int32_t& loudCount;
+        const std::string& petPath;
+        RandomGenerator& random;
+    };
+
+    explicit PetKeeper(const Parts& parts) : m(parts) {}
+
+    void LoadPet() override;
+    void SavePet() override;
+    void GrowPet() override;
+
+    PetState petState;
+
+private:
+    Parts m;
+};
+
+}  // namespace korimba

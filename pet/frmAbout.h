@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+#include "common/RandomGenerator.h"
+#include "pet/PetState.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace korimba {
+
+// The about box: product name and version and, below the separator, the
+// entry of the pet owner's name or the name already entered. Modeless; it
+// deletes itself when closed, so every opening starts fresh.
+class frmAbout : public QDialog {
+public:
+    static constexpr int kWidth = 184;
+    static constexpr int kHeight = 87;
+
+    frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // Escape acts like a click on cmdOK rather than closing the box.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Load();
+    void cmdOK_Click();
+    void CreatePet(const std::string& name);
+    void ShowOwner();
+
+    PetState& m_pet;
+    RandomGenerator& m_random;
+    QLabel* picIcon;
+    QLabel* lblTitle;
+    QLabel* lblDescription;
+    QLabel* Label1;
+    QLineEdit* TeRegist;
+    QLabel* LaRegist;
+    QPushButton* cmdOK;
+};
+
+}  // namespace korimba

@@ -1,0 +1,191 @@
+#include "pet/frmAbout.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "pet/PetGrowth.h"
+
+namespace korimba {
+namespace {
+
+// A seed whose first draw is below 0.101 (kana) or not (Latin).
+std::uint64_t SeedFor(bool kana) {
+    for (std::uint64_t seed = 1;; ++seed) {
+        RandomGenerator probe;
+        probe.Seed(seed);
+        if ((probe.NextUnit() < 0.101) == kana) return seed;
+    }
+}
+
+enum class Press { Click, Enter, Escape };
+void PrintTo(Press press, std::ostream* out) {
+    *out << (press == Press::Click ? "click" : press == Press::Enter ? "Enter" : "Escape");
+}
+
+class FrmAboutTest : public ::testing::Test {
+protected:
+    ~FrmAboutTest() override { delete box; }
+
+    void Open() {
+        box = new frmAbout(nullptr, pet, random);
+        box->show();
+    }
+    template <typename T>
+    T* Control(const char* name) const {
+        T* control = box->findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QLabel* Label(const char* name) const { return Control<QLabel>(name); }
+    QLineEdit* Entry() const { return Control<QLineEdit>("TeRegist"); }
+    QPushButton* Ok() const { return Control<QPushButton>("cmdOK"); }
+
+    void Do(Press press) {
+        if (press == Press::Click) {
+            Ok()->click();
+            return;
+        }
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box.data();
+        QKeyEvent key(QEvent::KeyPress, press == Press::Enter ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(target, &key);
+    }
+    bool Closed() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return box.isNull();
+    }
+
+    RandomGenerator random;
+    PetState pet;
+    QPointer<frmAbout> box;
+};
+
+TEST_F(FrmAboutTest, ControlsSitAtTheirPlaces) {
+    Open();
+    EXPECT_EQ(box->size(), QSize(frmAbout::kWidth, frmAbout::kHeight));
+    EXPECT_EQ(box->minimumSize(), box->maximumSize());
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
+    for (const Place& place : {Place{"picIcon", {10, 2, 32, 32}}, Place{"Label1", {10, 42, 24, 12}},
+                               Place{"TeRegist", {40, 40, 121, 18}}, Place{"LaRegist", {12, 44, 144, 11}},
+                               Place{"cmdOK", {12, 60, 156, 21}}})
+        EXPECT_EQ(Control<QWidget>(place.name)->geometry(), place.rect) << place.name;
+    EXPECT_EQ(Label("lblTitle")->pos(), QPoint(48, 2));
+    EXPECT_EQ(Label("lblDescription")->pos(), QPoint(64, 20));
+    EXPECT_EQ(Label("lblDescription")->text(), "製作  ぽるかどん");
+    EXPECT_EQ(Label("lblTitle")->palette().color(QPalette::WindowText), QColor(192, 0, 192));
+    EXPECT_EQ(Label("lblDescription")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+    EXPECT_EQ(box->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(Label("lblTitle")->font().pixelSize(), 13);
+    EXPECT_EQ(Label("LaRegist")->font().pixelSize(), 11);
+    EXPECT_TRUE(Ok()->isDefault());
+    EXPECT_EQ(Entry()->maxLength(), 15);
+
+    const QImage image = box->grab().toImage();
+    EXPECT_EQ(image.pixelColor(100, 36), QColor(128, 128, 128));
+    EXPECT_EQ(image.pixelColor(100, 37), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(100, 38), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(100, 39), QColor(192, 192, 192));
+}
+
+TEST_F(FrmAboutTest, TitleAndCaptionTakeTheSameForm) {
+    struct Form {
+        bool kana;
+        const char* title;
+        const char* caption;
+    };
+    for (const Form& form : {Form{true, "こりんばくん Ver0.15", "こりんばくんのバージョン情報"},
+                             Form{false, "KORIMBA Ver 0.15", "KORIMBAのバージョン情報"}}) {
+        random.Seed(SeedFor(form.kana));
+        Open();
+        EXPECT_EQ(Label("lblTitle")->text(), form.title);
+        EXPECT_EQ(box->windowTitle(), form.caption);
+        delete box;
+    }
+}
+
+TEST_F(FrmAboutTest, WithoutOwnerOffersTheEntry) {
+    Open();
+    EXPECT_EQ(Ok()->text(), "登 録");
+    EXPECT_TRUE(Entry()->isVisible());
+    EXPECT_TRUE(Label("Label1")->isVisible());
+    EXPECT_EQ(Label("Label1")->text(), "名前");
+    EXPECT_FALSE(Label("LaRegist")->isVisible());
+}
+
+class FrmAboutPressTest : public FrmAboutTest, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(FrmAboutPressTest, AnEmptyNameDoesNothing) {
+    Open();
+    Do(GetParam());
+    EXPECT_FALSE(Closed());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(pet, PetState{});
+    EXPECT_EQ(Ok()->text(), "登 録");
+}
+
+TEST_P(FrmAboutPressTest, ANameIsRecordedAndTheNextPressCloses) {
+    Open();
+    Entry()->setFocus();
+    Entry()->setText(" ぽるかどん");
+    Do(GetParam());
+    ASSERT_FALSE(Closed());
+    EXPECT_EQ(pet.OwnerName, " ぽるかどん") << "as typed";
+    EXPECT_EQ(pet.MajorStat1 >= 150 && pet.MajorStat1 <= 299, true);
+    EXPECT_FALSE(Entry()->isVisible());
+    EXPECT_FALSE(Label("Label1")->isVisible());
+    EXPECT_TRUE(Label("LaRegist")->isVisible());
+    EXPECT_EQ(Label("LaRegist")->text(), "ユーザー名    ぽるかどん");
+    EXPECT_EQ(Ok()->text(), "Ｏ Ｋ");
+
+    const PetState created = pet;
+    Do(GetParam());
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(pet, created);
+}
+
+TEST_P(FrmAboutPressTest, WithAnOwnerShowsTheNameAndCloses) {
+    CreatePet(pet, "ぽるかどん", random);
+    const PetState owned = pet;
+    Open();
+    EXPECT_EQ(Ok()->text(), "Ｏ Ｋ");
+    EXPECT_EQ(Label("LaRegist")->text(), "ユーザー名   ぽるかどん");
+    EXPECT_TRUE(Label("LaRegist")->isVisible());
+    EXPECT_FALSE(Entry()->isVisible());
+    EXPECT_FALSE(Label("Label1")->isVisible());
+    Do(GetParam());
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(pet, owned);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrmAbout, FrmAboutPressTest,
+                         ::testing::Values(Press::Click, Press::Enter, Press::Escape));
+
+TEST_F(FrmAboutTest, FifteenJapaneseCharactersFillTheThirtyNameBytes) {
+    Open();
+    Entry()->setText("秘密結社ぽるかどん秘密結社ぽるか");
+    EXPECT_EQ(Entry()->text(), "秘密結社ぽるかどん秘密結社ぽる") << "the field takes 15 characters";
+    Ok()->click();
+    EXPECT_EQ(pet.OwnerName, "秘密結社ぽるかどん秘密結社ぽる");
+    EXPECT_EQ(std::count(pet.OwnerNameBytes.begin(), pet.OwnerNameBytes.end(), 0), 0);
+}
+
+}  // namespace
+}  // namespace korimba
+
+// The application lives on main's stack: kept in a static it would outlive
+// Qt's own statics, and the keyboard device Qt makes for the key presses
+// above would crash the program's exit.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
