@@ -1,0 +1,188 @@
+#include "mainwindow/SpectrumDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace korimba {
+
+namespace {
+
+// Levels.
+constexpr int kValuesPerBand = 8;   // of each of the engine's two arrays
+constexpr std::int32_t kQuiet = 40;  // inputs up to this are level 0
+constexpr std::int32_t kLevelNumerator = 375;
+constexpr std::int32_t kLevelDenominator = 60;
+constexpr std::int32_t kFullLevel = 300;
+constexpr std::int32_t kLevelPerRow = 15;
+constexpr double kBarDecayPlaying = 0.8;
+constexpr double kBarDecayStopped = 0.7;
+constexpr double kPeakDecayPlaying = 0.95;
+constexpr double kPeakDecayStopped = 0.8;
+
+// The high bands jolt when they fall far below their left neighbour.
+constexpr int kFirstJoltBand = 13;
+constexpr std::int32_t kJoltGap = 45;
+constexpr double kJoltNeighbour = 1.25;
+constexpr double kJoltChoices = 2.99;  // floor gives 0, 1 or 2
+constexpr std::int32_t kJoltStep = 15;
+
+// More rising bands than this make a loud step.
+constexpr int kLoudBands = 14;
+
+// Spectrum box geometry.
+constexpr QRect kWaveBox{0, 0, 67, 24};
+constexpr int kFirstBarX = 7;
+constexpr int kBarPitch = 2;
+constexpr int kBarBase = 22;    // a bar of height h starts at row 22 - h ...
+constexpr int kBarTrim = 2;     // ... and is h - 2 rows tall, ending at row 19
+constexpr int kStripBase = 21;  // its pixel in row y is the strip's row y - 1
+const QColor kPeakDot(164, 177, 219);
+
+// Slime box geometry and movement.
+constexpr QRect kSlimeBox{0, 0, 44, 23};
+constexpr int kCell = 23;       // square cells of the sheet
+constexpr int kLookOffset = 46;  // the second appearance's two columns
+constexpr int kMaskRow = 23;
+constexpr std::int32_t kSlimeLeftmost = 2;
+constexpr std::int32_t kSlimeRightmost = 18;
+constexpr std::int32_t kSlimeQuietY = -2;
+constexpr std::int32_t kSlimeLoudY = 1;
+constexpr int kFrames = 12;
+constexpr int kFramesPerColumn = 6;
+constexpr int kWalkChance = 95;     // of 100: a step when the draw is above it
+constexpr double kStepChoices = 2.95;  // floor gives 0, 1 or 2, less 1
+
+std::int32_t RoundHalfEven(double value) {
+    return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+// A level that has not risen falls by factor, but never below the new level.
+std::int32_t Decay(std::int32_t level, double factor, std::int32_t floor) {
+    return std::max({RoundHalfEven(level * factor), std::int32_t{0}, floor});
+}
+
+std::int32_t RawValue(const std::int32_t* left, const std::int32_t* right) {
+    std::int32_t largest = std::numeric_limits<std::int16_t>::min();
+    for (int i = 0; i < kValuesPerBand; ++i) largest = std::max({largest, left[i], right[i]});
+    // Held in 16 bits; values outside are clamped rather than wrapped.
+    return std::min<std::int32_t>(largest, std::numeric_limits<std::int16_t>::max());
+}
+
+}  // namespace
+
+SpectrumDisplay::SpectrumDisplay(engine::Engine& engine, PlaybackController& controller,
+                                 RandomGenerator& random, const Pictures& pictures)
+    : m_engine(engine),
+      m_controller(controller),
+      m_random(random),
+      m_picnSpec(pictures.PicnSpec.convertToFormat(QImage::Format_RGB32)),
+      m_picSura(pictures.PicSura.convertToFormat(QImage::Format_RGB32)),
+      m_picWave(kWaveBox.size(), Qt::black, pictures.picWave),
+      m_picWaveBack(kWaveBox.size(), Qt::black, pictures.picWave),
+      m_picSuraPlace(kSlimeBox.size(), Qt::black, pictures.PicSuraPlace),
+      m_picSuraPlaceBack(kSlimeBox.size(), Qt::black, pictures.PicSuraPlace) {}
+
+SpectrumBoxes SpectrumDisplay::SpectrumTick() {
+    if (m_controller.IsPaused) return {};
+
+    std::array<std::int32_t, kSpectrumSize> left, right;
+    m_engine.getSpectrum(left.data(), right.data());
+
+    m_picWaveBack.Clear();
+    const bool stopped = m_controller.IsStopped;
+    SpectrumBoxes changed;
+    int risingBands = 0;
+    std::int32_t previous = 0;
+    for (int k = 0; k < kBands; ++k) {
+        const int i = k * kValuesPerBand;
+        std::int32_t v = std::clamp((RawValue(&left[i], &right[i]) - kQuiet) * kLevelNumerator /
+                                        kLevelDenominator,
+                                    0, kFullLevel);
+
+        std::int32_t& bar = BarLevels[k];
+        if (bar < v) {
+            bar = v;
+            ++risingBands;
+        } else {
+            bar = Decay(bar, stopped ? kBarDecayStopped : kBarDecayPlaying, v);
+            v = bar;
+        }
+
+        if (k >= kFirstJoltBand && previous - v > kJoltGap) {
+            const std::int32_t q = RoundHalfEven(previous * kJoltNeighbour + v);
+            const auto choice = static_cast<std::int32_t>(std::floor(m_random.NextUnit() * kJoltChoices));
+            v = (choice - 1) * kJoltStep + q / 2;
+        }
+
+        std::int32_t& peak = PeakLevels[k];
+        if (peak < v) peak = v;
+        else peak = Decay(peak, stopped ? kPeakDecayStopped : kPeakDecayPlaying, v);
+        previous = v;
+
+        // The slime steps once per band, not once per tick.
+        if (StepSlime(risingBands > kLoudBands)) changed.PicSuraPlace = true;
+
+        DrawBand(k, v);
+    }
+    m_picWave.BitBlt(kWaveBox.x(), kWaveBox.y(), kWaveBox.width(), kWaveBox.height(),
+                     m_picWaveBack, kWaveBox.x(), kWaveBox.y(), RasterOp::SRCCOPY);
+    changed.picWave = true;
+    return changed;
+}
+
+bool SpectrumDisplay::StepSlime(bool loud) {
+    SlimeY = loud ? kSlimeLoudY : kSlimeQuietY;
+    if (loud) ++m_controller.LoudCount;
+
+    const auto draw = static_cast<int>(std::floor(m_random.NextUnit() * 100));
+    if (draw > kWalkChance) {
+        const auto step = static_cast<std::int32_t>(std::floor(m_random.NextUnit() * kStepChoices)) - 1;
+        SlimeX = std::clamp(SlimeX + step, kSlimeLeftmost, kSlimeRightmost);
+    }
+
+    SlimeFrame = SlimeFrame < kFrames - 1 ? SlimeFrame + 1 : 0;
+
+    if (SlimeFrame / kFramesPerColumn == DrawnFrame / kFramesPerColumn && SlimeX == DrawnX &&
+        SlimeY == DrawnY)
+        return false;
+    DrawSlime();
+    return true;
+}
+
+// The mask and then the image, both erased onto the background: white in
+// both keeps the background, black in the mask shows the image.
+void SpectrumDisplay::DrawSlime() {
+    DrawnX = static_cast<std::int16_t>(SlimeX);
+    DrawnY = static_cast<std::int16_t>(SlimeY);
+    DrawnFrame = SlimeFrame;
+    m_picSuraPlaceBack.Clear();
+    const int sx = SlimeFrame / kFramesPerColumn * kCell + SlimeLook * kLookOffset;
+    m_picSuraPlaceBack.BitBlt(SlimeX, SlimeY, kCell, kCell, m_picSura, sx, kMaskRow,
+                              RasterOp::SRCERASE);
+    m_picSuraPlaceBack.BitBlt(SlimeX, SlimeY, kCell, kCell, m_picSura, sx, 0, RasterOp::SRCERASE);
+    PresentSlime();
+}
+
+void SpectrumDisplay::DrawBand(int band, std::int32_t level) {
+    const int x = kFirstBarX + kBarPitch * band;
+    const int h = level / kLevelPerRow;
+    // No bar below height 3: the surface draws nothing for no rows.
+    m_picWaveBack.BitBlt(x, kBarBase - h, 1, h - kBarTrim, m_picnSpec, 0, kStripBase - h,
+                         RasterOp::SRCCOPY);
+    const int d = PeakLevels[band] / kLevelPerRow + 1;
+    m_picWaveBack.SetPixel(x, kBarBase - d, kPeakDot);
+}
+
+QRect SpectrumDisplay::PresentSlime() {
+    return m_picSuraPlace.BitBlt(kSlimeBox.x(), kSlimeBox.y(), kSlimeBox.width(),
+                                 kSlimeBox.height(), m_picSuraPlaceBack, kSlimeBox.x(),
+                                 kSlimeBox.y(), RasterOp::SRCCOPY);
+}
+
+QRect SpectrumDisplay::ClearWave() {
+    m_picWave.Clear();
+    return kWaveBox;
+}
+
+}  // namespace korimba

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+
+#include "common/RandomGenerator.h"
+#include "engine/Engine.h"
+#include "mainwindow/RasterSurface.h"
+#include "playback/PlaybackController.h"
+
+namespace korimba {
+
+// Which visible boxes a tick changed, so that the window repaints only those.
+struct SpectrumBoxes {
+    bool picWave = false;
+    bool PicSuraPlace = false;
+};
+
+// The 28-band spectrum with its peak dots, and the slime beside it that
+// walks, blinks and bounces while the music is loud. Both are drawn into
+// back buffers and copied to the boxes (picWave(), PicSuraPlace()) that the
+// window paints. Counts loud steps into the controller's LoudCount.
+class SpectrumDisplay {
+public:
+    static constexpr int kBands = 28;
+
+    struct Pictures {
+        const QImage& picWave;       // 67 x 24 spectrum box background
+        const QImage& PicSuraPlace;  // 44 x 23 slime box background
+        const QImage& PicnSpec;      // 1 x 19 colour strip of the bars
+        const QImage& PicSura;       // 92 x 46 slime sheet: images on white, masks below
+    };
+
+    SpectrumDisplay(engine::Engine& engine, PlaybackController& controller,
+                    RandomGenerator& random, const Pictures& pictures);
+
+    // One step of the display, run by the 150 ms TimeView and by every
+    // repaint of picWave (so a repaint advances the slime too). Does nothing
+    // at all while paused.
+    SpectrumBoxes SpectrumTick();
+    // Copies the slime back buffer to PicSuraPlace; also what a repaint of
+    // that box needs. Returns the rectangle that changed.
+    QRect PresentSlime();
+    // Play clears the spectrum box to its background; the back buffer keeps
+    // what it has.
+    QRect ClearWave();
+
+    const QImage& picWave() const { return m_picWave.image(); }
+    const QImage& PicSuraPlace() const { return m_picSuraPlace.image(); }
+    const QImage& picWaveBack() const { return m_picWaveBack.image(); }
+    const QImage& PicSuraPlaceBack() const { return m_picSuraPlaceBack.image(); }
+
+    // The falling levels that the bars and the peak dots show.
+    std::array<std::int32_t, kBands> BarLevels{};
+    std::array<std::int32_t, kBands> PeakLevels{};
+
+    // The slime: 60 starts it outside the box until its first walk step.
+    std::int32_t SlimeX = 60;
+    std::int32_t SlimeY = 0;
+    std::uint8_t SlimeFrame = 0;  // 0 to 11; frames 0-5 show column 0, 6-11 column 1
+    std::uint8_t SlimeLook = 0;   // appearance 0 or 1 of the sheet
+    // What the slime back buffer shows.
+    std::int16_t DrawnX = 0;
+    std::int16_t DrawnY = 0;
+    std::int16_t DrawnFrame = 0;
+
+private:
+    bool StepSlime(bool loud);
+    void DrawSlime();
+    void DrawBand(int band, std::int32_t level);
+
+    engine::Engine& m_engine;
+    PlaybackController& m_controller;
+    RandomGenerator& m_random;
+    QImage m_picnSpec;
+    QImage m_picSura;
+    RasterSurface m_picWave;
+    RasterSurface m_picWaveBack;
+    RasterSurface m_picSuraPlace;
+    RasterSurface m_picSuraPlaceBack;
+};
+
+}  // namespace korimba

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+#include "mainwindow/RasterSurface.h"
+#include "playback/TrackInfo.h"
+
+namespace korimba {
+
+// The time, track text and stream facts box. Everything is drawn into the
+// back buffer PicTitleBack; what reaches PicTitle (the box as the window
+// shows it) is all of it or only the elapsed-time digits. The window paints
+// PicTitle() and repaints the rectangle each Present call returns.
+class TitleDisplay {
+public:
+    // picture: the 118 x 52 background of the box.
+    TitleDisplay(const TrackInfo& trackInfo, const QImage& picture);
+
+    // Redraws the back buffer from TrackInfo with position as the elapsed
+    // seconds, then presents all of it, or with partial only the digits.
+    // Returns the rectangle of PicTitle that changed.
+    QRect DrawTitle(std::int32_t position, bool partial);
+    // Copies the whole back buffer to PicTitle; also what a repaint of the
+    // box after it was covered needs.
+    QRect PresentTitle();
+    // Copies only the elapsed-time digits.
+    QRect PresentTimeDigits();
+
+    const QImage& PicTitle() const { return m_picTitle.image(); }
+    const QImage& PicTitleBack() const { return m_picTitleBack.image(); }
+
+private:
+    const TrackInfo& m_trackInfo;
+    RasterSurface m_picTitle;
+    RasterSurface m_picTitleBack;
+};
+
+// Seconds as the display writes them: "00:59", "02:05", "62:05", "100:00".
+QString TimeText(std::int32_t seconds);
+
+}  // namespace korimba

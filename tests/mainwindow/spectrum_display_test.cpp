@@ -1,0 +1,477 @@
+#include "mainwindow/SpectrumDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "engine/ScriptedEngine.h"
+#include "tests/playback/FakePlaybackView.h"
+#include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDir.h"
+
+namespace korimba {
+namespace {
+
+constexpr int kBands = SpectrumDisplay::kBands;
+using Bands = std::array<std::int32_t, kBands>;
+
+const QRgb kDot = qRgb(164, 177, 219);
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kBlack = qRgb(0, 0, 0);
+
+QImage WaveBackground() {
+    QImage image(67, 24, QImage::Format_RGB32);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 67; ++x) image.setPixel(x, y, qRgb(x * 3, y * 10, 50));
+    return image;
+}
+
+QImage SlimeBackground() {
+    QImage image(44, 23, QImage::Format_RGB32);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 44; ++x) image.setPixel(x, y, qRgb(x * 5, 60, y * 10));
+    return image;
+}
+
+QRgb StripColour(int row) { return qRgb(20, 200, row * 12); }
+
+QImage Strip() {
+    QImage image(1, 19, QImage::Format_RGB32);
+    for (int row = 0; row < 19; ++row) image.setPixel(0, row, StripColour(row));
+    return image;
+}
+
+// The slime covers the cell except a ring at its edge and a diagonal
+// stripe; each of the four columns has its own colours.
+bool SlimeAt(int x, int y) { return x > 1 && x < 21 && y > 1 && (x + y) % 5 != 0; }
+QRgb SlimeColour(int column, int x, int y) { return qRgb(40 + column * 50, x * 9, y * 9); }
+
+QImage Sheet() {
+    QImage image(92, 46, QImage::Format_RGB32);
+    for (int column = 0; column < 4; ++column) {
+        for (int y = 0; y < 23; ++y) {
+            for (int x = 0; x < 23; ++x) {
+                image.setPixel(column * 23 + x, y, SlimeAt(x, y) ? SlimeColour(column, x, y) : kWhite);
+                image.setPixel(column * 23 + x, 23 + y, SlimeAt(x, y) ? kBlack : kWhite);
+            }
+        }
+    }
+    return image;
+}
+
+// The slime box with the sheet column's sprite at (x, y).
+QImage SlimeBoxWith(int column, int left, int top) {
+    QImage image = SlimeBackground();
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 44; ++x)
+            if (x - left >= 0 && x - left < 23 && y - top >= 0 && y - top < 23 &&
+                SlimeAt(x - left, y - top))
+                image.setPixel(x, y, SlimeColour(column, x - left, y - top));
+    return image;
+}
+
+// The spectrum box with each band's bar of height h and its dot in the
+// given row (none when the row is outside the box).
+QImage WaveWith(const std::vector<int>& heights, const std::vector<int>& dotRows) {
+    QImage image = WaveBackground();
+    for (int k = 0; k < kBands; ++k) {
+        const int x = 7 + 2 * k;
+        for (int y = 22 - heights[k]; y < 20; ++y)
+            if (y >= 0 && y - 1 >= 0) image.setPixel(x, y, StripColour(y - 1));
+        if (dotRows[k] >= 0 && dotRows[k] < 24) image.setPixel(x, dotRows[k], kDot);
+    }
+    return image;
+}
+
+// A seed whose first draws never make the slime walk, for ticks without
+// jolts: one draw per band.
+std::uint64_t SeedWithoutWalk(int ticks) {
+    for (std::uint64_t seed = 1;; ++seed) {
+        RandomGenerator random;
+        random.Seed(seed);
+        bool walks = false;
+        for (int i = 0; i < ticks * kBands && !walks; ++i) walks = int(random.NextUnit() * 100) > 95;
+        if (!walks) return seed;
+    }
+}
+
+class SpectrumDisplayTest : public ::testing::Test {
+protected:
+    SpectrumDisplayTest() {
+        random.Seed(1);
+        controller.IsStopped = false;
+    }
+
+    // Each band's value in the first of its eight entries of the left array.
+    void Feed(const Bands& values) {
+        std::array<std::int32_t, kSpectrumSize> left{}, right{};
+        for (int k = 0; k < kBands; ++k) left[8 * k] = values[k];
+        engine.setSpectrum(left, right);
+    }
+    void FeedAll(std::int32_t value) {
+        Bands values;
+        values.fill(value);
+        Feed(values);
+    }
+
+    testing::TempDir dir;
+    engine::ScriptedEngine engine;
+    RandomGenerator random;
+    Playlist playlist{random};
+    Settings settings;
+    SettingsFile settingsFile{dir / "dor3_setting.ini"};
+    CdDriveList cdDrives;
+    testing::RecordingMessageBoxes messages;
+    testing::FakePlaybackView view;
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+    QImage wave = WaveBackground(), slime = SlimeBackground(), strip = Strip(), sheet = Sheet();
+    SpectrumDisplay display{engine, controller, random, {wave, slime, strip, sheet}};
+};
+
+TEST_F(SpectrumDisplayTest, StartsWithTheBackgroundsAndTheSlimeOutside) {
+    EXPECT_EQ(display.picWave(), WaveBackground());
+    EXPECT_EQ(display.picWaveBack(), WaveBackground());
+    EXPECT_EQ(display.PicSuraPlace(), SlimeBackground());
+    EXPECT_EQ(display.PicSuraPlaceBack(), SlimeBackground());
+    EXPECT_EQ(display.SlimeX, 60);
+    EXPECT_EQ(display.SlimeY, 0);
+    EXPECT_EQ(display.SlimeFrame, 0);
+    EXPECT_EQ(display.SlimeLook, 0);
+    EXPECT_EQ(display.BarLevels, Bands{});
+    EXPECT_EQ(display.PeakLevels, Bands{});
+}
+
+// One tick from rest with the same input on every band: the level, the
+// bar's height and the dot's row in the picture.
+TEST_F(SpectrumDisplayTest, InputMapsToLevelBarAndDot) {
+    struct Row {
+        std::int32_t input, level;
+        int barTop;  // first row of the bar; 20 for no bar
+        int dotRow;
+    };
+    const Row rows[] = {
+        {-5, 0, 20, 21},      {0, 0, 20, 21},      {40, 0, 20, 21},     {41, 6, 20, 21},
+        {42, 12, 20, 21},     {43, 18, 20, 20},    {47, 43, 20, 19},    {48, 50, 19, 18},
+        {56, 100, 16, 15},    {64, 150, 12, 11},   {88, 300, 2, 1},     {1000, 300, 2, 1},
+        {65546, 300, 2, 1},   // outside 16 bits: clamped, not wrapped to 10
+        {-65436, 0, 20, 21},  // not wrapped to 100
+    };
+    for (const Row& row : rows) {
+        RandomGenerator fresh;
+        SpectrumDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
+        FeedAll(row.input);
+        one.SpectrumTick();
+        Bands expected;
+        expected.fill(row.level);
+        EXPECT_EQ(one.BarLevels, expected) << row.input;
+        EXPECT_EQ(one.PeakLevels, expected) << row.input;
+        EXPECT_EQ(one.picWaveBack(), WaveWith(std::vector<int>(kBands, 22 - row.barTop),
+                                              std::vector<int>(kBands, row.dotRow)))
+            << row.input;
+        EXPECT_EQ(one.picWave(), one.picWaveBack());
+    }
+}
+
+TEST_F(SpectrumDisplayTest, FullScaleFillsRowsTwoToNineteenFromStripRowsOneToEighteen) {
+    FeedAll(88);
+    EXPECT_TRUE(display.SpectrumTick().picWave);
+    const QImage& back = display.picWaveBack();
+    for (int y = 2; y <= 19; ++y) EXPECT_EQ(back.pixel(7, y), StripColour(y - 1));
+    EXPECT_EQ(back.pixel(61, 19), StripColour(18));
+    EXPECT_EQ(back.pixel(7, 1), kDot);
+    EXPECT_EQ(back.pixel(7, 20), WaveBackground().pixel(7, 20));
+    EXPECT_EQ(back.pixel(8, 10), WaveBackground().pixel(8, 10));
+    EXPECT_EQ(back.pixel(63, 10), WaveBackground().pixel(63, 10));
+}
+
+// Each band takes the largest of its eight entries in both arrays; the
+// entries from 224 on belong to no band.
+TEST_F(SpectrumDisplayTest, BandReadsTheLargestOfItsSixteenValues) {
+    std::array<std::int32_t, kSpectrumSize> left{}, right{};
+    right[8 * 3 + 7] = 88;
+    left[8 * 5] = 48;
+    left[8 * 5 + 1] = 56;
+    for (int i = 224; i < kSpectrumSize; ++i) left[i] = right[i] = 1000;
+    engine.setSpectrum(left, right);
+    display.SpectrumTick();
+    Bands expected{};
+    expected[3] = 300;
+    expected[5] = 100;
+    EXPECT_EQ(display.BarLevels, expected);
+}
+
+struct DecayRow {
+    bool stopped;
+    std::vector<std::int32_t> bars, peaks;
+};
+
+class DecayTest : public SpectrumDisplayTest, public ::testing::WithParamInterface<DecayRow> {};
+
+// Full scale, then silence: bars fall by 20 % a tick and peaks by 5 % while
+// playing; by 30 % and 20 % while stopped.
+TEST_P(DecayTest, FullScaleThenSilenceFallsTickByTick) {
+    controller.IsStopped = GetParam().stopped;
+    std::vector<std::int32_t> bars, peaks;
+    FeedAll(88);
+    for (int tick = 0; tick < 6; ++tick) {
+        display.SpectrumTick();
+        for (int k = 1; k < kBands; ++k) {
+            ASSERT_EQ(display.BarLevels[k], display.BarLevels[0]);
+            ASSERT_EQ(display.PeakLevels[k], display.PeakLevels[0]);
+        }
+        bars.push_back(display.BarLevels[0]);
+        peaks.push_back(display.PeakLevels[0]);
+        FeedAll(0);
+    }
+    EXPECT_EQ(bars, GetParam().bars);
+    EXPECT_EQ(peaks, GetParam().peaks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayingAndStopped, DecayTest,
+    ::testing::Values(DecayRow{false, {300, 240, 192, 154, 123, 98}, {300, 285, 271, 257, 244, 232}},
+                      DecayRow{true, {300, 210, 147, 103, 72, 50}, {300, 240, 192, 154, 123, 98}}));
+
+// Halves go to the even neighbour.
+TEST_F(SpectrumDisplayTest, DecayRoundsHalvesToEven) {
+    struct Row {
+        bool stopped;
+        std::int32_t bar, peak, nextBar, nextPeak;
+    };
+    for (const Row& row : {Row{true, 5, 5, 4, 4},        // 3.5, 4
+                           Row{true, 15, 15, 10, 12},    // 10.5, 12
+                           Row{true, 25, 25, 18, 20},    // 17.5, 20
+                           Row{false, 0, 30, 0, 28},     // peak 28.5
+                           Row{false, 0, 10, 0, 10},     // peak 9.5
+                           Row{false, 0, 50, 0, 48}}) {  // peak 47.5
+        controller.IsStopped = row.stopped;
+        display.BarLevels.fill(row.bar);
+        display.PeakLevels.fill(row.peak);
+        FeedAll(0);
+        display.SpectrumTick();
+        EXPECT_EQ(display.BarLevels[0], row.nextBar) << row.bar;
+        EXPECT_EQ(display.PeakLevels[0], row.nextPeak) << row.peak;
+    }
+}
+
+TEST_F(SpectrumDisplayTest, SilenceDrawsNoBarAndTheDotsSettleInRow21) {
+    const std::vector<int> none(kBands, 0), restingDots(kBands, 21);
+    FeedAll(0);
+    display.SpectrumTick();
+    EXPECT_EQ(display.picWaveBack(), WaveWith(none, restingDots));
+
+    // Rounding to the nearest keeps a small remainder where the factor no
+    // longer moves the level (0.7 of 1 rounds to 1); it is below one row,
+    // so nothing of it shows.
+    struct Row {
+        bool stopped;
+        std::int32_t bar, peak;
+    };
+    for (const Row& row : {Row{true, 1, 2}, Row{false, 2, 10}}) {
+        controller.IsStopped = row.stopped;
+        FeedAll(88);
+        display.SpectrumTick();
+        FeedAll(40);
+        for (int tick = 0; tick < 200; ++tick) display.SpectrumTick();
+        Bands bars, peaks;
+        bars.fill(row.bar);
+        peaks.fill(row.peak);
+        EXPECT_EQ(display.BarLevels, bars);
+        EXPECT_EQ(display.PeakLevels, peaks);
+        EXPECT_EQ(display.picWaveBack(), WaveWith(none, restingDots));
+        EXPECT_EQ(display.picWave(), display.picWaveBack());
+    }
+}
+
+// Bands from 13 on that fall far below their left neighbour are drawn as
+// the mean of 1.25 times the neighbour and themselves, moved by -15, 0 or
+// +15; the moved level is drawn and held by the peak, not by the bar.
+TEST_F(SpectrumDisplayTest, JoltStartsAtBand13) {
+    struct Row {
+        const char* name;
+        int band;                   // the band that follows a loud one
+        std::int32_t barBefore;     // its bar level before the tick
+        std::set<std::int32_t> peaks;  // what its peak can become
+    };
+    const Row rows[] = {
+        {"band 12 never", 12, 0, {0}},
+        {"band 13 far below", 13, 0, {172, 187, 202}},  // q = 375
+        {"gap of 45", 13, 69, {55}},                     // neighbour 100, falls to 55
+        {"gap of 46", 13, 68, {74, 89, 104}},            // falls to 54, q = 179
+    };
+    for (const Row& row : rows) {
+        RandomGenerator fresh;
+        SpectrumDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
+        one.BarLevels[row.band] = row.barBefore;
+        Bands values{};
+        values[row.band - 1] = row.barBefore ? 56 : 88;
+        Feed(values);
+        one.SpectrumTick();
+        EXPECT_TRUE(row.peaks.count(one.PeakLevels[row.band])) << row.name << ": "
+                                                               << one.PeakLevels[row.band];
+        EXPECT_EQ(one.BarLevels[row.band], std::int32_t(row.barBefore * 0.8 + 0.5)) << row.name;
+    }
+}
+
+TEST_F(SpectrumDisplayTest, JoltMovesByEachOfItsThreeSteps) {
+    std::set<std::int32_t> seen;
+    for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+        random.Seed(seed);
+        SpectrumDisplay one(engine, controller, random, {wave, slime, strip, sheet});
+        Bands values{};
+        values[12] = 88;
+        Feed(values);
+        one.SpectrumTick();
+        seen.insert(one.PeakLevels[13]);
+        // The moved level is what the band shows.
+        const int h = one.PeakLevels[13] / 15;
+        EXPECT_EQ(one.picWaveBack().pixel(7 + 2 * 13, 22 - h), StripColour(21 - h));
+        EXPECT_EQ(one.picWaveBack().pixel(7 + 2 * 13, 21 - h), kDot);
+    }
+    EXPECT_EQ(seen, (std::set<std::int32_t>{172, 187, 202}));
+}
+
+// A step is loud from the 15th rising band on: each band after it counts.
+TEST_F(SpectrumDisplayTest, LoudCountAddsOncePerBandAfterFourteenRose) {
+    struct Row {
+        int firstRising;  // bands from here to 27 rise
+        std::int32_t added;
+        std::int32_t slimeY;
+    };
+    for (const Row& row : {Row{13, 1, 1}, Row{0, 14, 1}, Row{14, 0, -2}, Row{28, 0, -2}}) {
+        RandomGenerator fresh;
+        SpectrumDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
+        controller.LoudCount = 5;
+        Bands values{};
+        for (int k = row.firstRising; k < kBands; ++k) values[k] = 88;
+        Feed(values);
+        one.SpectrumTick();
+        EXPECT_EQ(controller.LoudCount, 5 + row.added) << row.firstRising;
+        EXPECT_EQ(one.SlimeY, row.slimeY) << row.firstRising;
+
+        // The same input again rises nowhere.
+        one.SpectrumTick();
+        EXPECT_EQ(controller.LoudCount, 5 + row.added) << row.firstRising;
+        EXPECT_EQ(one.SlimeY, -2);
+    }
+}
+
+TEST_F(SpectrumDisplayTest, SlimeWalksWithinTwoToEighteen) {
+    FeedAll(0);
+    std::set<std::int32_t> visited;
+    for (int tick = 0; tick < 3000; ++tick) {
+        display.SpectrumTick();
+        if (visited.empty() && display.SlimeX == 60) continue;  // not walked yet
+        ASSERT_GE(display.SlimeX, 2);
+        ASSERT_LE(display.SlimeX, 18);
+        visited.insert(display.SlimeX);
+    }
+    // Both ends are reached, so both clamps were put to work.
+    EXPECT_TRUE(visited.count(2));
+    EXPECT_TRUE(visited.count(18));
+}
+
+// The frame advances 28 times a tick; the slime is redrawn only when its
+// column, x or y changed, so what was drawn last tells which band drew.
+TEST_F(SpectrumDisplayTest, SlimeIsRedrawnOnlyWhenColumnXOrYChanged) {
+    random.Seed(SeedWithoutWalk(2));
+    FeedAll(0);
+    EXPECT_TRUE(display.SpectrumTick().PicSuraPlace);
+    EXPECT_EQ(display.SlimeFrame, 4);
+    EXPECT_EQ(display.DrawnFrame, 0);  // band 23; band 27's frame 4 shares the column
+    EXPECT_EQ(display.DrawnX, 60);
+    EXPECT_EQ(display.DrawnY, -2);
+    // Drawn at x 60: outside the box.
+    EXPECT_EQ(display.PicSuraPlaceBack(), SlimeBackground());
+
+    display.SpectrumTick();
+    EXPECT_EQ(display.SlimeFrame, 8);
+    EXPECT_EQ(display.DrawnFrame, 6);  // band 25; band 27's frame 8 shares the column
+}
+
+TEST_F(SpectrumDisplayTest, LoudSlimeIsRedrawnWhenItsYChanges) {
+    random.Seed(SeedWithoutWalk(1));
+    Bands values{};
+    for (int k = 13; k < kBands; ++k) values[k] = 88;
+    Feed(values);
+    display.SpectrumTick();
+    EXPECT_EQ(display.DrawnY, 1);
+    EXPECT_EQ(display.DrawnFrame, 4);  // band 27, the 15th rising band
+}
+
+TEST_F(SpectrumDisplayTest, SlimeIsErasedOntoItsBackground) {
+    struct Row {
+        std::uint8_t look;
+        bool loud;
+        int ticks;
+        int column, top;
+    };
+    for (const Row& row : {Row{0, false, 1, 0, -2}, Row{0, true, 1, 0, 1}, Row{0, false, 2, 1, -2},
+                           Row{1, false, 1, 2, -2}, Row{1, false, 2, 3, -2}}) {
+        random.Seed(SeedWithoutWalk(row.ticks));
+        SpectrumDisplay one(engine, controller, random, {wave, slime, strip, sheet});
+        one.SlimeX = 10;
+        one.SlimeLook = row.look;
+        Bands values{};
+        if (row.loud)
+            for (int k = 13; k < kBands; ++k) values[k] = 88;
+        for (int tick = 0; tick < row.ticks; ++tick) {
+            Feed(values);
+            one.SpectrumTick();
+            values.fill(0);
+        }
+        EXPECT_EQ(one.PicSuraPlaceBack(), SlimeBoxWith(row.column, 10, row.top))
+            << int(row.look) << " " << row.loud << " " << row.ticks;
+        EXPECT_EQ(one.PicSuraPlace(), one.PicSuraPlaceBack());
+    }
+}
+
+TEST_F(SpectrumDisplayTest, PausedTickChangesNothingAtAll) {
+    FeedAll(88);
+    display.SpectrumTick();
+    FeedAll(60);
+    controller.IsPaused = true;
+    engine.clearCalls();
+    const auto bars = display.BarLevels, peaks = display.PeakLevels;
+    const std::int32_t x = display.SlimeX, y = display.SlimeY;
+    const std::uint8_t frame = display.SlimeFrame;
+    const QImage waveBefore = display.picWave(), slimeBefore = display.PicSuraPlace(),
+                 waveBack = display.picWaveBack(), slimeBack = display.PicSuraPlaceBack();
+    controller.LoudCount = 7;
+
+    const SpectrumBoxes changed = display.SpectrumTick();
+    EXPECT_FALSE(changed.picWave);
+    EXPECT_FALSE(changed.PicSuraPlace);
+    EXPECT_TRUE(engine.calls().empty());
+    EXPECT_EQ(display.BarLevels, bars);
+    EXPECT_EQ(display.PeakLevels, peaks);
+    EXPECT_EQ(display.SlimeX, x);
+    EXPECT_EQ(display.SlimeY, y);
+    EXPECT_EQ(display.SlimeFrame, frame);
+    EXPECT_EQ(controller.LoudCount, 7);
+    EXPECT_EQ(display.picWave(), waveBefore);
+    EXPECT_EQ(display.picWaveBack(), waveBack);
+    EXPECT_EQ(display.PicSuraPlace(), slimeBefore);
+    EXPECT_EQ(display.PicSuraPlaceBack(), slimeBack);
+}
+
+TEST_F(SpectrumDisplayTest, EveryTickReadsTheEngineOnce) {
+    FeedAll(0);
+    engine.clearCalls();
+    display.SpectrumTick();
+    display.SpectrumTick();
+    EXPECT_EQ(engine.callNames(), (std::vector<std::string>{"getSpectrum", "getSpectrum"}));
+}
+
+TEST_F(SpectrumDisplayTest, ClearWaveShowsTheBackgroundAndKeepsTheBackBuffer) {
+    FeedAll(88);
+    display.SpectrumTick();
+    const QImage back = display.picWaveBack();
+    EXPECT_EQ(display.ClearWave(), QRect(0, 0, 67, 24));
+    EXPECT_EQ(display.picWave(), WaveBackground());
+    EXPECT_EQ(display.picWaveBack(), back);
+}
+
+}  // namespace
+}  // namespace korimba
