@@ -36,9 +36,9 @@ struct SlimeShape {
     bool blinking;
 };
 
-const SlimeShape kStanding{11, 3, {0, 1, 1, 2, 3, 5, 6, 7, 8, 8, 9, 9, 9, 9, 9, 8, 7}, 12, 1, 3, 6, 2, {-5, -3}, false};
+const SlimeShape kStanding{11, 4, {0, 1, 1, 2, 3, 5, 6, 7, 8, 8, 9, 9, 9, 9, 9, 8, 7}, 13, 1, 3, 6, 2, {-5, -3}, false};
 // One row lower and wider: the slime squashes while it blinks.
-const SlimeShape kSquashed{11, 4, {0, 1, 2, 4, 6, 7, 8, 9, 9, 10, 10, 10, 10, 10, 9, 8}, 13, 1, 3, 6, 2, {-5, -3}, true};
+const SlimeShape kSquashed{11, 5, {0, 1, 2, 4, 6, 7, 8, 9, 9, 10, 10, 10, 10, 10, 9, 8}, 14, 1, 3, 6, 2, {-5, -3}, true};
 const SlimeShape kIconShape{15, 2,
                             {0, 1, 1, 2, 3, 4, 6, 7, 9, 10, 11, 12, 12, 13, 13, 14, 14, 14, 14, 14, 14, 14, 13, 13,
                              12, 11, 9},

@@ -129,8 +129,8 @@ void DrawBalanceBox(QImage& image) {
 
 void DrawSlimeStage(QImage& image) {
     // The ground the slime stands on while the music is quiet.
-    HLine(image, kSlimeBox.left() + 4, 95, 38, kBodyDark);
-    HLine(image, kSlimeBox.left() + 3, 96, 40, Mix(kBodyDark, kBodyBottom, 50));
+    HLine(image, kSlimeBox.left() + 4, 96, 38, kBodyDark);
+    HLine(image, kSlimeBox.left() + 3, 97, 40, Mix(kBodyDark, kBodyBottom, 50));
 }
 
 }  // namespace
