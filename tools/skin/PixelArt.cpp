@@ -1,5 +1,6 @@
 #include "tools/skin/PixelArt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 

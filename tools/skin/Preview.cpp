@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "tools/skin/Controls.h"
+#include "tools/skin/Palette.h"
 #include "tools/skin/PixelArt.h"
 #include "tools/skin/Slime.h"
 #include "tools/skin/Window.h"
@@ -10,6 +11,8 @@
 namespace korimba::skin {
 
 namespace {
+
+constexpr QColor kPeakDot(164, 177, 219);  // the colour the player gives the peak dots
 
 // destination = source AND NOT destination, as the player's sprite transfers.
 void Erase(QImage& target, QPoint at, const QImage& source, QRect from) {
@@ -45,7 +48,7 @@ void DrawTitleTexts(QImage& title) {
         {{78, 42, 42, 10}, 11, Qt::AlignCenter, "stereo"},
     };
     QPainter painter(&title);
-    painter.setPen(QColor(190, 190, 220));
+    painter.setPen(palette::kLavender);
     for (const Line& line : lines) {
         QFont font = painter.font();
         font.setPixelSize(line.pixelSize);
@@ -59,30 +62,31 @@ void DrawTitleTexts(QImage& title) {
 QImage DrawPreview(const WindowArt& window, int scale) {
     QImage image = window.background.copy(0, 0, 224, 100);
 
+    // A made-up spectrum, drawn as the player draws its bars and peak dots.
     QImage wave = window.picWave;
     const QImage strip = DrawColourStrip();
     for (int k = 0; k < 28; ++k) {
         const int h = 4 + (k * 7 + k * k) % 15;
         for (int y = 22 - h; y < 20; ++y) wave.setPixel(2 * k + 7, y, strip.pixel(0, y - 1));
-        wave.setPixelColor(2 * k + 7, 21 - h, QColor(164, 177, 219));
+        wave.setPixelColor(2 * k + 7, 21 - h, kPeakDot);
     }
-    Paste(image, QPoint(15, 17), wave);
+    Paste(image, kWaveBox.topLeft(), wave);
 
     QImage slime = window.PicSuraPlace;
     Sprite(slime, QPoint(10, -2), DrawSlimeSheet(), QRect(0, 0, 23, 23), QRect(0, 23, 23, 23));
-    Paste(image, QPoint(180, 77), slime);
+    Paste(image, kSlimeBox.topLeft(), slime);
 
     QImage title = window.PicTitle;
     DrawTitleTexts(title);
-    Paste(image, QPoint(13, 44), title);
+    Paste(image, kTitleBox.topLeft(), title);
 
     QImage volume = window.PicBarH;
     Sprite(volume, QPoint(1, 22), DrawVolumePointer(), QRect(0, 0, 8, 5), QRect(0, 5, 8, 5));
-    Paste(image, QPoint(3, 17), volume);
+    Paste(image, kVolumeBox.topLeft(), volume);
 
     QImage balance = window.PicBarW.copy(0, 0, 50, 11);
     Sprite(balance, QPoint(22, 2), DrawBalancePointer(), QRect(0, 0, 5, 8), QRect(5, 0, 5, 8));
-    Paste(image, QPoint(132, 86), balance);
+    Paste(image, kBalanceBox.topLeft(), balance);
 
     return image.scaled(image.size() * scale);
 }

@@ -1,5 +1,6 @@
 #include "tools/skin/Slime.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "tools/skin/Palette.h"

@@ -10,16 +10,6 @@ namespace {
 
 using namespace palette;
 
-// Where the window's boxes sit.
-constexpr QRect kWaveBox(15, 17, 67, 24);
-constexpr QRect kSlimeBox(180, 77, 44, 23);
-constexpr QRect kTitleBox(13, 44, 118, 52);
-constexpr QRect kTransportBox(141, 22, 76, 55);
-constexpr QRect kToolBox(88, 18, 19, 21);
-constexpr QRect kFrameBox(187, 1, 36, 10);
-constexpr QRect kVolumeBox(3, 17, 11, 76);
-constexpr QRect kBalanceBox(132, 86, 50, 13);
-
 constexpr int kWidth = 225;
 constexpr int kHeight = 100;
 
