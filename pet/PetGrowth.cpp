@@ -34,6 +34,8 @@ constexpr int kMinorStats = 5;
 using FeedRow = std::array<Share, kMinorStats>;
 // Rows by loudness ratio r: 0 to 10, 11, 12, 13, 14 and more; columns
 // MinorStat1 to MinorStat5, fed in that order.
+constexpr std::int64_t kQuietestRatio = 10;
+constexpr std::int64_t kLoudestRatio = 14;
 constexpr std::array<FeedRow, 5> kFeeds{{
     {{kDash, kDash, kDash, {2, 1}, {2, 1}}},
     {{{1, 2}, {1, 2}, {1, 1}, {1, 1}, {1, 1}}},
@@ -41,7 +43,7 @@ constexpr std::array<FeedRow, 5> kFeeds{{
     {{{1, 1}, {2, 1}, {1, 2}, {1, 4}, {1, 4}}},
     {{{3, 1}, kDash, {1, 1}, kDash, kDash}},
 }};
-constexpr std::int64_t kQuietestRatio = 10;
+static_assert(kFeeds.size() == kLoudestRatio - kQuietestRatio + 1);
 
 std::int64_t LeadingNumber(std::string_view text) {
     std::int64_t number = 0;
@@ -65,7 +67,7 @@ std::int64_t SizeFactor(std::int32_t trackLength, std::string_view bitRateText) 
 
 const FeedRow& FeedFor(std::int64_t ratio) {
     if (ratio <= kQuietestRatio) return kFeeds[0];
-    return kFeeds[static_cast<std::size_t>(std::min<std::int64_t>(ratio, 14) - kQuietestRatio)];
+    return kFeeds[static_cast<std::size_t>(std::min(ratio, kLoudestRatio) - kQuietestRatio)];
 }
 
 std::int16_t Amount(std::int64_t e, Share share) {

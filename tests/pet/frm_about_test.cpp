@@ -138,7 +138,8 @@ TEST_P(FrmAboutPressTest, ANameIsRecordedAndTheNextPressCloses) {
     Do(GetParam());
     ASSERT_FALSE(Closed());
     EXPECT_EQ(pet.OwnerName, " ぽるかどん") << "as typed";
-    EXPECT_EQ(pet.MajorStat1 >= 150 && pet.MajorStat1 <= 299, true);
+    EXPECT_GE(pet.MajorStat1, 150) << "a new pet";
+    EXPECT_LE(pet.MajorStat1, 299);
     EXPECT_FALSE(Entry()->isVisible());
     EXPECT_FALSE(Label("Label1")->isVisible());
     EXPECT_TRUE(Label("LaRegist")->isVisible());
