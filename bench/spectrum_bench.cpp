@@ -75,9 +75,9 @@ std::string MakeSoundFile() {
     for (std::uint32_t i = 0; i < frames; ++i) {
         const double t = double(i) / kRate;
         const double beat = 0.5 + 0.5 * std::sin(2 * M_PI * 2 * t);
-        double v = 0.25 * beat * std::sin(2 * M_PI * 110 * t) + 0.15 * std::sin(2 * M_PI * 440 * t) +
-                   0.1 * std::sin(2 * M_PI * 1760 * t) + 0.1 * std::sin(2 * M_PI * 7040 * t) +
-                   0.1 * spread(noise);
+        double v = 0.25 * beat * std::sin(2 * M_PI * 110 * t) +
+                   0.15 * std::sin(2 * M_PI * 440 * t) + 0.1 * std::sin(2 * M_PI * 1760 * t) +
+                   0.1 * std::sin(2 * M_PI * 7040 * t) + 0.1 * spread(noise);
         const auto sample = static_cast<std::int16_t>(std::clamp(v, -1.0, 1.0) * 30000);
         PutLittleEndian(out, std::uint16_t(sample), 2);
         PutLittleEndian(out, std::uint16_t(sample), 2);
@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     CdDriveList cdDrives;
     NoMessages messages;
     NoView view;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
     controller.IsStopped = false;
     const Skin& skin = LoadSkin();
     SpectrumDisplay display(engine, controller, random,

@@ -15,7 +15,7 @@ constexpr int kTransportStripHeight = 10;
 constexpr int kTransportWidth = 76;
 constexpr int kTransportReleaseRight = 76;  // releases count at x 0..76
 constexpr std::array<A, TransportPanel::kButtons> kTransportActions{A::Open,  A::Back, A::Play,
-                                                                   A::Pause, A::Stop, A::Next};
+                                                                    A::Pause, A::Stop, A::Next};
 
 // Tool panel: 7-pixel rows drawn from 19 x 7 cells.
 constexpr int kToolRow = 7;
@@ -71,9 +71,10 @@ void TransportPanel::MouseDown(int, int y) {
 
 PanelAction TransportPanel::MouseUp(int x, int y, const RunAction& run) {
     const bool withinLimits = x >= 0 && x <= kTransportReleaseRight;
-    const PanelAction action = Run(PressedActionAt(TransportPressed, kTransportActions,
-                                                   BandOf(y, kTransportRow, kButtons), withinLimits),
-                                   run);
+    const PanelAction action =
+        Run(PressedActionAt(TransportPressed, kTransportActions, BandOf(y, kTransportRow, kButtons),
+                            withinLimits),
+            run);
     TransportPressed.fill(false);
     DrawTransportPanel();
     return action;
@@ -99,9 +100,9 @@ void ToolPanel::MouseDown(int, int y) {
 
 PanelAction ToolPanel::MouseUp(int x, int y, const RunAction& run) {
     const bool withinLimits = x >= 0 && x <= kToolReleaseRight;
-    const PanelAction action = Run(
-        PressedActionAt(ToolPressed, kToolActions, BandOf(y, kToolRow, kButtons), withinLimits),
-        run);
+    const PanelAction action =
+        Run(PressedActionAt(ToolPressed, kToolActions, BandOf(y, kToolRow, kButtons), withinLimits),
+            run);
     ToolPressed.fill(false);
     DrawToolPanel();
     return action;
@@ -127,7 +128,8 @@ void FramePanel::MouseDown(int x, int) {
 PanelAction FramePanel::MouseUp(int x, int y, const RunAction& run) {
     const int column = BandOf(x, kFrameColumn, kButtons);
     const bool withinLimits = y >= 0 && y <= kFrameReleaseBottom;
-    const PanelAction action = Run(withinLimits && column >= 0 ? kFrameActions[column] : A::None, run);
+    const PanelAction action =
+        Run(withinLimits && column >= 0 ? kFrameActions[column] : A::None, run);
     FramePressed.fill(false);
     DrawFramePanel();
     return action;

@@ -9,7 +9,7 @@ namespace korimba {
 namespace {
 
 // Levels.
-constexpr int kValuesPerBand = 8;   // of each of the engine's two arrays
+constexpr int kValuesPerBand = 8;    // of each of the engine's two arrays
 constexpr std::int32_t kQuiet = 40;  // inputs up to this are level 0
 constexpr std::int32_t kLevelNumerator = 375;
 constexpr std::int32_t kLevelDenominator = 60;
@@ -41,7 +41,7 @@ const QColor kPeakDot(164, 177, 219);
 
 // Slime box geometry and movement.
 constexpr QRect kSlimeBox{0, 0, 44, 23};
-constexpr int kCell = 23;       // square cells of the sheet
+constexpr int kCell = 23;        // square cells of the sheet
 constexpr int kLookOffset = 46;  // the second appearance's two columns
 constexpr int kMaskRow = 23;
 constexpr std::int32_t kSlimeLeftmost = 2;
@@ -50,7 +50,7 @@ constexpr std::int32_t kSlimeQuietY = -2;
 constexpr std::int32_t kSlimeLoudY = 1;
 constexpr int kFrames = 12;
 constexpr int kFramesPerColumn = 6;
-constexpr int kWalkChance = 95;     // of 100: a step when the draw is above it
+constexpr int kWalkChance = 95;        // of 100: a step when the draw is above it
 constexpr double kStepChoices = 2.95;  // floor gives 0, 1 or 2, less 1
 
 std::int32_t RoundHalfEven(double value) {
@@ -96,9 +96,9 @@ SpectrumBoxes SpectrumDisplay::SpectrumTick() {
     std::int32_t previous = 0;
     for (int k = 0; k < kBands; ++k) {
         const int i = k * kValuesPerBand;
-        std::int32_t v = std::clamp((RawValue(&left[i], &right[i]) - kQuiet) * kLevelNumerator /
-                                        kLevelDenominator,
-                                    0, kFullLevel);
+        std::int32_t v = std::clamp(
+            (RawValue(&left[i], &right[i]) - kQuiet) * kLevelNumerator / kLevelDenominator, 0,
+            kFullLevel);
 
         std::int32_t& bar = BarLevels[k];
         if (bar < v) {
@@ -111,13 +111,17 @@ SpectrumBoxes SpectrumDisplay::SpectrumTick() {
 
         if (k >= kFirstJoltBand && previous - v > kJoltGap) {
             const std::int32_t q = RoundHalfEven(previous * kJoltNeighbour + v);
-            const auto choice = static_cast<std::int32_t>(std::floor(m_random.NextUnit() * kJoltChoices));
+            const auto choice =
+                static_cast<std::int32_t>(std::floor(m_random.NextUnit() * kJoltChoices));
             v = (choice - 1) * kJoltStep + q / 2;
         }
 
         std::int32_t& peak = PeakLevels[k];
-        if (peak < v) peak = v;
-        else peak = Decay(peak, stopped ? kPeakDecayStopped : kPeakDecayPlaying, v);
+        if (peak < v) {
+            peak = v;
+        } else {
+            peak = Decay(peak, stopped ? kPeakDecayStopped : kPeakDecayPlaying, v);
+        }
         previous = v;
 
         // The slime steps once per band, not once per tick.
@@ -125,8 +129,8 @@ SpectrumBoxes SpectrumDisplay::SpectrumTick() {
 
         DrawBand(k, v);
     }
-    m_picWave.BitBlt(kWaveBox.x(), kWaveBox.y(), kWaveBox.width(), kWaveBox.height(),
-                     m_picWaveBack, kWaveBox.x(), kWaveBox.y(), RasterOp::SRCCOPY);
+    m_picWave.BitBlt(kWaveBox.x(), kWaveBox.y(), kWaveBox.width(), kWaveBox.height(), m_picWaveBack,
+                     kWaveBox.x(), kWaveBox.y(), RasterOp::SRCCOPY);
     changed.picWave = true;
     return changed;
 }
@@ -137,7 +141,8 @@ bool SpectrumDisplay::StepSlime(bool loud) {
 
     const auto draw = static_cast<int>(std::floor(m_random.NextUnit() * 100));
     if (draw > kWalkChance) {
-        const auto step = static_cast<std::int32_t>(std::floor(m_random.NextUnit() * kStepChoices)) - 1;
+        const auto step =
+            static_cast<std::int32_t>(std::floor(m_random.NextUnit() * kStepChoices)) - 1;
         SlimeX = std::clamp(SlimeX + step, kSlimeLeftmost, kSlimeRightmost);
     }
 

@@ -27,6 +27,7 @@ class SpectrumDisplay {
 public:
     static constexpr int kBands = 28;
 
+    // Copied at construction.
     struct Pictures {
         const QImage& picWave;       // 67 x 24 spectrum box background
         const QImage& PicSuraPlace;  // 44 x 23 slime box background
@@ -34,8 +35,8 @@ public:
         const QImage& PicSura;       // 92 x 46 slime sheet: images on white, masks below
     };
 
-    SpectrumDisplay(engine::Engine& engine, PlaybackController& controller,
-                    RandomGenerator& random, const Pictures& pictures);
+    SpectrumDisplay(engine::Engine& engine, PlaybackController& controller, RandomGenerator& random,
+                    const Pictures& pictures);
 
     // One step of the display, run by the 150 ms TimeView and by every
     // repaint of picWave (so a repaint advances the slime too). Does nothing

@@ -35,8 +35,8 @@ void DrawLine(RasterSurface& surface, const Line& line, const QString& text) {
     font.setStretch(line.stretch);
     font.setWordSpacing(line.wordSpacing);
     surface.SetFont(font);
-    DrawTextBox(surface, line.rect.left(), line.rect.top(), text, line.alignment,
-                line.rect.width(), line.rect.height());
+    DrawTextBox(surface, line.rect.left(), line.rect.top(), text, line.alignment, line.rect.width(),
+                line.rect.height());
 }
 
 void DrawLine(RasterSurface& surface, const Line& line, const std::string& text) {
@@ -75,8 +75,8 @@ QRect TitleDisplay::PresentTitle() {
 
 QRect TitleDisplay::PresentTimeDigits() {
     return m_picTitle.BitBlt(kTimeDigits.x(), kTimeDigits.y(), kTimeDigits.width(),
-                             kTimeDigits.height(), m_picTitleBack, kTimeDigits.x(),
-                             kTimeDigits.y(), RasterOp::SRCCOPY);
+                             kTimeDigits.height(), m_picTitleBack, kTimeDigits.x(), kTimeDigits.y(),
+                             RasterOp::SRCCOPY);
 }
 
 }  // namespace korimba

@@ -10,7 +10,7 @@ namespace {
 constexpr std::int16_t kMaxVolume = 100;
 constexpr std::int16_t kCentre = 100;
 constexpr std::int16_t kMaxBalance = 200;
-constexpr std::int16_t kSnapLow = 80;  // balances from here ...
+constexpr std::int16_t kSnapLow = 80;    // balances from here ...
 constexpr std::int16_t kSnapHigh = 120;  // ... to here snap to the centre
 
 // Volume bar: where the mouse counts, the track it maps and the pointer.
@@ -18,7 +18,7 @@ constexpr QRect kVolumeReach{0, -1, 12, 79};  // x 0..11, y -1..77
 constexpr int kVolumeTop = 3;                 // y of volume 100
 constexpr int kVolumeSpan = 68;               // rows from 100 down to 0
 constexpr int kVolumePointerTravel = 65;
-constexpr QRect kVolumePointer{0, 0, 8, 5};   // image; the mask lies below it
+constexpr QRect kVolumePointer{0, 0, 8, 5};  // image; the mask lies below it
 constexpr int kVolumeMaskRow = 5;
 constexpr int kVolumePointerX = 1;
 const QSize kVolumeBox{11, 76};
@@ -110,8 +110,8 @@ void VolumeBars::DrawVolumePointer() {
     const QRect& ptr = kVolumePointer;
     m_picBarH.BitBlt(kVolumePointerX, p, ptr.width(), ptr.height(), m_picPointerH, ptr.x(),
                      ptr.y() + kVolumeMaskRow, RasterOp::SRCERASE);
-    m_picBarH.BitBlt(kVolumePointerX, p, ptr.width(), ptr.height(), m_picPointerH, ptr.x(),
-                     ptr.y(), RasterOp::SRCERASE);
+    m_picBarH.BitBlt(kVolumePointerX, p, ptr.width(), ptr.height(), m_picPointerH, ptr.x(), ptr.y(),
+                     RasterOp::SRCERASE);
 }
 
 void VolumeBars::DrawBalancePointer() {

@@ -16,6 +16,7 @@ namespace korimba {
 // returns true when the bar was redrawn.
 class VolumeBars {
 public:
+    // Copied at construction.
     struct Pictures {
         const QImage& PicBarH;      // 11 x 76 volume track
         const QImage& PicPointerH;  // 8 x 10: image rows 0-4 on white, mask rows 5-9

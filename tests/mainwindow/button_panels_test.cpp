@@ -76,10 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Click{{10, 40}, {0, 40}, A::Stop},
                       Click{{10, 40}, {77, 40}, A::None},  // right of the panel
                       Click{{10, 40}, {-1, 40}, A::None},
-                      Click{{10, 4}, {10, -1}, A::None},  // above the panel, not OPEN
+                      Click{{10, 4}, {10, -1}, A::None},   // above the panel, not OPEN
                       Click{{10, 50}, {10, 54}, A::None},  // row 54 is no button
-                      Click{{10, 54}, {10, 54}, A::None},
-                      Click{{10, 50}, {10, 60}, A::None}));
+                      Click{{10, 54}, {10, 54}, A::None}, Click{{10, 50}, {10, 60}, A::None}));
 
 TEST_F(TransportPanelTest, ShowsItsPictureUntilPressedAndThePressedStripWhileDown) {
     EXPECT_EQ(panel.PicButton(), normal);
@@ -108,8 +107,8 @@ protected:
         QImage image(19, 21, QImage::Format_RGB32);
         image.fill(qRgb(0, 0, 64));
         for (int k = 0; k < 3; ++k) {
-            const bool down = std::find(pressedButtons.begin(), pressedButtons.end(), k) !=
-                              pressedButtons.end();
+            const bool down =
+                std::find(pressedButtons.begin(), pressedButtons.end(), k) != pressedButtons.end();
             Put(image, 0, 7 * k, cells, 19 * k, down ? 7 : 0, 19, 7);
         }
         return image;
@@ -124,8 +123,9 @@ TEST_P(ToolPanelTest, RunsThePressedButtonWhenReleasedOverIt) {
     const Click& click = GetParam();
     panel.DrawToolPanel();
     panel.MouseDown(click.press.x(), click.press.y());
-    EXPECT_EQ(panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.PicButton2())),
-              click.ran);
+    EXPECT_EQ(
+        panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.PicButton2())),
+        click.ran);
     EXPECT_EQ(runs.actions, click.ran == A::None ? std::vector<A>{} : std::vector<A>{click.ran});
     EXPECT_EQ(panel.ToolPressed, (std::array<bool, 3>{}));
     EXPECT_EQ(panel.PicButton2(), With({}));
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     Clicks, ToolPanelTest,
     ::testing::Values(Click{{5, 0}, {5, 6}, A::Playlist}, Click{{5, 7}, {5, 13}, A::Equalizer},
                       Click{{5, 14}, {5, 20}, A::TagEditor},
-                      Click{{5, 3}, {5, 10}, A::None},     // another button
+                      Click{{5, 3}, {5, 10}, A::None},      // another button
                       Click{{5, 3}, {18, 3}, A::Playlist},  // right release limit
                       Click{{5, 3}, {19, 3}, A::None}, Click{{5, 3}, {-1, 3}, A::None},
                       Click{{5, 16}, {5, 21}, A::None}, Click{{5, 21}, {5, 20}, A::None}));
@@ -158,8 +158,8 @@ protected:
     QImage With(std::initializer_list<int> pressedButtons) {
         QImage image(36, 10, QImage::Format_RGB32);
         for (int k = 0; k < 3; ++k) {
-            const bool down = std::find(pressedButtons.begin(), pressedButtons.end(), k) !=
-                              pressedButtons.end();
+            const bool down =
+                std::find(pressedButtons.begin(), pressedButtons.end(), k) != pressedButtons.end();
             Put(image, 12 * k, 0, cells, 12 * k, down ? 10 : 0, 12, 10);
         }
         return image;
@@ -175,9 +175,9 @@ TEST_P(FramePanelTest, RunsTheButtonUnderTheRelease) {
     const Click& click = GetParam();
     panel.DrawFramePanel();
     panel.MouseDown(click.press.x(), click.press.y());
-    EXPECT_EQ(panel.MouseUp(click.release.x(), click.release.y(),
-                            runs.Recorder(panel.PicButtonMenu())),
-              click.ran);
+    EXPECT_EQ(
+        panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.PicButtonMenu())),
+        click.ran);
     EXPECT_EQ(runs.actions, click.ran == A::None ? std::vector<A>{} : std::vector<A>{click.ran});
     EXPECT_EQ(panel.FramePressed, (std::array<bool, 3>{}));
     EXPECT_EQ(panel.PicButtonMenu(), With({}));

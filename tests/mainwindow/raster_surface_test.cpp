@@ -104,10 +104,11 @@ TEST(RasterSurface, SrcEraseIsSourceAndNotDestination) {
     struct Row {
         QRgb source, destination, expected;
     };
-    for (const Row& row : {Row{qRgb(255, 255, 255), qRgb(10, 20, 30), qRgb(245, 235, 225)},
-                           Row{qRgb(0, 0, 0), qRgb(10, 20, 30), qRgb(0, 0, 0)},
-                           Row{qRgb(0xf0, 0x0f, 0xff), qRgb(0x30, 0x03, 0x0f), qRgb(0xc0, 0x0c, 0xf0)},
-                           Row{qRgb(10, 20, 30), qRgb(255, 255, 255), qRgb(0, 0, 0)}}) {
+    for (const Row& row :
+         {Row{qRgb(255, 255, 255), qRgb(10, 20, 30), qRgb(245, 235, 225)},
+          Row{qRgb(0, 0, 0), qRgb(10, 20, 30), qRgb(0, 0, 0)},
+          Row{qRgb(0xf0, 0x0f, 0xff), qRgb(0x30, 0x03, 0x0f), qRgb(0xc0, 0x0c, 0xf0)},
+          Row{qRgb(10, 20, 30), qRgb(255, 255, 255), qRgb(0, 0, 0)}}) {
         RasterSurface surface(QSize(1, 1), QColor(row.destination));
         surface.BitBlt(0, 0, 1, 1, Filled(1, 1, row.source), 0, 0, RasterOp::SRCERASE);
         EXPECT_EQ(surface.image().pixel(0, 0), row.expected) << std::hex << row.source;
@@ -133,8 +134,8 @@ TEST(RasterSurface, MaskAndImageErasedShowTheSpriteOverTheBackground) {
 
 TEST(RasterSurface, SetPixelOutsideTheSurfaceIsIgnored) {
     RasterSurface surface(QSize(3, 2), Qt::black);
-    for (const QPoint p : {QPoint(-1, 0), QPoint(3, 0), QPoint(0, -1), QPoint(0, 2),
-                           QPoint(INT_MIN, INT_MAX)})
+    for (const QPoint p :
+         {QPoint(-1, 0), QPoint(3, 0), QPoint(0, -1), QPoint(0, 2), QPoint(INT_MIN, INT_MAX)})
         surface.SetPixel(p.x(), p.y(), Qt::white);
     EXPECT_EQ(surface.image(), Filled(3, 2, qRgb(0, 0, 0)));
     surface.SetPixel(2, 1, QColor(1, 2, 3));
@@ -213,11 +214,11 @@ TEST_P(DrawTextBoxTest, DrawsInsideItsRectangleAtItsAlignment) {
 
     const QRect ink = InkOf(surface.image(), picture);
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_TRUE(box.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
-                                   << ink.height();
-    const QString shown =
-        row.alignment == 1 ? ElideRight(surface.font(), QString::fromUtf8(row.text), box.width())
-                           : QString::fromUtf8(row.text);
+    EXPECT_TRUE(box.contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    const QString shown = row.alignment == 1
+                              ? ElideRight(surface.font(), QString::fromUtf8(row.text), box.width())
+                              : QString::fromUtf8(row.text);
     const int advance = QFontMetrics(surface.font()).horizontalAdvance(shown);
     const int slack = 2;  // glyph bearings
     if (row.alignment == 0) {

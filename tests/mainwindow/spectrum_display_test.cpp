@@ -52,7 +52,8 @@ QImage Sheet() {
     for (int column = 0; column < 4; ++column) {
         for (int y = 0; y < 23; ++y) {
             for (int x = 0; x < 23; ++x) {
-                image.setPixel(column * 23 + x, y, SlimeAt(x, y) ? SlimeColour(column, x, y) : kWhite);
+                image.setPixel(column * 23 + x, y,
+                               SlimeAt(x, y) ? SlimeColour(column, x, y) : kWhite);
                 image.setPixel(column * 23 + x, 23 + y, SlimeAt(x, y) ? kBlack : kWhite);
             }
         }
@@ -91,7 +92,8 @@ std::uint64_t SeedWithoutWalk(int ticks) {
         RandomGenerator random;
         random.Seed(seed);
         bool walks = false;
-        for (int i = 0; i < ticks * kBands && !walks; ++i) walks = int(random.NextUnit() * 100) > 95;
+        for (int i = 0; i < ticks * kBands && !walks; ++i)
+            walks = int(random.NextUnit() * 100) > 95;
         if (!walks) return seed;
     }
 }
@@ -124,7 +126,8 @@ protected:
     CdDriveList cdDrives;
     testing::RecordingMessageBoxes messages;
     testing::FakePlaybackView view;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
     QImage wave = WaveBackground(), slime = SlimeBackground(), strip = Strip(), sheet = Sheet();
     SpectrumDisplay display{engine, controller, random, {wave, slime, strip, sheet}};
 };
@@ -151,9 +154,9 @@ TEST_F(SpectrumDisplayTest, InputMapsToLevelBarAndDot) {
         int dotRow;
     };
     const Row rows[] = {
-        {-5, 0, 20, 21},      {0, 0, 20, 21},      {40, 0, 20, 21},     {41, 6, 20, 21},
-        {42, 12, 20, 21},     {43, 18, 20, 20},    {47, 43, 20, 19},    {48, 50, 19, 18},
-        {56, 100, 16, 15},    {64, 150, 12, 11},   {88, 300, 2, 1},     {1000, 300, 2, 1},
+        {-5, 0, 20, 21},     {0, 0, 20, 21},    {40, 0, 20, 21},  {41, 6, 20, 21},
+        {42, 12, 20, 21},    {43, 18, 20, 20},  {47, 43, 20, 19}, {48, 50, 19, 18},
+        {56, 100, 16, 15},   {64, 150, 12, 11}, {88, 300, 2, 1},  {1000, 300, 2, 1},
         {65546, 300, 2, 1},   // outside 16 bits: clamped, not wrapped to 10
         {-65436, 0, 20, 21},  // not wrapped to 100
     };
@@ -230,8 +233,9 @@ TEST_P(DecayTest, FullScaleThenSilenceFallsTickByTick) {
 
 INSTANTIATE_TEST_SUITE_P(
     PlayingAndStopped, DecayTest,
-    ::testing::Values(DecayRow{false, {300, 240, 192, 154, 123, 98}, {300, 285, 271, 257, 244, 232}},
-                      DecayRow{true, {300, 210, 147, 103, 72, 50}, {300, 240, 192, 154, 123, 98}}));
+    ::testing::Values(
+        DecayRow{false, {300, 240, 192, 154, 123, 98}, {300, 285, 271, 257, 244, 232}},
+        DecayRow{true, {300, 210, 147, 103, 72, 50}, {300, 240, 192, 154, 123, 98}}));
 
 // Halves go to the even neighbour.
 TEST_F(SpectrumDisplayTest, DecayRoundsHalvesToEven) {
@@ -290,15 +294,15 @@ TEST_F(SpectrumDisplayTest, SilenceDrawsNoBarAndTheDotsSettleInRow21) {
 TEST_F(SpectrumDisplayTest, JoltStartsAtBand13) {
     struct Row {
         const char* name;
-        int band;                   // the band that follows a loud one
-        std::int32_t barBefore;     // its bar level before the tick
+        int band;                      // the band that follows a loud one
+        std::int32_t barBefore;        // its bar level before the tick
         std::set<std::int32_t> peaks;  // what its peak can become
     };
     const Row rows[] = {
         {"band 12 never", 12, 0, {0}},
         {"band 13 far below", 13, 0, {172, 187, 202}},  // q = 375
-        {"gap of 45", 13, 69, {55}},                     // neighbour 100, falls to 55
-        {"gap of 46", 13, 68, {74, 89, 104}},            // falls to 54, q = 179
+        {"gap of 45", 13, 69, {55}},                    // neighbour 100, falls to 55
+        {"gap of 46", 13, 68, {74, 89, 104}},           // falls to 54, q = 179
     };
     for (const Row& row : rows) {
         RandomGenerator fresh;
@@ -308,8 +312,8 @@ TEST_F(SpectrumDisplayTest, JoltStartsAtBand13) {
         values[row.band - 1] = row.barBefore ? 56 : 88;
         Feed(values);
         one.SpectrumTick();
-        EXPECT_TRUE(row.peaks.count(one.PeakLevels[row.band])) << row.name << ": "
-                                                               << one.PeakLevels[row.band];
+        EXPECT_TRUE(row.peaks.count(one.PeakLevels[row.band]))
+            << row.name << ": " << one.PeakLevels[row.band];
         EXPECT_EQ(one.BarLevels[row.band], std::int32_t(row.barBefore * 0.8 + 0.5)) << row.name;
     }
 }

@@ -38,10 +38,10 @@ TEST(TimeText, MinutesAndSecondsUpTo100MinutesAndBeyond) {
         std::int32_t seconds;
         const char* text;
     };
-    for (const Row& row : {Row{0, "00:00"}, Row{59, "00:59"}, Row{60, "01:00"}, Row{125, "02:05"},
-                           Row{599, "09:59"}, Row{600, "10:00"}, Row{3725, "62:05"},
-                           Row{5999, "99:59"}, Row{6000, "100:00"}, Row{6659, "110:59"},
-                           Row{60000, "1000:00"}})
+    for (const Row& row :
+         {Row{0, "00:00"}, Row{59, "00:59"}, Row{60, "01:00"}, Row{125, "02:05"}, Row{599, "09:59"},
+          Row{600, "10:00"}, Row{3725, "62:05"}, Row{5999, "99:59"}, Row{6000, "100:00"},
+          Row{6659, "110:59"}, Row{60000, "1000:00"}})
         EXPECT_EQ(TimeText(row.seconds), QString::fromLatin1(row.text)) << row.seconds;
 }
 
@@ -126,7 +126,8 @@ TEST_F(TitleDisplayTest, PartialRedrawTouchesOnlyTheTimeDigits) {
     EXPECT_EQ(Only(display.PicTitle(), digits), Only(back, digits));
     QImage outside = display.PicTitle();
     for (int y = digits.top(); y <= digits.bottom(); ++y)
-        for (int x = digits.left(); x <= digits.right(); ++x) outside.setPixel(x, y, before.pixel(x, y));
+        for (int x = digits.left(); x <= digits.right(); ++x)
+            outside.setPixel(x, y, before.pixel(x, y));
     EXPECT_EQ(outside, before);
 
     // A repaint after the box was covered shows everything again.
@@ -168,14 +169,15 @@ TEST_F(TitleDisplayTest, LongTitleEndsInDotsAndRatesStayRightAligned) {
 
     // Right-aligned rates end at the right edge of their rectangles.
     info.LowerLine.clear();
-    for (const auto& [rect, text] : {std::pair{QRect(1, 42, 39, 10), "VBR形式"},
-                                     std::pair{QRect(44, 42, 33, 10), "48 kHz"}}) {
+    for (const auto& [rect, text] :
+         {std::pair{QRect(1, 42, 39, 10), "VBR形式"}, std::pair{QRect(44, 42, 33, 10), "48 kHz"}}) {
         RasterSurface one(Background());
         QFont font = SkinFont(8);
         font.setStretch(85);
         one.SetFont(font);
         one.SetTextColour(QColor(190, 190, 220));
-        DrawTextBox(one, rect.x(), rect.y(), QString::fromUtf8(text), 2, rect.width(), rect.height());
+        DrawTextBox(one, rect.x(), rect.y(), QString::fromUtf8(text), 2, rect.width(),
+                    rect.height());
         const QRect ink = Changed(one.image(), Background());
         EXPECT_TRUE(rect.contains(ink)) << text;
         EXPECT_GE(ink.right(), rect.right() - 2) << text;

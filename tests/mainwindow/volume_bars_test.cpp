@@ -81,7 +81,8 @@ protected:
     CdDriveList cdDrives;
     testing::RecordingMessageBoxes messages;
     testing::FakePlaybackView view;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
     QImage barH = Track(11, 76), pointerH = Pointer(8, 5, true);
     QImage barW = Track(50, 13), pointerW = Pointer(5, 8, false);
     VolumeBars bars{engine, controller, {barH, pointerH, barW, pointerW}};
@@ -131,9 +132,9 @@ TEST_F(VolumeBarsTest, BalanceFollowsTheColumnOfTheMouseAndSnapsToTheCentre) {
         int x;
         std::int16_t balance;
     };
-    for (const Row& row : {Row{-5, 0}, Row{0, 0}, Row{9, 40}, Row{10, 44}, Row{17, 76}, Row{18, 100},
-                           Row{20, 100}, Row{22, 100}, Row{25, 100}, Row{27, 100}, Row{28, 124},
-                           Row{40, 178}, Row{45, 200}, Row{55, 200}}) {
+    for (const Row& row : {Row{-5, 0}, Row{0, 0}, Row{9, 40}, Row{10, 44}, Row{17, 76},
+                           Row{18, 100}, Row{20, 100}, Row{22, 100}, Row{25, 100}, Row{27, 100},
+                           Row{28, 124}, Row{40, 178}, Row{45, 200}, Row{55, 200}}) {
         bars.BalanceMouseDown();
         EXPECT_TRUE(bars.BalanceMouseMove(row.x, 5));
         EXPECT_EQ(bars.Balance, row.balance) << row.x;
@@ -193,11 +194,11 @@ TEST_F(VolumeBarsTest, ApplyVolumeSplitsTheVolumeByTheBalance) {
         std::int16_t volume, balance;
         std::int32_t first, second;
     };
-    for (const Row& row : {Row{60, 100, 60, 60}, Row{50, 101, 50, 50},  // 49.5 rounds to 50
-                           Row{50, 99, 50, 50}, Row{50, 150, 50, 25}, Row{5, 150, 5, 2},  // 2.5
-                           Row{15, 150, 15, 8},                                           // 7.5
-                           Row{100, 0, 0, 100}, Row{100, 200, 100, 0}, Row{0, 100, 0, 0},
-                           Row{80, 30, 24, 80}}) {
+    for (const Row& row :
+         {Row{60, 100, 60, 60}, Row{50, 101, 50, 50},                    // 49.5 rounds to 50
+          Row{50, 99, 50, 50}, Row{50, 150, 50, 25}, Row{5, 150, 5, 2},  // 2.5
+          Row{15, 150, 15, 8},                                           // 7.5
+          Row{100, 0, 0, 100}, Row{100, 200, 100, 0}, Row{0, 100, 0, 0}, Row{80, 30, 24, 80}}) {
         engine.clearCalls();
         bars.Volume = row.volume;
         bars.Balance = row.balance;
