@@ -1,6 +1,5 @@
 #include "pet/frmAbout.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,7 +78,8 @@ frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    picIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    // The owner's icon, else the application's: the program icon.
+    picIcon->setPixmap(windowIcon().pixmap(32, 32));
     lblTitle->setAlignment(Qt::AlignHCenter);
     lblTitle->setFont(JapaneseFont(kTitlePixels));
     SetTextColour(lblTitle, kTitleColour);

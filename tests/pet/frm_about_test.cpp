@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,16 @@ TEST_F(FrmAboutTest, ControlsSitAtTheirPlaces) {
     EXPECT_EQ(image.pixelColor(100, 37), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(100, 38), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(100, 39), QColor(192, 192, 192));
+}
+
+TEST_F(FrmAboutTest, ShowsTheOwnersIcon) {
+    QWidget owner;
+    QPixmap icon(32, 32);
+    icon.fill(Qt::red);
+    owner.setWindowIcon(QIcon(icon));
+    box = new frmAbout(&owner, pet, random);
+    EXPECT_TRUE(box->isWindow());
+    EXPECT_EQ(Label("picIcon")->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
 }
 
 TEST_F(FrmAboutTest, TitleAndCaptionTakeTheSameForm) {
