@@ -62,21 +62,23 @@ QRect RasterSurface::BitBlt(int x, int y, int w, int h, const QImage& source, in
     width = std::min<std::int64_t>({width, m_image.width() - left, source.width() - fromLeft});
     height = std::min<std::int64_t>({height, m_image.height() - top, source.height() - fromTop});
     if (width <= 0 || height <= 0) return {};
-    x = int(left), y = int(top), w = int(width), h = int(height), sx = int(fromLeft),
-    sy = int(fromTop);
+    const QRect target{int(left), int(top), int(width), int(height)};
+    const QPoint from{int(fromLeft), int(fromTop)};
 
     const QImage rgb = AsRgb32(source);
-    for (int row = 0; row < h; ++row) {
-        const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(sy + row)) + sx;
-        auto* to = reinterpret_cast<QRgb*>(m_image.scanLine(y + row)) + x;
+    for (int row = 0; row < target.height(); ++row) {
+        const auto* in =
+            reinterpret_cast<const QRgb*>(rgb.constScanLine(from.y() + row)) + from.x();
+        auto* out = reinterpret_cast<QRgb*>(m_image.scanLine(target.y() + row)) + target.x();
         if (op == RasterOp::SRCCOPY) {
-            std::copy(from, from + w, to);
+            std::copy(in, in + target.width(), out);
         } else {
             // The alpha byte of Format_RGB32 must stay 0xff.
-            for (int i = 0; i < w; ++i) to[i] = (from[i] & ~to[i] & kColourBits) | kOpaque;
+            for (int i = 0; i < target.width(); ++i)
+                out[i] = (in[i] & ~out[i] & kColourBits) | kOpaque;
         }
     }
-    return {x, y, w, h};
+    return target;
 }
 
 void RasterSurface::SetPixel(int x, int y, QColor colour) {
