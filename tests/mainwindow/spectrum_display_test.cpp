@@ -295,26 +295,28 @@ TEST_F(SpectrumDisplayTest, JoltStartsAtBand13) {
     struct Row {
         const char* name;
         int band;                      // the band that follows a loud one
-        std::int32_t barBefore;        // its bar level before the tick
+        std::int32_t neighbourInput;   // of the band before it
+        std::int32_t barBefore;        // its bar level before the tick, input silent
+        std::int32_t barAfter;         // the bar keeps its own level
         std::set<std::int32_t> peaks;  // what its peak can become
     };
     const Row rows[] = {
-        {"band 12 never", 12, 0, {0}},
-        {"band 13 far below", 13, 0, {172, 187, 202}},  // q = 375
-        {"gap of 45", 13, 69, {55}},                    // neighbour 100, falls to 55
-        {"gap of 46", 13, 68, {74, 89, 104}},           // falls to 54, q = 179
+        {"band 12 never", 12, 88, 0, 0, {0}},
+        {"band 13 far below", 13, 88, 0, 0, {172, 187, 202}},  // q = 375
+        {"gap of 45", 13, 56, 69, 55, {55}},                   // neighbour 100
+        {"gap of 46", 13, 56, 68, 54, {74, 89, 104}},          // q = 179
     };
     for (const Row& row : rows) {
         RandomGenerator fresh;
         SpectrumDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
         one.BarLevels[row.band] = row.barBefore;
         Bands values{};
-        values[row.band - 1] = row.barBefore ? 56 : 88;
+        values[row.band - 1] = row.neighbourInput;
         Feed(values);
         one.SpectrumTick();
         EXPECT_TRUE(row.peaks.count(one.PeakLevels[row.band]))
             << row.name << ": " << one.PeakLevels[row.band];
-        EXPECT_EQ(one.BarLevels[row.band], std::int32_t(row.barBefore * 0.8 + 0.5)) << row.name;
+        EXPECT_EQ(one.BarLevels[row.band], row.barAfter) << row.name;
     }
 }
 
