@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,9 @@
 #include "dialogs/QtMessageBoxes.h"
 #include "engine/Vbmp3Engine.h"
 #include "mainwindow/FrmMain.h"
+#include "mainwindow/Skin.h"
+#include "pet/PetKeeper.h"
+#include "pet/frmAbout.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
@@ -35,14 +39,6 @@ constexpr const char* kCdromInfo = "/proc/sys/dev/cdrom/info";
 constexpr const char* kMounts = "/proc/self/mounts";
 constexpr const char* kFstab = "/etc/fstab";
 constexpr const char* kEngineFailed = "再生エンジンを初期化できません";
-
-// Until the pet model arrives there is no pet to load, feed or save.
-class NoPet final : public PetCare {
-public:
-    void LoadPet() override {}
-    void SavePet() override {}
-    void GrowPet() override {}
-};
 
 // The exit ends the process at once: other windows close without any
 // processing of their own, and nothing else is saved.
@@ -67,11 +63,23 @@ struct Player {
     CdDriveList cdDrives;
     engine::Vbmp3Engine engine;
     QtMessageBoxes messages;
-    NoPet pet;
+    const Skin& skin = LoadSkin();
     std::unique_ptr<FrmCenter> frmCenter;
-    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet,
-                     [this] { frmCenter->TimGetFile.start(); }, EndProcessNow}};
+    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
+                     [this] { frmCenter->TimGetFile.start(); }, [this] { ShowAbout(); },
+                     EndProcessNow}};
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
+    PetKeeper pet{{controller.trackInfo, controller.LoudCount, paths.petPath, random}};
+    QPointer<frmAbout> about;
+
+    // Modeless and owned by the main window; a second click brings the open
+    // one to the front.
+    void ShowAbout() {
+        if (!about) about = new frmAbout(&frmMain, pet.petState, random);
+        about->show();
+        about->raise();
+        about->activateWindow();
+    }
 };
 
 void SetStartTexts(TrackInfo& info) {

@@ -1,14 +1,20 @@
 #include "mainwindow/FrmMain.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QUrl>
 #include <QWindow>
 
 #include <cmath>
 
+#include "common/TextHelpers.h"
 #include "mainwindow/WindowPlacement.h"
 
 namespace korimba {
@@ -17,24 +23,48 @@ namespace {
 
 constexpr int kTrackWatchMs = 1000;
 constexpr int kSpectrumTickMs = 150;
-const QColor kTitleColour(190, 190, 220);
-const QColor kBackground(40, 40, 56);
+const QColor kWindowColour(192, 192, 192);
 
-QString Clock(std::int32_t seconds) {
-    return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
-}
+// Where each box sits on the window. Boxes that take no mouse input let it
+// through to the window.
+constexpr QRect kPicWave(15, 17, 67, 24);
+constexpr QRect kPicSuraPlace(180, 77, 44, 23);
+constexpr QRect kPicTitle(13, 44, 118, 52);
+constexpr QRect kPicButton(141, 22, 76, 55);
+constexpr QRect kPicButton2(88, 18, 19, 21);
+constexpr QRect kPicButtonMenu(187, 1, 36, 10);
+constexpr QRect kPicBarH(3, 17, 11, 76);
+constexpr QRect kPicBarW(132, 86, 50, 11);
 
 int PixelsOf(std::int32_t twips) {
     return static_cast<int>(std::nearbyint(twips / double(kTwipsPerPixel)));
 }
 
+QPoint At(const QMouseEvent& event) { return event.position().toPoint(); }
+
 }  // namespace
 
-FrmMain::FrmMain(Parts parts) : m(std::move(parts)) {
+FrmMain::FrmMain(Parts parts)
+    : m(std::move(parts)),
+      m_dialogs(this, m.programFolder),
+      m_picWave(*this, kPicWave, false),
+      m_picSuraPlace(*this, kPicSuraPlace, false),
+      m_picTitle(*this, kPicTitle, false),
+      m_picButton(*this, kPicButton, true),
+      m_picButton2(*this, kPicButton2, true),
+      m_picButtonMenu(*this, kPicButtonMenu, true),
+      m_picBarH(*this, kPicBarH, true),
+      m_picBarW(*this, kPicBarW, true) {
     setWindowTitle(QStringLiteral("KORIMBA"));
+    setWindowIcon(QIcon(QPixmap::fromImage(m.skin.icon)));
+    setAcceptDrops(true);
     Timer.setInterval(kTrackWatchMs);
     connect(&Timer, &QTimer::timeout, this, [this] { TrackEndWatch(); });
+    connect(&TimeView, &QTimer::timeout, this, [this] { SpectrumTick(); });
+    m_menu = std::make_unique<FrmMenu>(MenuActions());
 }
+
+FrmMain::~FrmMain() = default;
 
 void FrmMain::EnsureLoaded() {
     if (m_loaded) return;
@@ -46,12 +76,14 @@ void FrmMain::EnsureLoaded() {
 // stopped state before the flags are set, and the window is placed and
 // rolled up only after everything it shows is ready.
 void FrmMain::WindowSetUp() {
+    PrepareControls();
     m.controller.RefreshDisplay(false);
+    m_tool->DrawToolPanel();
+    m_frame->DrawFramePanel();
     m.engine.getWaveOutSupport();
 
     m.controller.SetupGuard = true;
-    std::int32_t left = 0, right = 0;
-    m.engine.getVolume(&left, &right);
+    m_bars->ReadStartValues();
     m.controller.IsStopped = true;
     m.controller.SetupGuard = false;
     m.controller.HasTrack = false;
@@ -66,9 +98,125 @@ void FrmMain::WindowSetUp() {
     m.engine.quickSeek(1);
     m.controller.RefreshDisplay(false);
 
+    m_spectrum->SlimeX = 60;
+    m_spectrum->SlimeY = 0;
+    m_spectrum->SlimeFrame = 0;
+    m_spectrum->SlimeLook = 0;
+
     PlaceWindow();
     m.enableHandOver();
     if (m.settingsFile.ReadWindowShade()) ShadeAtStart();
+}
+
+// The back buffers and the controls that draw into them.
+void FrmMain::PrepareControls() {
+    const Skin& skin = m.skin;
+    m_title.emplace(m.controller.trackInfo, skin.PicTitle);
+    m_spectrum.emplace(m.engine, m.controller, m.random,
+                       SpectrumDisplay::Pictures{skin.picWave, skin.PicSuraPlace, skin.PicnSpec,
+                                                 skin.PicSura});
+    m_bars.emplace(m.engine, m.controller,
+                   VolumeBars::Pictures{skin.PicBarH, skin.PicPointerH, skin.PicBarW, skin.PicPointerW});
+    m_transport.emplace(skin.PicButton, skin.PicButtonGraphic);
+    m_tool.emplace(skin.PicButton2Graphic);
+    m_frame.emplace(skin.PicMenuGraphic);
+    ConnectBoxes();
+}
+
+void FrmMain::ConnectBoxes() {
+    m_picWave.Show(m_spectrum->picWave());
+    m_picSuraPlace.Show(m_spectrum->PicSuraPlace());
+    m_picTitle.Show(m_title->PicTitle());
+    m_picButton.Show(m_transport->PicButton());
+    m_picButton2.Show(m_tool->PicButton2());
+    m_picButtonMenu.Show(m_frame->PicButtonMenu());
+    m_picBarH.Show(m_bars->PicBarH());
+    m_picBarW.Show(m_bars->PicBarW());
+
+    auto run = [this](PanelAction action) { RunPanelAction(action); };
+    m_picButton.onPress = [this](QMouseEvent& e) {
+        m_transport->MouseDown(At(e).x(), At(e).y());
+        m_picButton.update();
+    };
+    m_picButton.onRelease = [this, run](QMouseEvent& e) {
+        m_transport->MouseUp(At(e).x(), At(e).y(), run);
+        m_picButton.update();
+    };
+    m_picButton2.onPress = [this](QMouseEvent& e) {
+        m_tool->MouseDown(At(e).x(), At(e).y());
+        m_picButton2.update();
+    };
+    m_picButton2.onRelease = [this, run](QMouseEvent& e) {
+        m_tool->MouseUp(At(e).x(), At(e).y(), run);
+        m_picButton2.update();
+    };
+    m_picButtonMenu.onPaint = [this] { m_frame->DrawFramePanel(); };
+    m_picButtonMenu.onPress = [this](QMouseEvent& e) {
+        m_frame->MouseDown(At(e).x(), At(e).y());
+        m_picButtonMenu.update();
+    };
+    m_picButtonMenu.onRelease = [this, run](QMouseEvent& e) {
+        m_frame->MouseUp(At(e).x(), At(e).y(), run);
+        m_picButtonMenu.update();
+    };
+    m_picBarH.onPress = [this](QMouseEvent&) { m_bars->VolumeMouseDown(); };
+    m_picBarH.onMove = [this](QMouseEvent& e) {
+        if (m_bars->VolumeMouseMove(At(e).x(), At(e).y())) m_picBarH.update();
+    };
+    m_picBarH.onRelease = [this](QMouseEvent& e) {
+        if (m_bars->VolumeMouseUp(At(e).x(), At(e).y())) m_picBarH.update();
+    };
+    m_picBarW.onPress = [this](QMouseEvent&) { m_bars->BalanceMouseDown(); };
+    m_picBarW.onMove = [this](QMouseEvent& e) {
+        if (m_bars->BalanceMouseMove(At(e).x(), At(e).y())) m_picBarW.update();
+    };
+    m_picBarW.onRelease = [this](QMouseEvent& e) {
+        if (m_bars->BalanceMouseUp(At(e).x(), At(e).y())) m_picBarW.update();
+    };
+}
+
+void FrmMain::RunPanelAction(PanelAction action) {
+    switch (action) {
+    case PanelAction::Open: m.controller.OpenFiles(m_dialogs); break;
+    case PanelAction::Back: m.playlist.PlayPrevious(m.controller); break;
+    case PanelAction::Play: m.controller.Play(); break;
+    case PanelAction::Pause: m.controller.Pause(); break;
+    case PanelAction::Stop: m.controller.Stop(); break;
+    case PanelAction::Next: m.playlist.PlayNext(m.controller); break;
+    case PanelAction::Minimize: showMinimized(); break;
+    case PanelAction::Shade: ToggleShade(); break;
+    case PanelAction::Close: close(); break;
+    // The playlist, equalizer and tag editor windows arrive with their own work.
+    case PanelAction::Playlist:
+    case PanelAction::Equalizer:
+    case PanelAction::TagEditor:
+    case PanelAction::None: break;
+    }
+}
+
+FrmMenu::Actions FrmMain::MenuActions() {
+    FrmMenu::Actions actions;
+    actions.load = [this] { LoadOneFile(); };
+    actions.play = [this] { m.controller.Play(); };
+    actions.pause = [this] { m.controller.Pause(); };
+    actions.stop = [this] { m.controller.Stop(); };
+    actions.next = [this] { m.playlist.PlayNext(m.controller); };
+    // Stepping back like the BACK button is what a user expects here.
+    actions.back = [this] { m.playlist.PlayPrevious(m.controller); };
+    actions.exit = [this] { close(); };
+    actions.version = m.showAbout;
+    return actions;
+}
+
+// The menu's Load: one file replaces the whole playlist.
+void FrmMain::LoadOneFile() {
+    std::string path = m.controller.CurrentPath();
+    if (!m_dialogs.AskOpenFile(path, kOpenFilesFilter)) return;
+    m.controller.SetCurrentPath(path);
+    if (!FileExists(path)) return;
+    m.playlist.ClearList();
+    m.playlist.AddEntry(path);
+    m.controller.OpenTrack(path);
 }
 
 void FrmMain::PlaceWindow() {
@@ -86,6 +234,32 @@ void FrmMain::ShadeAtStart() {
     IsShaded = true;
     setFixedHeight(kShadedAtStartHeight);
     TimeView.stop();
+}
+
+void FrmMain::ToggleShade() {
+    if (IsShaded) {
+        setFixedHeight(kHeight);
+        TimeView.start();
+        IsShaded = false;
+    } else {
+        setFixedHeight(kShadedHeight);
+        TimeView.stop();
+        IsShaded = true;
+    }
+}
+
+void FrmMain::DropFiles(const std::vector<std::string>& paths) {
+    m.playlist.ClearList();
+    if (!paths.empty()) m.playlist.startPath = paths.front();
+    for (const std::string& path : paths) m.playlist.AddEntry(path);
+    m.controller.OpenTrack(m.playlist.startPath);
+}
+
+void FrmMain::SpectrumTick() {
+    if (!m_spectrum) return;
+    const SpectrumBoxes changed = m_spectrum->SpectrumTick();
+    if (changed.picWave) m_picWave.update();
+    if (changed.PicSuraPlace) m_picSuraPlace.update();
 }
 
 void FrmMain::TrackEndWatch() {
@@ -118,42 +292,52 @@ void FrmMain::SetTimeViewEnabled(bool enabled) {
     else TimeView.stop();
 }
 
-// The plain display is cheap to repaint whole, partial refresh or not.
-void FrmMain::DrawTitle(std::int32_t position, bool /*partial*/) {
+void FrmMain::DrawTitle(std::int32_t position, bool partial) {
     EnsureLoaded();
-    m_shownPosition = position;
-    update();
+    m_picTitle.update(m_title->DrawTitle(position, partial));
 }
 
-void FrmMain::ClearWave() { EnsureLoaded(); }
+void FrmMain::ClearWave() {
+    EnsureLoaded();
+    m_picWave.update(m_spectrum->ClearWave());
+}
 
 void FrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     ExitProgram();
 }
 
-// A plain display of the track until the skin draws it: the two text
-// lines, the times and the stream facts.
 void FrmMain::paintEvent(QPaintEvent*) {
-    const TrackInfo& info = m.controller.trackInfo;
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
-    painter.setPen(kTitleColour);
-    QFont font = painter.font();
-    font.setPixelSize(12);
-    painter.setFont(font);
-    const int w = width() - 8;
-    painter.drawText(QRect(4, 14, w, 16), Qt::AlignLeft, QString::fromStdString(info.UpperLine));
-    painter.drawText(QRect(4, 32, w, 16), Qt::AlignLeft, QString::fromStdString(info.LowerLine));
-    painter.drawText(QRect(4, 52, w, 16), Qt::AlignLeft,
-                     Clock(m_shownPosition) + " / " + Clock(info.TrackLength));
-    painter.drawText(QRect(4, 72, w, 16), Qt::AlignLeft,
-                     QString::fromStdString(info.BitRateText + "  " + info.SampleRateText + "  " +
-                                            info.ChannelText));
+    painter.fillRect(rect(), kWindowColour);
+    painter.drawImage(0, 0, m.skin.background);
 }
 
+// Presses anywhere but on a panel or a bar: the right button opens the
+// menu, any other drags the window.
 void FrmMain::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && windowHandle()) windowHandle()->startSystemMove();
+    if (event->button() == Qt::RightButton) {
+        m_menu->mnuMain.popup(event->globalPosition().toPoint());
+        return;
+    }
+    if (windowHandle()) windowHandle()->startSystemMove();
+}
+
+void FrmMain::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) ToggleShade();
+}
+
+void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void FrmMain::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    if (paths.empty()) return;  // no file list: addresses of the web are no files
+    event->acceptProposedAction();
+    DropFiles(paths);
 }
 
 }  // namespace korimba

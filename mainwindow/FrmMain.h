@@ -5,8 +5,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "common/RandomGenerator.h"
+#include "dialogs/QtFileDialogs.h"
 #include "engine/Engine.h"
+#include "mainwindow/ButtonPanels.h"
+#include "mainwindow/FrmMenu.h"
+#include "mainwindow/Skin.h"
+#include "mainwindow/SkinBox.h"
+#include "mainwindow/SpectrumDisplay.h"
+#include "mainwindow/TitleDisplay.h"
+#include "mainwindow/VolumeBars.h"
 #include "pet/PetCare.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackView.h"
@@ -16,8 +28,9 @@
 namespace korimba {
 
 // The player's main window: a fixed 224 x 100 panel without caption or
-// border. It is created at start-up but set up (WindowSetUp) only when first
-// needed: by the first track opened, or when start-up shows it.
+// border, painted from the skin's bitmaps. It is created at start-up but
+// set up (WindowSetUp) only when first needed: by the first track opened,
+// or when start-up shows it.
 class FrmMain : public QWidget, public PlaybackView {
 public:
     struct Parts {
@@ -26,15 +39,21 @@ public:
         Playlist& playlist;
         const SettingsFile& settingsFile;
         PetCare& pet;
+        RandomGenerator& random;
+        const Skin& skin;
+        std::string programFolder;             // where the file dialogs start
         std::function<void()> enableHandOver;  // switches on TimGetFile
+        std::function<void()> showAbout;       // the about box, owned by this window
         std::function<void()> endProcess;      // ends at once, saving nothing more
     };
 
     static constexpr int kWidth = 224;
     static constexpr int kHeight = 100;
     static constexpr int kShadedAtStartHeight = 14;
+    static constexpr int kShadedHeight = 11;
 
     explicit FrmMain(Parts parts);
+    ~FrmMain() override;
 
     // The one-second track watch and the 150 ms spectrum timer.
     QTimer Timer;
@@ -46,6 +65,10 @@ public:
     // The tick of Timer: notices a track that played to its end, feeds the
     // pet and moves on to the next track.
     void TrackEndWatch();
+    void ToggleShade();
+    // Empties the playlist, adds the dropped files in order and plays the
+    // first (or what a dropped playlist file chose).
+    void DropFiles(const std::vector<std::string>& paths);
 
     // PlaybackView.
     void EnsureMainWindow() override { EnsureLoaded(); }
@@ -54,20 +77,44 @@ public:
     void DrawTitle(std::int32_t position, bool partial) override;
     void ClearWave() override;
 
+    // The skinned controls, there once the window is set up.
+    TitleDisplay* titleDisplay() { return m_title ? &*m_title : nullptr; }
+    SpectrumDisplay* spectrumDisplay() { return m_spectrum ? &*m_spectrum : nullptr; }
+    VolumeBars* volumeBars() { return m_bars ? &*m_bars : nullptr; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void WindowSetUp();
+    void PrepareControls();
+    void ConnectBoxes();
     void ExitProgram();
     void PlaceWindow();
     void ShadeAtStart();
+    void SpectrumTick();
+    void RunPanelAction(PanelAction action);
+    void LoadOneFile();
+    FrmMenu::Actions MenuActions();
 
     Parts m;
     bool m_loaded = false;
-    std::int32_t m_shownPosition = 0;
+    QtFileDialogs m_dialogs;
+    std::unique_ptr<FrmMenu> m_menu;
+
+    SkinBox m_picWave, m_picSuraPlace, m_picTitle;
+    SkinBox m_picButton, m_picButton2, m_picButtonMenu, m_picBarH, m_picBarW;
+    std::optional<TitleDisplay> m_title;
+    std::optional<SpectrumDisplay> m_spectrum;
+    std::optional<VolumeBars> m_bars;
+    std::optional<TransportPanel> m_transport;
+    std::optional<ToolPanel> m_tool;
+    std::optional<FramePanel> m_frame;
 };
 
 }  // namespace korimba

@@ -54,6 +54,9 @@ public:
     void Pause();
     void OpenTrack(const std::string& path) override;
     const std::string& CurrentPath() const override { return m_currentPath; }
+    // The file dialogs that start from the current track write the chosen
+    // name back, even when it names no file.
+    void SetCurrentPath(const std::string& path) { m_currentPath = path; }
 
     // The main window's Open command: the multi-select dialog, then add what
     // was chosen and open the first.

@@ -7,6 +7,9 @@
 #include <regex>
 #include <set>
 
+#include "common/Cp932.h"
+#include "common/RandomGenerator.h"
+#include "pet/PetFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneSequence.h"
@@ -113,6 +116,35 @@ TEST_F(ProgramTest, PlayModeAndShadeSurviveARestart) {
     Quit(*player);
     EXPECT_EQ(testing::ReadFile(dir / "dor3_setting.ini"),
               "[Main]\nPlayMode=2\nWindowShade=True\nLeft=1500\nTop=750\n");
+}
+
+TEST_F(ProgramTest, FinishedTracksFeedThePetAndItSurvivesARestart) {
+    PetState pet;
+    pet.OwnerName = "ぽるか";
+    const std::string nameBytes = Utf8ToCp932(pet.OwnerName);
+    std::copy(nameBytes.begin(), nameBytes.end(), pet.OwnerNameBytes.begin());
+    pet.MajorStat1 = pet.MajorStat2 = 200;
+    RandomGenerator random;
+    ASSERT_TRUE(SavePet(pet, dir / "data.dat", random));
+
+    auto player = Start({Tone(440)});  // one second, played again and again
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(3); }, 10s));
+    Quit(*player);
+
+    PetState saved;
+    ASSERT_EQ(LoadPet(saved, dir / "data.dat"), PetLoad::Loaded);
+    EXPECT_EQ(saved.OwnerName, "ぽるか");
+    EXPECT_GE(saved.LevelCarry, 2);  // each finished track counts toward the next level
+
+    // And once more: what was saved is what the next run starts from.
+    auto again = Start({});
+    WaitForReceiver();
+    std::this_thread::sleep_for(300ms);
+    Quit(*again);
+    PetState reloaded;
+    ASSERT_EQ(LoadPet(reloaded, dir / "data.dat"), PetLoad::Loaded);
+    reloaded.Seed = saved.Seed;  // drawn anew at every save
+    EXPECT_EQ(reloaded, saved);
 }
 
 TEST_F(ProgramTest, AHandedOverFileArrivesAtTheFirstTickAndPlays) {

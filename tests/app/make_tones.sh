@@ -2,6 +2,7 @@
 # Makes the tone tracks of the whole-program tests into the folder $1:
 # tone_<hz>.mp3, each a sine of that frequency at half scale.
 #   long tones (1 s):   440 and 880 Hz
+#   a 6 s tone at 500 Hz, long enough for the clock to move
 #   short tones (0.4 s): 20 tones from 300 Hz in steps of 60 Hz
 set -euo pipefail
 out="$1"
@@ -16,5 +17,6 @@ tone() {  # frequency seconds
 
 tone 440 1
 tone 880 1
+tone 500 6
 for i in $(seq 0 19); do tone $((300 + 60 * i)) 0.4; done
 touch "$out/tones.stamp"

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "engine/ScriptedEngine.h"
+#include "tests/mainwindow/TestSkin.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDir.h"
@@ -51,10 +54,26 @@ protected:
     CdDriveList cdDrives;
     testing::RecordingMessageBoxes messages;
     CountingPet pet;
+    Skin skin = testing::PlainSkin();
     int handOverEnabled = 0;
+    int aboutBoxes = 0;
     int processEnds = 0;
-    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, [this] { ++handOverEnabled; },
+    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, dir.path(),
+                     [this] { ++handOverEnabled; }, [this] { ++aboutBoxes; },
                      [this] { ++processEnds; }}};
+
+    // A click as the window system delivers it: to the box under the
+    // pointer unless that box lets the mouse through.
+    void DoubleClickAt(QPoint place) {
+        QWidget* target = frmMain.childAt(place);
+        if (!target) target = &frmMain;
+        QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(&frmMain, place));
+    }
+    void ClickAt(QPoint place, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* target = frmMain.childAt(place);
+        if (!target) target = &frmMain;
+        QTest::mouseClick(target, button, {}, target->mapFrom(&frmMain, place));
+    }
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
 };
 
@@ -126,6 +145,54 @@ TEST_F(FrmMainTest, ClosingWritesTheMainSectionInOrderThenEnds) {
     EXPECT_EQ(pet.saves, 1);
     EXPECT_EQ(engine.callNames(), (Names{"stop", "free"}));
     EXPECT_EQ(processEnds, 1);
+}
+
+TEST_F(FrmMainTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOnly) {
+    frmMain.EnsureLoaded();
+    struct Row {
+        QPoint place;
+        bool rollsUp;
+    };
+    const Row rows[] = {
+        {{100, 5}, true},     // background
+        {{60, 70}, true},     // title display
+        {{40, 25}, true},     // spectrum
+        {{200, 90}, true},    // slime
+        {{170, 50}, false},   // transport panel
+        {{8, 50}, false},     // volume bar
+        {{150, 92}, false},   // balance bar
+    };
+    for (const Row& row : rows) {
+        DoubleClickAt(row.place);
+        EXPECT_EQ(frmMain.IsShaded, row.rollsUp) << row.place.x() << "," << row.place.y();
+        EXPECT_EQ(frmMain.height(), row.rollsUp ? 11 : 100);
+        if (frmMain.IsShaded) frmMain.ToggleShade();
+    }
+    EXPECT_EQ(frmMain.height(), 100);
+    EXPECT_TRUE(frmMain.TimeView.isActive());
+}
+
+TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
+    frmMain.EnsureLoaded();
+    ClickAt({141 + 38, 22 + 22});  // PLAY, with nothing opened: starts the list
+    EXPECT_EQ(engine.currentPath(), paths[0]);
+    ClickAt({141 + 38, 22 + 49}, Qt::RightButton);  // NEXT, by the right button
+    EXPECT_EQ(engine.currentPath(), paths[1]);
+    ClickAt({187 + 18, 1 + 5});  // the shade button
+    EXPECT_TRUE(frmMain.IsShaded);
+    EXPECT_EQ(frmMain.height(), 11);
+    ClickAt({187 + 30, 1 + 5});  // close
+    EXPECT_EQ(processEnds, 1);
+}
+
+TEST_F(FrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
+    const Names dropped{dir.Write("x.mp3", "x"), dir.Write("y.mp3", "y"), dir.Write("z.mp3", "z")};
+    for (const std::string& path : dropped) engine.addFile(path, Track(3));
+    frmMain.DropFiles(dropped);
+    Names stored;
+    for (const PlaylistEntry& entry : playlist.entries()) stored.push_back(entry.path);
+    EXPECT_EQ(stored, dropped);
+    EXPECT_EQ(engine.currentPath(), dropped[0]);
 }
 
 }  // namespace

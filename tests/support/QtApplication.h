@@ -12,7 +12,9 @@ inline void NeedWidgets() {
     static int argc = 1;
     static char name[] = "korimba-test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Never destroyed: Qt's own statics (the test input devices) go first at
+    // exit and would be deleted twice.
+    new QApplication(argc, argv);
 }
 
 }  // namespace korimba::testing
