@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace korimba::engine {
 namespace {
@@ -81,6 +82,8 @@ int32_t Player::open(const char* path, StreamInfo* info)
     }
     if (info != nullptr)
         *info = opened.info;
+    m_startKbps = std::strcmp(opened.info.title, "WAVE_FORMAT_PCM") == 0 ? opened.info.bitRate / 1000
+                                                                         : opened.info.bitRate;
     m_path = path;
     m_opened = std::move(opened.decoder);
     m_openOptions = m_options;
@@ -245,13 +248,15 @@ int32_t Player::state(int32_t* seconds)
 int32_t Player::playBitRate()
 {
     const std::optional<HeardReport> report = currentReport();
-    if (!report)
+    if (!m_session)
         return 0;
     std::lock_guard guard(m_session->mutex);
     auto& marks = m_session->marks;
-    while (marks.size() >= 2 && marks[1].frame <= report->frames)
+    while (report && marks.size() >= 2 && marks[1].frame <= report->frames)
         marks.pop_front();
-    return marks.empty() ? 0 : marks.front().kbps;
+    // Right after play, before the decoder's first block is heard: the rate
+    // the stream starts with, so that the display shows a rate at once.
+    return marks.empty() ? m_startKbps : marks.front().kbps;
 }
 
 int32_t Player::setDecodeOption(const DecoderOptions* options)

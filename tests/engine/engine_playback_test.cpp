@@ -134,6 +134,8 @@ TEST_F(EnginePlayback, BitRateOfWhatIsPlaying)
     EXPECT_EQ(vbmp3_getPlayBitRate(), 0);
     open("cbr128.mp3");
     vbmp3_play();
+    // Before anything is heard the display already gets the starting rate.
+    EXPECT_EQ(vbmp3_getPlayBitRate(), 128);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(vbmp3_getPlayBitRate(), 128);
 }
