@@ -5,6 +5,10 @@
 //                     SDL_AUDIODRIVER says otherwise): vbmp3_getSpectrum with
 //                     its analysis, 28 bars and dots, the slime, the final copy
 //   loud_steps        LoudCount after the run: shows that the ticks saw music
+//   idle_cpu_percent  the whole player, its window up and nothing playing
+//                     (TimeView running), as a share of one core over 30 s
+//   play_cpu_percent  the same while it plays that sound, as an MP3 (lame)
+#include "bench/window_cpu.h"
 #include "engine/Vbmp3.h"
 #include "engine/Vbmp3Engine.h"
 #include "mainwindow/Skin.h"
@@ -130,10 +134,20 @@ int main(int argc, char** argv) {
     }
     vbmp3_stop();
     vbmp3_free();
-    std::filesystem::remove(file);
-
     std::nth_element(ms.begin(), ms.begin() + kTicks / 2, ms.end());
     std::printf("spectrum_tick_ms=%.4f\n", ms[kTicks / 2]);
     std::printf("loud_steps=%d\n", controller.LoudCount);
+    std::fflush(stdout);
+
+    const std::string mp3 = file + ".mp3";
+    if (std::system(("lame --quiet -b 192 '" + file + "' '" + mp3 + "'").c_str()) != 0) {
+        std::fprintf(stderr, "spectrum_bench: lame failed\n");
+        return 1;
+    }
+    std::filesystem::remove(file);
+    constexpr int kMeasureSeconds = 30;
+    std::printf("idle_cpu_percent=%.2f\n", bench::PlayerCpuPercent(KORIMBA_PROGRAM, {}, kMeasureSeconds));
+    std::printf("play_cpu_percent=%.2f\n", bench::PlayerCpuPercent(KORIMBA_PROGRAM, {mp3}, kMeasureSeconds));
+    std::filesystem::remove(mp3);
     return 0;
 }

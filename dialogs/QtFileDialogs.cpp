@@ -1,28 +1,16 @@
 #include "dialogs/QtFileDialogs.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
-
 #include <filesystem>
+
+#include "dialogs/CdlClass.h"
 
 namespace korimba {
 
 namespace {
 
 constexpr const char* kEveryFile = "*.*";
-
-QString Qt(const std::string& text) { return QString::fromStdString(text); }
-
-// Puts the dialog where fileName points, or in the program's folder.
-void StartFrom(QFileDialog& dialog, const std::string& fileName, const std::string& programFolder) {
-    if (fileName.empty()) {
-        dialog.setDirectory(Qt(programFolder));
-        return;
-    }
-    const QFileInfo start(Qt(fileName));
-    dialog.setDirectory(start.absolutePath());
-    dialog.selectFile(start.fileName());
-}
+constexpr int kSingleFileFlags = CdlClass::kHideReadOnly | CdlClass::kNoChangeDir;
+constexpr int kMultiFileFlags = kSingleFileFlags | CdlClass::kAllowMultiSelect | CdlClass::kExplorer;
 
 }  // namespace
 
@@ -43,7 +31,7 @@ QStringList QtNameFilters(const std::string& filter) {
             description.replace(at, inParentheses.size(), "(" + pattern + ")");
         else
             description += " (" + pattern + ")";
-        filters << Qt(description);
+        filters << QString::fromStdString(description);
     }
     return filters;
 }
@@ -60,41 +48,31 @@ std::string SelectionText(const std::vector<std::string>& paths) {
     return text;
 }
 
-bool QtFileDialogs::AskOpenFile(std::string& fileName, const std::string& filter) {
-    QFileDialog dialog(m_owner);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(QtNameFilters(filter));
-    StartFrom(dialog, fileName, m_programFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    fileName = dialog.selectedFiles().front().toStdString();
+bool QtFileDialogs::Ask(std::string& fileName, const std::string& filter,
+                        const std::string& defaultExtension, int flags, bool save) {
+    CdlClass dialog;
+    dialog.hWnd = m_owner;
+    dialog.FileName = fileName;
+    if (fileName.empty()) dialog.InitDir = m_programFolder;  // a first dialog opens there
+    dialog.Filter = filter;
+    dialog.DefaultExt = defaultExtension;
+    dialog.flags = flags;
+    if (!(save ? dialog.ShowSave() : dialog.ShowOpen())) return false;
+    fileName = dialog.FileName;
     return true;
 }
 
+bool QtFileDialogs::AskOpenFile(std::string& fileName, const std::string& filter) {
+    return Ask(fileName, filter, {}, kSingleFileFlags, false);
+}
+
 bool QtFileDialogs::AskOpenFiles(std::string& fileName, const std::string& filter) {
-    QFileDialog dialog(m_owner);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(QtNameFilters(filter));
-    StartFrom(dialog, fileName, m_programFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    std::vector<std::string> paths;
-    for (const QString& path : dialog.selectedFiles()) paths.push_back(path.toStdString());
-    fileName = SelectionText(paths);
-    return true;
+    return Ask(fileName, filter, {}, kMultiFileFlags, false);
 }
 
 bool QtFileDialogs::AskSaveFile(std::string& fileName, const std::string& filter,
                                 const std::string& defaultExtension) {
-    QFileDialog dialog(m_owner);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(QtNameFilters(filter));
-    dialog.setDefaultSuffix(Qt(defaultExtension));
-    StartFrom(dialog, fileName, m_programFolder);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    fileName = dialog.selectedFiles().front().toStdString();
-    return true;
+    return Ask(fileName, filter, defaultExtension, kSingleFileFlags, true);
 }
 
 }  // namespace korimba

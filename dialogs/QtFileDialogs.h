@@ -11,7 +11,8 @@ class QWidget;
 
 namespace korimba {
 
-// The file dialogs shown with Qt's QFileDialog, owned by one window.
+// The file dialogs shown with Qt's QFileDialog (through CdlClass), owned by
+// one window.
 class QtFileDialogs : public FileDialogs {
 public:
     QtFileDialogs(QWidget* owner, std::string programFolder)
@@ -23,6 +24,9 @@ public:
                      const std::string& defaultExtension) override;
 
 private:
+    bool Ask(std::string& fileName, const std::string& filter, const std::string& defaultExtension,
+             int flags, bool save);
+
     QWidget* m_owner;
     std::string m_programFolder;
 };

@@ -186,13 +186,17 @@ void FrmMain::RunPanelAction(PanelAction action) {
     case PanelAction::Minimize: showMinimized(); break;
     case PanelAction::Shade: ToggleShade(); break;
     case PanelAction::Close: close(); break;
-    // The playlist, equalizer and tag editor windows arrive with their own work.
-    case PanelAction::Playlist:
-    case PanelAction::Equalizer:
-    case PanelAction::TagEditor:
+    case PanelAction::Playlist: ShowPlayListWindow(); break;
+    case PanelAction::Equalizer: ShowEqualizerWindow(); break;
+    case PanelAction::TagEditor: ShowTagEditor(m.controller.CurrentPath()); break;
     case PanelAction::None: break;
     }
 }
+
+void FrmMain::ShowPlayListWindow() {}
+void FrmMain::ShowEqualizerWindow() {}
+void FrmMain::ShowTagEditor(const std::string&) {}
+void FrmMain::ShowSettingsWindow() {}
 
 FrmMenu::Actions FrmMain::MenuActions() {
     FrmMenu::Actions actions;
@@ -204,6 +208,9 @@ FrmMenu::Actions FrmMain::MenuActions() {
     // Stepping back like the BACK button is what a user expects here.
     actions.back = [this] { m.playlist.PlayPrevious(m.controller); };
     actions.exit = [this] { close(); };
+    actions.playListWindow = [this] { ShowPlayListWindow(); };
+    actions.equalizerWindow = [this] { ShowEqualizerWindow(); };
+    actions.option = [this] { ShowSettingsWindow(); };
     actions.version = m.showAbout;
     return actions;
 }

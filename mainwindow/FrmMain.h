@@ -100,6 +100,12 @@ private:
     void SpectrumTick();
     void RunPanelAction(PanelAction action);
     void LoadOneFile();
+    // The windows that arrive with their own work: until then they show
+    // nothing.
+    void ShowPlayListWindow();
+    void ShowEqualizerWindow();
+    void ShowTagEditor(const std::string& path);
+    void ShowSettingsWindow();
     FrmMenu::Actions MenuActions();
 
     Parts m;

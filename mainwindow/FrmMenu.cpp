@@ -21,13 +21,11 @@ FrmMenu::FrmMenu(Actions actions) : m_actions(std::move(actions)) {
     Item(mnuMain, "ﾊﾞｰｼﾞｮﾝ情報(&V)", m_actions.version);
 }
 
-QAction* FrmMenu::Item(QMenu& menu, const char* caption, const std::function<void()>& action) {
+void FrmMenu::Item(QMenu& menu, const char* caption, const std::function<void()>& action) {
     QAction* item = menu.addAction(QString::fromUtf8(caption));
-    if (action)
-        QObject::connect(item, &QAction::triggered, item, [action] { action(); });
-    else
-        item->setEnabled(false);
-    return item;
+    QObject::connect(item, &QAction::triggered, item, [action] {
+        if (action) action();
+    });
 }
 
 }  // namespace korimba

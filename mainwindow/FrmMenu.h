@@ -10,8 +10,7 @@ namespace korimba {
 // its top item `mnuMain` pops up at the mouse position.
 class FrmMenu {
 public:
-    // What each item does. An item whose window the player does not have
-    // yet is left without an action and shown disabled.
+    // What each item does.
     struct Actions {
         std::function<void()> load, play, pause, stop, next, back, exit;
         std::function<void()> playListWindow, equalizerWindow, option, version;
@@ -23,7 +22,7 @@ public:
     QMenu* mnuControl = nullptr;
 
 private:
-    QAction* Item(QMenu& menu, const char* caption, const std::function<void()>& action);
+    void Item(QMenu& menu, const char* caption, const std::function<void()>& action);
 
     Actions m_actions;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include "engine/ScriptedEngine.h"
@@ -170,6 +172,18 @@ TEST_F(FrmMainTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOnly) {
     }
     EXPECT_EQ(frmMain.height(), 100);
     EXPECT_TRUE(frmMain.TimeView.isActive());
+}
+
+TEST_F(FrmMainTest, ARightClickOnTheWindowOpensTheMenu) {
+    frmMain.EnsureLoaded();
+    ClickAt({60, 70}, Qt::RightButton);  // on the title display, which lets the mouse through
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* about = menu->actions().back();
+    EXPECT_EQ(about->text(), "ﾊﾞｰｼﾞｮﾝ情報(&V)");
+    menu->close();
+    about->trigger();
+    EXPECT_EQ(aboutBoxes, 1);
 }
 
 TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {

@@ -18,13 +18,10 @@ TEST(FrmMenu, ItemsCaptionsAndActions) {
     testing::NeedWidgets();
 
     QStringList ran;
-    FrmMenu::Actions actions;
-    actions.load = [&] { ran << "load"; };
-    actions.play = [&] { ran << "play"; };
-    actions.back = [&] { ran << "back"; };
-    actions.exit = [&] { ran << "exit"; };
-    actions.version = [&] { ran << "version"; };
-    FrmMenu menu(actions);
+    auto record = [&](const char* name) { return [&ran, name] { ran << name; }; };
+    FrmMenu menu({record("load"), record("play"), record("pause"), record("stop"), record("next"),
+                  record("back"), record("exit"), record("playlist"), record("equalizer"),
+                  record("option"), record("version")});
 
     EXPECT_EQ(Captions(menu.mnuMain),
               (QStringList{"操作(&C)", "-", "ﾌﾟﾚｲﾘｽﾄ(&P)", "ｲｺﾗｲｻﾞ(&E)", "-", "ｵﾌﾟｼｮﾝ(&O)",
@@ -37,10 +34,8 @@ TEST(FrmMenu, ItemsCaptionsAndActions) {
         if (!action->isSeparator()) action->trigger();
     for (QAction* action : menu.mnuMain.actions())
         if (!action->isSeparator() && !action->menu()) action->trigger();
-    EXPECT_EQ(ran, (QStringList{"load", "play", "back", "exit", "version"}));
-    // Items without an action are there, disabled.
-    EXPECT_FALSE(menu.mnuControl->actions()[2]->isEnabled());
-    EXPECT_FALSE(menu.mnuMain.actions()[2]->isEnabled());
+    EXPECT_EQ(ran, (QStringList{"load", "play", "pause", "stop", "next", "back", "exit",
+                                "playlist", "equalizer", "option", "version"}));
 }
 
 }  // namespace
