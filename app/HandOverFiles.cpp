@@ -32,32 +32,6 @@ bool LockFd(int fd, int operation) {
     return true;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::optional<std::string> ReadAll(int fd) {
-    std::string content;
-    char chunk[1 << 14];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) return content;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        content.append(chunk, static_cast<std::size_t>(got));
-    }
-}
-
 // Opens the list file and takes its flock. The other side may have deleted
 // or replaced the file while this one waited for the flock; the file then
 // open is no longer the list file, so it is dropped and the path opened

@@ -12,19 +12,22 @@ namespace korimba {
 namespace {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
-constexpr char kCp932Default = '?';
+constexpr const char* kCp932Default = "?";
 
-}  // namespace
-
-std::string Cp932ToUtf8(std::string_view bytes) {
-    iconv_t converter = ::iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
+// Converts with iconv and never stops: where the input cannot be converted
+// (EILSEQ, or EINVAL for a sequence cut off at the end), replacement goes
+// out and skipLength(rest) bytes of input are passed over.
+template <typename SkipLength>
+std::string Converted(const char* to, const char* from, std::string_view input,
+                      const char* replacement, SkipLength skipLength) {
+    iconv_t converter = ::iconv_open(to, from);
+    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(input);
 
     std::string result;
-    result.reserve(bytes.size() * 3 / 2);
+    result.reserve(input.size() * 3 / 2);
     std::vector<char> chunk(4096);
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
     while (inLeft > 0) {
         char* out = chunk.data();
         std::size_t outLeft = chunk.size();
@@ -32,41 +35,26 @@ std::string Cp932ToUtf8(std::string_view bytes) {
         result.append(chunk.data(), out);
         if (done != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
-        // EILSEQ, or EINVAL for a lead byte cut off at the end.
-        result += kReplacement;
-        ++in;
-        --inLeft;
-        ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-    ::iconv_close(converter);
-    return result;
-}
-
-std::string Utf8ToCp932(std::string_view text) {
-    iconv_t converter = ::iconv_open("CP932", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(text);
-
-    std::string result;
-    result.reserve(text.size());
-    std::vector<char> chunk(4096);
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    while (inLeft > 0) {
-        char* out = chunk.data();
-        std::size_t outLeft = chunk.size();
-        const std::size_t done = ::iconv(converter, &in, &inLeft, &out, &outLeft);
-        result.append(chunk.data(), out);
-        if (done != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        // EILSEQ: a character CP932 lacks, or no UTF-8; EINVAL: cut off.
-        result += kCp932Default;
-        const std::size_t skip = CharLengthAt(std::string_view(in, inLeft), 0);
+        result += replacement;
+        const std::size_t skip = skipLength(std::string_view(in, inLeft));
         in += skip;
         inLeft -= skip;
         ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     ::iconv_close(converter);
     return result;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view bytes) {
+    return Converted("UTF-8", "CP932", bytes, kReplacement, [](std::string_view) { return 1; });
+}
+
+std::string Utf8ToCp932(std::string_view text) {
+    // A character CP932 lacks, or a byte that is not UTF-8, goes as a whole.
+    return Converted("CP932", "UTF-8", text, kCp932Default,
+                     [](std::string_view rest) { return CharLengthAt(rest, 0); });
 }
 
 }  // namespace korimba

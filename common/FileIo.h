@@ -6,6 +6,13 @@
 
 namespace korimba {
 
+// Everything that is left to read from an open file descriptor; nothing
+// when a read fails.
+std::optional<std::string> ReadAll(int fd);
+
+// Writes all of bytes to an open file descriptor; false when a write fails.
+bool WriteAll(int fd, std::string_view bytes);
+
 // The whole content of a regular file; nothing when the file is missing, is
 // no regular file (a folder, a device) or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);

@@ -7,7 +7,7 @@
 namespace korimba {
 
 // Text inside the program is UTF-8 in std::string. A "character" of the
-// designed rules is one code point; a byte that starts no valid sequence
+// settings file, the command line and the splitter is one code point; a byte that starts no valid sequence
 // counts as one character of its own, so damaged text is still measured.
 
 bool IsValidUtf8(std::string_view text);

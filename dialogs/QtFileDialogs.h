@@ -35,7 +35,7 @@ private:
 // from the parentheses of each entry, so "*.*" (every file) becomes "*".
 QStringList QtNameFilters(const std::string& filter);
 
-// The designed multi-selection result: one full path for one file, else
+// The multi-selection result as the callers split it: one full path for one file, else
 // the folder followed by each name after a NUL.
 std::string SelectionText(const std::vector<std::string>& paths);
 

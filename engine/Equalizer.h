@@ -1,4 +1,4 @@
-// Ten peaking filters (one octave wide, Q 1.41) at the designed centre
+// Ten peaking filters (one octave wide, Q 1.41) at the equalizer's centre
 // frequencies. A band value -128..128 maps to -12..+12 dB. Bands at or above
 // the Nyquist frequency of the rate are left out. Gains glide to new values
 // over about 40 ms, so changes made while playing do not click.

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "common/TextHelpers.h"
+#include "mainwindow/SkinLayout.h"
 #include "mainwindow/WindowPlacement.h"
 
 namespace korimba {
@@ -24,17 +25,6 @@ namespace {
 constexpr int kTrackWatchMs = 1000;
 constexpr int kSpectrumTickMs = 150;
 const QColor kWindowColour(192, 192, 192);
-
-// Where each box sits on the window. Boxes that take no mouse input let it
-// through to the window.
-constexpr QRect kPicWave(15, 17, 67, 24);
-constexpr QRect kPicSuraPlace(180, 77, 44, 23);
-constexpr QRect kPicTitle(13, 44, 118, 52);
-constexpr QRect kPicButton(141, 22, 76, 55);
-constexpr QRect kPicButton2(88, 18, 19, 21);
-constexpr QRect kPicButtonMenu(187, 1, 36, 10);
-constexpr QRect kPicBarH(3, 17, 11, 76);
-constexpr QRect kPicBarW(132, 86, 50, 11);
 
 int PixelsOf(std::int32_t twips) {
     return static_cast<int>(std::nearbyint(twips / double(kTwipsPerPixel)));
@@ -72,7 +62,7 @@ void FrmMain::EnsureLoaded() {
     WindowSetUp();
 }
 
-// The order of these steps is part of the design: the engine reports the
+// The order of these steps matters: the engine reports the
 // stopped state before the flags are set, and the window is placed and
 // rolled up only after everything it shows is ready.
 void FrmMain::WindowSetUp() {

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "engine/ScriptedEngine.h"
-#include "tests/playback/FakePlaybackView.h"
-#include "tests/support/RecordingMessageBoxes.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ControllerRig.h"
 
 namespace korimba {
 namespace {
@@ -98,7 +96,7 @@ std::uint64_t SeedWithoutWalk(int ticks) {
     }
 }
 
-class SpectrumDisplayTest : public ::testing::Test {
+class SpectrumDisplayTest : public ::testing::Test, protected testing::ControllerRig {
 protected:
     SpectrumDisplayTest() {
         random.Seed(1);
@@ -117,17 +115,6 @@ protected:
         Feed(values);
     }
 
-    testing::TempDir dir;
-    engine::ScriptedEngine engine;
-    RandomGenerator random;
-    Playlist playlist{random};
-    Settings settings;
-    SettingsFile settingsFile{dir / "dor3_setting.ini"};
-    CdDriveList cdDrives;
-    testing::RecordingMessageBoxes messages;
-    testing::FakePlaybackView view;
-    PlaybackController controller{
-        {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
     QImage wave = WaveBackground(), slime = SlimeBackground(), strip = Strip(), sheet = Sheet();
     SpectrumDisplay display{engine, controller, random, {wave, slime, strip, sheet}};
 };

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "engine/ScriptedEngine.h"
-#include "tests/playback/FakePlaybackView.h"
-#include "tests/support/RecordingMessageBoxes.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ControllerRig.h"
 
 namespace korimba {
 namespace {
@@ -57,7 +55,7 @@ QImage BalanceBarAt(int p) { return BarWith(Track(50, 13), {50, 11}, 5, 8, p, 2)
 
 using Sent = std::vector<std::int32_t>;
 
-class VolumeBarsTest : public ::testing::Test {
+class VolumeBarsTest : public ::testing::Test, protected testing::ControllerRig {
 protected:
     VolumeBarsTest() {
         engine.setVolume(60, 60);
@@ -72,17 +70,6 @@ protected:
         return sends;
     }
 
-    testing::TempDir dir;
-    engine::ScriptedEngine engine;
-    RandomGenerator random;
-    Playlist playlist{random};
-    Settings settings;
-    SettingsFile settingsFile{dir / "dor3_setting.ini"};
-    CdDriveList cdDrives;
-    testing::RecordingMessageBoxes messages;
-    testing::FakePlaybackView view;
-    PlaybackController controller{
-        {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
     QImage barH = Track(11, 76), pointerH = Pointer(8, 5, true);
     QImage barW = Track(50, 13), pointerW = Pointer(5, 8, false);
     VolumeBars bars{engine, controller, {barH, pointerH, barW, pointerW}};

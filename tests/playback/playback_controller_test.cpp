@@ -7,9 +7,7 @@
 #include <optional>
 
 #include "engine/ScriptedEngine.h"
-#include "tests/playback/FakePlaybackView.h"
-#include "tests/support/RecordingMessageBoxes.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ControllerRig.h"
 
 namespace korimba {
 namespace {
@@ -28,7 +26,7 @@ StreamInfo Info(const char* title, const char* artist, int32_t bitRate, int32_t 
     return info;
 }
 
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public ::testing::Test, protected testing::ControllerRig {
 protected:
     ControllerTest() {
         a = dir.Write("a.mp3", "a");
@@ -54,17 +52,7 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
-    testing::TempDir dir;
     std::string a, b, broken;
-    engine::ScriptedEngine engine;
-    RandomGenerator random;
-    Playlist playlist{random};
-    Settings settings;
-    SettingsFile settingsFile{dir / "dor3_setting.ini"};
-    CdDriveList cdDrives;
-    testing::RecordingMessageBoxes messages;
-    testing::FakePlaybackView view;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
 };
 
 // The controller's conditions and every command from each of them.

@@ -45,7 +45,7 @@ TEST_F(SettingsFileTest, ReadsTheOptionSection) {
     EXPECT_EQ(settings.outputRate, 44100);
     EXPECT_EQ(settings.fadeIn, 1);
     EXPECT_EQ(settings.fadeOut, 1);
-    EXPECT_EQ(settings.cdDrive, "/me");  // read length 3: the designed cut
+    EXPECT_EQ(settings.cdDrive, "/me");  // cut to the read length of 3
 
     ReadOptionSection(WithContent("[option]\nreduction=7\nchannels=quad\nbitrate=x48000\n"
                                   "fadein=yes\nFadeOut=\nCDDrive=NOT FOUND\n"),

@@ -3,17 +3,19 @@
 #include <QImage>
 #include <QRect>
 
+#include "mainwindow/SkinLayout.h"
+
 namespace korimba::skin {
 
 // Where the window's boxes sit, and the size of their pictures.
-constexpr QRect kWaveBox(15, 17, 67, 24);
-constexpr QRect kSlimeBox(180, 77, 44, 23);
-constexpr QRect kTitleBox(13, 44, 118, 52);
-constexpr QRect kTransportBox(141, 22, 76, 55);
-constexpr QRect kToolBox(88, 18, 19, 21);
-constexpr QRect kFrameBox(187, 1, 36, 10);
-constexpr QRect kVolumeBox(3, 17, 11, 76);
-constexpr QRect kBalanceBox(132, 86, 50, 13);  // the window shows its top 11 rows
+constexpr QRect kWaveBox = kPicWave;
+constexpr QRect kSlimeBox = kPicSuraPlace;
+constexpr QRect kTitleBox = kPicTitle;
+constexpr QRect kTransportBox = kPicButton;
+constexpr QRect kToolBox = kPicButton2;
+constexpr QRect kFrameBox = kPicButtonMenu;
+constexpr QRect kVolumeBox = kPicBarH;
+constexpr QRect kBalanceBox(kPicBarW.topLeft(), QSize(50, 13));  // the window shows its top 11 rows
 
 // The window's pictures. The boxes' own pictures are cut from the same
 // drawing as the background, at the boxes' places, so they join the frame
