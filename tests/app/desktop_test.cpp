@@ -10,6 +10,7 @@
 #include <memory>
 #include <regex>
 
+#include "pet/PetFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -79,6 +80,25 @@ protected:
         return copy;
     }
     std::string Geometry() { return Xdotool("getwindowgeometry " + window); }
+    // Waits for a visible window whose title matches and returns its id.
+    std::string FindWindow(const std::string& title) {
+        std::string found;
+        testing::WaitUntil([&] {
+            found = Xdotool("search --onlyvisible --name '" + title + "'");
+            found = found.substr(0, found.find('\n'));
+            return !found.empty();
+        }, 10s);
+        return found;
+    }
+    std::unique_ptr<testing::ChildProcess> StartPlayer(const std::vector<std::string>& files) {
+        auto player = std::make_unique<testing::ChildProcess>(
+            dir / "korimba", files,
+            std::map<std::string, std::string>{{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"},
+                                               {"SDL_AUDIODRIVER", "dummy"},
+                                               {"XDG_RUNTIME_DIR", dir / "run"}});
+        window = FindWindow("^KORIMBA$");
+        return player;
+    }
 
     testing::TempDir dir;
     std::string display;
@@ -88,14 +108,8 @@ protected:
 };
 
 TEST_F(DesktopTest, PlayRollUpAndCloseWithTheMouse) {
-    testing::ChildProcess player(dir / "korimba", {std::string(KORIMBA_TONES) + "/tone_500.mp3"},
-                                 {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"},
-                                  {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir / "run"}});
-    ASSERT_TRUE(testing::WaitUntil([&] {
-        window = Xdotool("search --onlyvisible --name '^KORIMBA$'");
-        window = window.substr(0, window.find('\n'));
-        return !window.empty();
-    }, 10s));
+    auto player = StartPlayer({std::string(KORIMBA_TONES) + "/tone_500.mp3"});
+    ASSERT_FALSE(window.empty());
     std::this_thread::sleep_for(500ms);
     EXPECT_NE(Geometry().find("224x100"), std::string::npos) << Geometry();
 
@@ -116,11 +130,45 @@ TEST_F(DesktopTest, PlayRollUpAndCloseWithTheMouse) {
         << Geometry();
 
     Click(187 + 30, 1 + 5);  // the close button of the frame panel
-    EXPECT_EQ(player.Wait(5s), 0);
+    EXPECT_EQ(player->Wait(5s), 0);
     const std::string saved = testing::ReadFile(dir / "dor3_setting.ini");
     EXPECT_TRUE(std::regex_search(
         saved, std::regex("Left=-?[0-9]+\nTop=-?[0-9]+\nWindowShade=True\nPlayMode=0\n")))
         << saved;
+}
+
+// The owner's name goes in through the about box; from then on every track
+// that plays to its end feeds the pet, and the pet is there at the next start.
+TEST_F(DesktopTest, TheAboutBoxMakesAPetThatGrowsAndComesBack) {
+    auto player = StartPlayer({std::string(KORIMBA_TONES) + "/tone_440.mp3"});  // 1 s, again and again
+    ASSERT_FALSE(window.empty());
+    Click(100, 5, "click 3");  // the menu
+    std::this_thread::sleep_for(300ms);
+    Xdotool("key v");  // ﾊﾞｰｼﾞｮﾝ情報(&V)
+    const std::string about = FindWindow("のバージョン情報$");
+    ASSERT_FALSE(about.empty());
+    Xdotool("windowfocus " + about);
+    Xdotool("type --delay 30 Porka");
+    Xdotool("key Return");  // records the name
+    std::this_thread::sleep_for(300ms);
+    Xdotool("key Return");  // closes the box
+    std::this_thread::sleep_for(2500ms);  // tracks play to their end
+    Click(187 + 30, 1 + 5);
+    ASSERT_EQ(player->Wait(5s), 0);
+
+    PetState pet;
+    ASSERT_EQ(LoadPet(pet, dir / "data.dat"), PetLoad::Loaded);
+    EXPECT_EQ(pet.OwnerName, "Porka");
+    EXPECT_GE(pet.LevelCarry, 1);
+
+    auto again = StartPlayer({});
+    ASSERT_FALSE(window.empty());
+    Click(187 + 30, 1 + 5);
+    ASSERT_EQ(again->Wait(5s), 0);
+    PetState reloaded;
+    ASSERT_EQ(LoadPet(reloaded, dir / "data.dat"), PetLoad::Loaded);
+    EXPECT_EQ(reloaded.OwnerName, "Porka");
+    EXPECT_EQ(reloaded.LevelCarry, pet.LevelCarry);
 }
 
 }  // namespace
