@@ -17,7 +17,11 @@ using testing::ReadFile;
 
 class PetFileTest : public ::testing::Test {
 protected:
-    PetFileTest() { CreatePet(pet, "ぽるかどん", random); }
+    // A fixed start, so that each case sees the same bytes on every run.
+    PetFileTest() {
+        random.Seed(1);
+        CreatePet(pet, "ぽるかどん", random);
+    }
 
     std::string SavedFile() {
         EXPECT_TRUE(SavePet(pet, path, random));
