@@ -10,11 +10,11 @@
 #pragma once
 
 #include "engine/DecodePipeline.h"
+#include "engine/FrequencyAnalyzer.h"
 #include "engine/Mixer.h"
 #include "engine/RingBuffer.h"
 #include "engine/SdlOutput.h"
 #include "engine/SilentClockOutput.h"
-#include "engine/SpectrumAnalyzer.h"
 #include "engine/Vbmp3.h"
 
 #include <array>
@@ -99,7 +99,7 @@ private:
     Output* m_output = nullptr;
     RingBuffer m_ring;
     Mixer m_mixer;
-    SpectrumAnalyzer m_spectrum;
+    FrequencyAnalyzer m_spectrum;
 
     std::string m_path;  // empty: nothing open
     std::unique_ptr<Decoder> m_opened;  // decoder made by open, used by the first play

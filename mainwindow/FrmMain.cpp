@@ -88,10 +88,10 @@ void FrmMain::WindowSetUp() {
     m.engine.quickSeek(1);
     m.controller.RefreshDisplay(false);
 
-    m_spectrum->SlimeX = 60;
-    m_spectrum->SlimeY = 0;
-    m_spectrum->SlimeFrame = 0;
-    m_spectrum->SlimeLook = 0;
+    m_wave->SlimeX = 60;
+    m_wave->SlimeY = 0;
+    m_wave->SlimeFrame = 0;
+    m_wave->SlimeLook = 0;
 
     PlaceWindow();
     m.enableHandOver();
@@ -102,8 +102,8 @@ void FrmMain::WindowSetUp() {
 void FrmMain::PrepareControls() {
     const Skin& skin = m.skin;
     m_title.emplace(m.controller.trackInfo, skin.PicTitle);
-    m_spectrum.emplace(m.engine, m.controller, m.random,
-                       SpectrumDisplay::Pictures{skin.picWave, skin.PicSuraPlace, skin.PicnSpec,
+    m_wave.emplace(m.engine, m.controller, m.random,
+                       WaveDisplay::Pictures{skin.picWave, skin.PicSuraPlace, skin.PicnSpec,
                                                  skin.PicSura});
     m_bars.emplace(m.engine, m.controller,
                    VolumeBars::Pictures{skin.PicBarH, skin.PicPointerH, skin.PicBarW, skin.PicPointerW});
@@ -114,8 +114,8 @@ void FrmMain::PrepareControls() {
 }
 
 void FrmMain::ConnectBoxes() {
-    m_picWave.Show(m_spectrum->picWave());
-    m_picSuraPlace.Show(m_spectrum->PicSuraPlace());
+    m_picWave.Show(m_wave->picWave());
+    m_picSuraPlace.Show(m_wave->PicSuraPlace());
     m_picTitle.Show(m_title->PicTitle());
     m_picButton.Show(m_transport->PicButton());
     m_picButton2.Show(m_tool->PicButton2());
@@ -253,8 +253,8 @@ void FrmMain::DropFiles(const std::vector<std::string>& paths) {
 }
 
 void FrmMain::SpectrumTick() {
-    if (!m_spectrum) return;
-    const SpectrumBoxes changed = m_spectrum->SpectrumTick();
+    if (!m_wave) return;
+    const WaveBoxes changed = m_wave->SpectrumTick();
     if (changed.picWave) m_picWave.update();
     if (changed.PicSuraPlace) m_picSuraPlace.update();
 }
@@ -296,7 +296,7 @@ void FrmMain::DrawTitle(std::int32_t position, bool partial) {
 
 void FrmMain::ClearWave() {
     EnsureLoaded();
-    m_picWave.update(m_spectrum->ClearWave());
+    m_picWave.update(m_wave->ClearWave());
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

@@ -16,7 +16,7 @@
 #include "mainwindow/FrmMenu.h"
 #include "mainwindow/Skin.h"
 #include "mainwindow/SkinBox.h"
-#include "mainwindow/SpectrumDisplay.h"
+#include "mainwindow/WaveDisplay.h"
 #include "mainwindow/TitleDisplay.h"
 #include "mainwindow/VolumeBars.h"
 #include "pet/PetCare.h"
@@ -79,7 +79,7 @@ public:
 
     // The skinned controls, there once the window is set up.
     TitleDisplay* titleDisplay() { return m_title ? &*m_title : nullptr; }
-    SpectrumDisplay* spectrumDisplay() { return m_spectrum ? &*m_spectrum : nullptr; }
+    WaveDisplay* waveDisplay() { return m_wave ? &*m_wave : nullptr; }
     VolumeBars* volumeBars() { return m_bars ? &*m_bars : nullptr; }
 
 protected:
@@ -116,7 +116,7 @@ private:
     SkinBox m_picWave, m_picSuraPlace, m_picTitle;
     SkinBox m_picButton, m_picButton2, m_picButtonMenu, m_picBarH, m_picBarW;
     std::optional<TitleDisplay> m_title;
-    std::optional<SpectrumDisplay> m_spectrum;
+    std::optional<WaveDisplay> m_wave;
     std::optional<VolumeBars> m_bars;
     std::optional<TransportPanel> m_transport;
     std::optional<ToolPanel> m_tool;

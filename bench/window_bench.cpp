@@ -1,5 +1,6 @@
-// spectrum_bench: the cost of one tick of the spectrum and slime display, as
-// name=value lines. Run by hand; it makes its own sound file under $TMPDIR.
+// window_bench: the cost of one tick of the spectrum and slime display, and
+// what the whole window costs, as name=value lines. Run by hand; it makes its
+// own sound file under $TMPDIR.
 //   spectrum_tick_ms  median over many ticks of one SpectrumTick with the real
 //                     engine playing that file (SDL's dummy device unless
 //                     SDL_AUDIODRIVER says otherwise): vbmp3_getSpectrum with
@@ -12,7 +13,7 @@
 #include "engine/Vbmp3.h"
 #include "engine/Vbmp3Engine.h"
 #include "mainwindow/Skin.h"
-#include "mainwindow/SpectrumDisplay.h"
+#include "mainwindow/WaveDisplay.h"
 
 #include <QGuiApplication>
 
@@ -59,7 +60,7 @@ void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
 std::string MakeSoundFile() {
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path path =
-        std::filesystem::path(tmp ? tmp : "/tmp") / "korimba-spectrum-bench.wav";
+        std::filesystem::path(tmp ? tmp : "/tmp") / "korimba-window-bench.wav";
     const std::uint32_t frames = kRate * kSeconds, dataBytes = frames * 4;
     std::ofstream out(path, std::ios::binary);
     out.write("RIFF", 4);
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     vbmp3_init();
     StreamInfo info{};
     if ((vbmp3_open(file.c_str(), &info) & 0xffff) == 0) {
-        std::fprintf(stderr, "spectrum_bench: cannot open %s (error %d)\n", file.c_str(),
+        std::fprintf(stderr, "window_bench: cannot open %s (error %d)\n", file.c_str(),
                      vbmp3_getLastErrorNo());
         return 1;
     }
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
     controller.IsStopped = false;
     const Skin& skin = LoadSkin();
-    SpectrumDisplay display(engine, controller, random,
+    WaveDisplay display(engine, controller, random,
                             {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
 
     std::vector<double> ms;
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
 
     const std::string mp3 = file + ".mp3";
     if (std::system(("lame --quiet -b 192 '" + file + "' '" + mp3 + "'").c_str()) != 0) {
-        std::fprintf(stderr, "spectrum_bench: lame failed\n");
+        std::fprintf(stderr, "window_bench: lame failed\n");
         return 1;
     }
     std::filesystem::remove(file);

@@ -17,12 +17,12 @@ namespace korimba::engine {
 
 enum class FftWindow : int32_t { Rectangular = 0, Hann = 1, Hamming = 2, Blackman = 3, BlackmanHarris = 4 };
 
-class SpectrumAnalyzer {
+class FrequencyAnalyzer {
 public:
-    SpectrumAnalyzer();
-    ~SpectrumAnalyzer();
-    SpectrumAnalyzer(const SpectrumAnalyzer&) = delete;
-    SpectrumAnalyzer& operator=(const SpectrumAnalyzer&) = delete;
+    FrequencyAnalyzer();
+    ~FrequencyAnalyzer();
+    FrequencyAnalyzer(const FrequencyAnalyzer&) = delete;
+    FrequencyAnalyzer& operator=(const FrequencyAnalyzer&) = delete;
 
     // False (nothing changes) for a number that names no window.
     bool setWindow(int32_t window);

@@ -14,7 +14,7 @@
 namespace korimba {
 
 // Which visible boxes a tick changed, so that the window repaints only those.
-struct SpectrumBoxes {
+struct WaveBoxes {
     bool picWave = false;
     bool PicSuraPlace = false;
 };
@@ -23,7 +23,7 @@ struct SpectrumBoxes {
 // walks, blinks and bounces while the music is loud. Both are drawn into
 // back buffers and copied to the boxes (picWave(), PicSuraPlace()) that the
 // window paints. Counts loud steps into the controller's LoudCount.
-class SpectrumDisplay {
+class WaveDisplay {
 public:
     static constexpr int kBands = 28;
 
@@ -35,13 +35,13 @@ public:
         const QImage& PicSura;       // 92 x 46 slime sheet: images on white, masks below
     };
 
-    SpectrumDisplay(engine::Engine& engine, PlaybackController& controller, RandomGenerator& random,
+    WaveDisplay(engine::Engine& engine, PlaybackController& controller, RandomGenerator& random,
                     const Pictures& pictures);
 
     // One step of the display, run by the 150 ms TimeView and by every
     // repaint of picWave (so a repaint advances the slime too). Does nothing
     // at all while paused.
-    SpectrumBoxes SpectrumTick();
+    WaveBoxes SpectrumTick();
     // Copies the slime back buffer to PicSuraPlace; also what a repaint of
     // that box needs. Returns the rectangle that changed.
     QRect PresentSlime();

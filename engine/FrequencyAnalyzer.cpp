@@ -1,4 +1,4 @@
-#include "engine/SpectrumAnalyzer.h"
+#include "engine/FrequencyAnalyzer.h"
 
 #include "engine/Vbmp3.h"
 
@@ -35,7 +35,7 @@ double windowValue(FftWindow window, int n)
 
 }  // namespace
 
-SpectrumAnalyzer::SpectrumAnalyzer()
+FrequencyAnalyzer::FrequencyAnalyzer()
     : m_fft(kiss_fftr_alloc(kHistoryFrames, 0, nullptr, nullptr)),
       m_input(kHistoryFrames),
       m_output(2 * (kHistoryFrames / 2 + 1))
@@ -43,12 +43,12 @@ SpectrumAnalyzer::SpectrumAnalyzer()
     setWindow(static_cast<int32_t>(FftWindow::Hann));
 }
 
-SpectrumAnalyzer::~SpectrumAnalyzer()
+FrequencyAnalyzer::~FrequencyAnalyzer()
 {
     kiss_fftr_free(m_fft);
 }
 
-bool SpectrumAnalyzer::setWindow(int32_t window)
+bool FrequencyAnalyzer::setWindow(int32_t window)
 {
     if (window < 0 || window > static_cast<int32_t>(FftWindow::BlackmanHarris))
         return false;
@@ -61,14 +61,14 @@ bool SpectrumAnalyzer::setWindow(int32_t window)
     return true;
 }
 
-void SpectrumAnalyzer::analyze(const std::array<float, kHistoryFrames * 2>& history,
+void FrequencyAnalyzer::analyze(const std::array<float, kHistoryFrames * 2>& history,
                                int32_t* left, int32_t* right)
 {
     analyzeChannel(history, 0, left);
     analyzeChannel(history, 1, right);
 }
 
-void SpectrumAnalyzer::analyzeChannel(const std::array<float, kHistoryFrames * 2>& history,
+void FrequencyAnalyzer::analyzeChannel(const std::array<float, kHistoryFrames * 2>& history,
                                       int channel, int32_t* out)
 {
     for (int n = 0; n < kHistoryFrames; ++n)

@@ -1,4 +1,4 @@
-#include "mainwindow/SpectrumDisplay.h"
+#include "mainwindow/WaveDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace korimba {
 namespace {
 
-constexpr int kBands = SpectrumDisplay::kBands;
+constexpr int kBands = WaveDisplay::kBands;
 using Bands = std::array<std::int32_t, kBands>;
 
 const QRgb kDot = qRgb(164, 177, 219);
@@ -96,9 +96,9 @@ std::uint64_t SeedWithoutWalk(int ticks) {
     }
 }
 
-class SpectrumDisplayTest : public ::testing::Test, protected testing::ControllerRig {
+class WaveDisplayTest : public ::testing::Test, protected testing::ControllerRig {
 protected:
-    SpectrumDisplayTest() {
+    WaveDisplayTest() {
         random.Seed(1);
         controller.IsStopped = false;
     }
@@ -116,10 +116,10 @@ protected:
     }
 
     QImage wave = WaveBackground(), slime = SlimeBackground(), strip = Strip(), sheet = Sheet();
-    SpectrumDisplay display{engine, controller, random, {wave, slime, strip, sheet}};
+    WaveDisplay display{engine, controller, random, {wave, slime, strip, sheet}};
 };
 
-TEST_F(SpectrumDisplayTest, StartsWithTheBackgroundsAndTheSlimeOutside) {
+TEST_F(WaveDisplayTest, StartsWithTheBackgroundsAndTheSlimeOutside) {
     EXPECT_EQ(display.picWave(), WaveBackground());
     EXPECT_EQ(display.picWaveBack(), WaveBackground());
     EXPECT_EQ(display.PicSuraPlace(), SlimeBackground());
@@ -134,7 +134,7 @@ TEST_F(SpectrumDisplayTest, StartsWithTheBackgroundsAndTheSlimeOutside) {
 
 // One tick from rest with the same input on every band: the level, the
 // bar's height and the dot's row in the picture.
-TEST_F(SpectrumDisplayTest, InputMapsToLevelBarAndDot) {
+TEST_F(WaveDisplayTest, InputMapsToLevelBarAndDot) {
     struct Row {
         std::int32_t input, level;
         int barTop;  // first row of the bar; 20 for no bar
@@ -149,7 +149,7 @@ TEST_F(SpectrumDisplayTest, InputMapsToLevelBarAndDot) {
     };
     for (const Row& row : rows) {
         RandomGenerator fresh;
-        SpectrumDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
+        WaveDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
         FeedAll(row.input);
         one.SpectrumTick();
         Bands expected;
@@ -163,7 +163,7 @@ TEST_F(SpectrumDisplayTest, InputMapsToLevelBarAndDot) {
     }
 }
 
-TEST_F(SpectrumDisplayTest, FullScaleFillsRowsTwoToNineteenFromStripRowsOneToEighteen) {
+TEST_F(WaveDisplayTest, FullScaleFillsRowsTwoToNineteenFromStripRowsOneToEighteen) {
     FeedAll(88);
     EXPECT_TRUE(display.SpectrumTick().picWave);
     const QImage& back = display.picWaveBack();
@@ -177,7 +177,7 @@ TEST_F(SpectrumDisplayTest, FullScaleFillsRowsTwoToNineteenFromStripRowsOneToEig
 
 // Each band takes the largest of its eight entries in both arrays; the
 // entries from 224 on belong to no band.
-TEST_F(SpectrumDisplayTest, BandReadsTheLargestOfItsSixteenValues) {
+TEST_F(WaveDisplayTest, BandReadsTheLargestOfItsSixteenValues) {
     std::array<std::int32_t, kSpectrumSize> left{}, right{};
     right[8 * 3 + 7] = 88;
     left[8 * 5] = 48;
@@ -196,7 +196,7 @@ struct DecayRow {
     std::vector<std::int32_t> bars, peaks;
 };
 
-class DecayTest : public SpectrumDisplayTest, public ::testing::WithParamInterface<DecayRow> {};
+class DecayTest : public WaveDisplayTest, public ::testing::WithParamInterface<DecayRow> {};
 
 // Full scale, then silence: bars fall by 20 % a tick and peaks by 5 % while
 // playing; by 30 % and 20 % while stopped.
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecayRow{true, {300, 210, 147, 103, 72, 50}, {300, 240, 192, 154, 123, 98}}));
 
 // Halves go to the even neighbour.
-TEST_F(SpectrumDisplayTest, DecayRoundsHalvesToEven) {
+TEST_F(WaveDisplayTest, DecayRoundsHalvesToEven) {
     struct Row {
         bool stopped;
         std::int32_t bar, peak, nextBar, nextPeak;
@@ -246,7 +246,7 @@ TEST_F(SpectrumDisplayTest, DecayRoundsHalvesToEven) {
     }
 }
 
-TEST_F(SpectrumDisplayTest, SilenceDrawsNoBarAndTheDotsSettleInRow21) {
+TEST_F(WaveDisplayTest, SilenceDrawsNoBarAndTheDotsSettleInRow21) {
     const std::vector<int> none(kBands, 0), restingDots(kBands, 21);
     FeedAll(0);
     display.SpectrumTick();
@@ -278,7 +278,7 @@ TEST_F(SpectrumDisplayTest, SilenceDrawsNoBarAndTheDotsSettleInRow21) {
 // Bands from 13 on that fall far below their left neighbour are drawn as
 // the mean of 1.25 times the neighbour and themselves, moved by -15, 0 or
 // +15; the moved level is drawn and held by the peak, not by the bar.
-TEST_F(SpectrumDisplayTest, JoltStartsAtBand13) {
+TEST_F(WaveDisplayTest, JoltStartsAtBand13) {
     struct Row {
         const char* name;
         int band;                      // the band that follows a loud one
@@ -295,7 +295,7 @@ TEST_F(SpectrumDisplayTest, JoltStartsAtBand13) {
     };
     for (const Row& row : rows) {
         RandomGenerator fresh;
-        SpectrumDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
+        WaveDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
         one.BarLevels[row.band] = row.barBefore;
         Bands values{};
         values[row.band - 1] = row.neighbourInput;
@@ -307,11 +307,11 @@ TEST_F(SpectrumDisplayTest, JoltStartsAtBand13) {
     }
 }
 
-TEST_F(SpectrumDisplayTest, JoltMovesByEachOfItsThreeSteps) {
+TEST_F(WaveDisplayTest, JoltMovesByEachOfItsThreeSteps) {
     std::set<std::int32_t> seen;
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         random.Seed(seed);
-        SpectrumDisplay one(engine, controller, random, {wave, slime, strip, sheet});
+        WaveDisplay one(engine, controller, random, {wave, slime, strip, sheet});
         Bands values{};
         values[12] = 88;
         Feed(values);
@@ -326,7 +326,7 @@ TEST_F(SpectrumDisplayTest, JoltMovesByEachOfItsThreeSteps) {
 }
 
 // A step is loud from the 15th rising band on: each band after it counts.
-TEST_F(SpectrumDisplayTest, LoudCountAddsOncePerBandAfterFourteenRose) {
+TEST_F(WaveDisplayTest, LoudCountAddsOncePerBandAfterFourteenRose) {
     struct Row {
         int firstRising;  // bands from here to 27 rise
         std::int32_t added;
@@ -334,7 +334,7 @@ TEST_F(SpectrumDisplayTest, LoudCountAddsOncePerBandAfterFourteenRose) {
     };
     for (const Row& row : {Row{13, 1, 1}, Row{0, 14, 1}, Row{14, 0, -2}, Row{28, 0, -2}}) {
         RandomGenerator fresh;
-        SpectrumDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
+        WaveDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
         controller.LoudCount = 5;
         Bands values{};
         for (int k = row.firstRising; k < kBands; ++k) values[k] = 88;
@@ -350,7 +350,7 @@ TEST_F(SpectrumDisplayTest, LoudCountAddsOncePerBandAfterFourteenRose) {
     }
 }
 
-TEST_F(SpectrumDisplayTest, SlimeWalksWithinTwoToEighteen) {
+TEST_F(WaveDisplayTest, SlimeWalksWithinTwoToEighteen) {
     FeedAll(0);
     std::set<std::int32_t> visited;
     for (int tick = 0; tick < 3000; ++tick) {
@@ -367,7 +367,7 @@ TEST_F(SpectrumDisplayTest, SlimeWalksWithinTwoToEighteen) {
 
 // The frame advances 28 times a tick; the slime is redrawn only when its
 // column, x or y changed, so what was drawn last tells which band drew.
-TEST_F(SpectrumDisplayTest, SlimeIsRedrawnOnlyWhenColumnXOrYChanged) {
+TEST_F(WaveDisplayTest, SlimeIsRedrawnOnlyWhenColumnXOrYChanged) {
     random.Seed(SeedWithoutWalk(2));
     FeedAll(0);
     EXPECT_TRUE(display.SpectrumTick().PicSuraPlace);
@@ -383,7 +383,7 @@ TEST_F(SpectrumDisplayTest, SlimeIsRedrawnOnlyWhenColumnXOrYChanged) {
     EXPECT_EQ(display.DrawnFrame, 6);  // band 25; band 27's frame 8 shares the column
 }
 
-TEST_F(SpectrumDisplayTest, LoudSlimeIsRedrawnWhenItsYChanges) {
+TEST_F(WaveDisplayTest, LoudSlimeIsRedrawnWhenItsYChanges) {
     random.Seed(SeedWithoutWalk(1));
     Bands values{};
     for (int k = 13; k < kBands; ++k) values[k] = 88;
@@ -393,7 +393,7 @@ TEST_F(SpectrumDisplayTest, LoudSlimeIsRedrawnWhenItsYChanges) {
     EXPECT_EQ(display.DrawnFrame, 4);  // band 27, the 15th rising band
 }
 
-TEST_F(SpectrumDisplayTest, SlimeIsErasedOntoItsBackground) {
+TEST_F(WaveDisplayTest, SlimeIsErasedOntoItsBackground) {
     struct Row {
         std::uint8_t look;
         bool loud;
@@ -403,7 +403,7 @@ TEST_F(SpectrumDisplayTest, SlimeIsErasedOntoItsBackground) {
     for (const Row& row : {Row{0, false, 1, 0, -2}, Row{0, true, 1, 0, 1}, Row{0, false, 2, 1, -2},
                            Row{1, false, 1, 2, -2}, Row{1, false, 2, 3, -2}}) {
         random.Seed(SeedWithoutWalk(row.ticks));
-        SpectrumDisplay one(engine, controller, random, {wave, slime, strip, sheet});
+        WaveDisplay one(engine, controller, random, {wave, slime, strip, sheet});
         one.SlimeX = 10;
         one.SlimeLook = row.look;
         Bands values{};
@@ -420,7 +420,7 @@ TEST_F(SpectrumDisplayTest, SlimeIsErasedOntoItsBackground) {
     }
 }
 
-TEST_F(SpectrumDisplayTest, PausedTickChangesNothingAtAll) {
+TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
     FeedAll(88);
     display.SpectrumTick();
     FeedAll(60);
@@ -433,7 +433,7 @@ TEST_F(SpectrumDisplayTest, PausedTickChangesNothingAtAll) {
                  waveBack = display.picWaveBack(), slimeBack = display.PicSuraPlaceBack();
     controller.LoudCount = 7;
 
-    const SpectrumBoxes changed = display.SpectrumTick();
+    const WaveBoxes changed = display.SpectrumTick();
     EXPECT_FALSE(changed.picWave);
     EXPECT_FALSE(changed.PicSuraPlace);
     EXPECT_TRUE(engine.calls().empty());
@@ -449,7 +449,7 @@ TEST_F(SpectrumDisplayTest, PausedTickChangesNothingAtAll) {
     EXPECT_EQ(display.PicSuraPlaceBack(), slimeBack);
 }
 
-TEST_F(SpectrumDisplayTest, EveryTickReadsTheEngineOnce) {
+TEST_F(WaveDisplayTest, EveryTickReadsTheEngineOnce) {
     FeedAll(0);
     engine.clearCalls();
     display.SpectrumTick();
@@ -457,7 +457,7 @@ TEST_F(SpectrumDisplayTest, EveryTickReadsTheEngineOnce) {
     EXPECT_EQ(engine.callNames(), (std::vector<std::string>{"getSpectrum", "getSpectrum"}));
 }
 
-TEST_F(SpectrumDisplayTest, ClearWaveShowsTheBackgroundAndKeepsTheBackBuffer) {
+TEST_F(WaveDisplayTest, ClearWaveShowsTheBackgroundAndKeepsTheBackBuffer) {
     FeedAll(88);
     display.SpectrumTick();
     const QImage back = display.picWaveBack();

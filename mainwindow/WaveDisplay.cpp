@@ -1,4 +1,4 @@
-#include "mainwindow/SpectrumDisplay.h"
+#include "mainwindow/WaveDisplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +71,7 @@ std::int32_t RawValue(const std::int32_t* left, const std::int32_t* right) {
 
 }  // namespace
 
-SpectrumDisplay::SpectrumDisplay(engine::Engine& engine, PlaybackController& controller,
+WaveDisplay::WaveDisplay(engine::Engine& engine, PlaybackController& controller,
                                  RandomGenerator& random, const Pictures& pictures)
     : m_engine(engine),
       m_controller(controller),
@@ -83,7 +83,7 @@ SpectrumDisplay::SpectrumDisplay(engine::Engine& engine, PlaybackController& con
       m_picSuraPlace(kSlimeBox.size(), Qt::black, pictures.PicSuraPlace),
       m_picSuraPlaceBack(kSlimeBox.size(), Qt::black, pictures.PicSuraPlace) {}
 
-SpectrumBoxes SpectrumDisplay::SpectrumTick() {
+WaveBoxes WaveDisplay::SpectrumTick() {
     if (m_controller.IsPaused) return {};
 
     std::array<std::int32_t, kSpectrumSize> left, right;
@@ -91,7 +91,7 @@ SpectrumBoxes SpectrumDisplay::SpectrumTick() {
 
     m_picWaveBack.Clear();
     const bool stopped = m_controller.IsStopped;
-    SpectrumBoxes changed;
+    WaveBoxes changed;
     int risingBands = 0;
     std::int32_t previous = 0;
     for (int k = 0; k < kBands; ++k) {
@@ -135,7 +135,7 @@ SpectrumBoxes SpectrumDisplay::SpectrumTick() {
     return changed;
 }
 
-bool SpectrumDisplay::StepSlime(bool loud) {
+bool WaveDisplay::StepSlime(bool loud) {
     SlimeY = loud ? kSlimeLoudY : kSlimeQuietY;
     if (loud) ++m_controller.LoudCount;
 
@@ -157,7 +157,7 @@ bool SpectrumDisplay::StepSlime(bool loud) {
 
 // The mask and then the image, both erased onto the background: white in
 // both keeps the background, black in the mask shows the image.
-void SpectrumDisplay::DrawSlime() {
+void WaveDisplay::DrawSlime() {
     DrawnX = static_cast<std::int16_t>(SlimeX);
     DrawnY = static_cast<std::int16_t>(SlimeY);
     DrawnFrame = SlimeFrame;
@@ -169,7 +169,7 @@ void SpectrumDisplay::DrawSlime() {
     PresentSlime();
 }
 
-void SpectrumDisplay::DrawBand(int band, std::int32_t level) {
+void WaveDisplay::DrawBand(int band, std::int32_t level) {
     const int x = kFirstBarX + kBarPitch * band;
     const int h = level / kLevelPerRow;
     // No bar below height 3: the surface draws nothing for no rows.
@@ -179,13 +179,13 @@ void SpectrumDisplay::DrawBand(int band, std::int32_t level) {
     m_picWaveBack.SetPixel(x, kBarBase - d, kPeakDot);
 }
 
-QRect SpectrumDisplay::PresentSlime() {
+QRect WaveDisplay::PresentSlime() {
     return m_picSuraPlace.BitBlt(kSlimeBox.x(), kSlimeBox.y(), kSlimeBox.width(),
                                  kSlimeBox.height(), m_picSuraPlaceBack, kSlimeBox.x(),
                                  kSlimeBox.y(), RasterOp::SRCCOPY);
 }
 
-QRect SpectrumDisplay::ClearWave() {
+QRect WaveDisplay::ClearWave() {
     m_picWave.Clear();
     return kWaveBox;
 }
