@@ -140,9 +140,8 @@ int StartUp(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     Player player(paths, scope, random);
-    // Before the engine starts: its sound library would otherwise take
-    // these signals for itself. One that arrives during start-up closes
-    // the window as soon as the event loop runs.
+    // From the start, so that a signal during start-up is not lost: it
+    // closes the window as soon as the event loop runs.
     CloseOnExitSignals(player.frmMain);
     const std::vector<std::string> commandNames = CommandNames(arguments, player.messages);
     if (!StartPlayer(player, commandNames)) return EXIT_FAILURE;

@@ -15,6 +15,9 @@ constexpr int kDeviceFrames = 1024;
 
 SdlOutput::SdlOutput()
 {
+    // The host program owns SIGINT and SIGTERM; SDL would otherwise turn them
+    // into quit events that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     m_available = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!m_available) {
         m_failure = SDL_GetError();

@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <thread>
@@ -126,6 +127,17 @@ TEST_F(EnginePlayback, CommandsReturnPromptly)
         vbmp3_getSpectrum(left, right);
         vbmp3_stop();
         EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+    }
+}
+
+TEST_F(EnginePlayback, LeavesTheHostsExitSignalsAlone)
+{
+    open("cbr128.mp3");
+    vbmp3_play();  // the sound device is open now
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ::sigaction(signal, nullptr, &action);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
     }
 }
 
