@@ -5,11 +5,7 @@
 //                running player's output (median of 5, SDL's disk driver)
 // Usage: program_bench PROGRAM TONE.mp3
 #include <X11/Xlib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,71 +18,39 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench/PlayerRun.h"
 
 namespace {
 
+namespace bench = korimba::bench;
+using bench::Spawn;
+using bench::Stop;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* kDisplay = ":97";
 
-pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> argv, envp;
-    std::vector<std::string> args = command;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", args[0].c_str());
-        std::exit(1);
-    }
-    return pid;
-}
-
-void Stop(pid_t pid) {
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// A fresh program folder with its own runtime folder, so that no earlier
-// run's state or instance is met.
-struct ProgramFolder {
-    explicit ProgramFolder(const std::string& program) {
-        char pattern[] = "/tmp/korimba-bench-XXXXXX";
-        path = ::mkdtemp(pattern);
-        fs::copy_file(program, path + "/korimba");
-        fs::create_directory(path + "/run");
-        fs::permissions(path + "/run", fs::perms::owner_all);
-    }
-    ~ProgramFolder() { fs::remove_all(path); }
-    std::vector<std::string> Env() const {
-        return {"XDG_RUNTIME_DIR=" + path + "/run", "SDL_AUDIODRIVER=disk",
-                "SDL_DISKAUDIOFILE=" + path + "/capture.raw"};
-    }
-    std::string path;
-};
+// The player's sound goes to a file there, where the hand-over can be heard.
+std::vector<std::string> CaptureEnv(const bench::ProgramFolder& folder) {
+    return {folder.runtimeEnv(), "SDL_AUDIODRIVER=disk",
+            "SDL_DISKAUDIOFILE=" + folder.path + "/capture.raw"};
+}
 
 double StartupMs(const std::string& program, Display* display) {
-    ProgramFolder folder(program);
+    bench::ProgramFolder folder(program);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
-    std::vector<std::string> env = folder.Env();
+    std::vector<std::string> env = CaptureEnv(folder);
     env.push_back(std::string("DISPLAY=") + kDisplay);
     env.push_back("QT_QPA_PLATFORM=xcb");
     const auto start = Clock::now();
-    const pid_t pid = Spawn({folder.path + "/korimba"}, env);
+    const pid_t pid = Spawn({folder.program()}, env);
     double ms = -1;
     while (ms < 0 && Clock::now() - start < 10s) {
         if (!XPending(display)) {
@@ -119,15 +83,15 @@ bool ReceiverUp(const std::string& runFolder) {
 }
 
 double HandoverMs(const std::string& program, const std::string& tone) {
-    ProgramFolder folder(program);
-    std::vector<std::string> env = folder.Env();
+    bench::ProgramFolder folder(program);
+    std::vector<std::string> env = CaptureEnv(folder);
     env.push_back("QT_QPA_PLATFORM=offscreen");
-    const pid_t receiver = Spawn({folder.path + "/korimba"}, env);
+    const pid_t receiver = Spawn({folder.program()}, env);
     while (!ReceiverUp(folder.path + "/run")) std::this_thread::sleep_for(5ms);
     std::this_thread::sleep_for(1500ms);  // well past its start-up
 
     const auto start = Clock::now();
-    const pid_t sender = Spawn({folder.path + "/korimba", tone}, env);
+    const pid_t sender = Spawn({folder.program(), tone}, env);
     double ms = -1;
     while (ms < 0 && Clock::now() - start < 10s) {
         if (Audible(folder.path + "/capture.raw"))

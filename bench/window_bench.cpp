@@ -9,7 +9,7 @@
 //   idle_cpu_percent  the whole player, its window up and nothing playing
 //                     (TimeView running), as a share of one core over 30 s
 //   play_cpu_percent  the same while it plays that sound, as an MP3 (lame)
-#include "bench/window_cpu.h"
+#include "bench/WindowCpu.h"
 #include "engine/Vbmp3.h"
 #include "engine/Vbmp3Engine.h"
 #include "mainwindow/Skin.h"

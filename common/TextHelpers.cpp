@@ -35,6 +35,18 @@ std::string CutAtZero(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
 std::string LongPathOf(const std::string& path) {
     if (CannotBeFileName(path)) return {};
     std::filesystem::path full(path);

@@ -17,6 +17,12 @@ inline std::string CleanText(std::string&& text) { return CleanText(text); }
 // leading and trailing spaces (tabs stay).
 std::string CutAtZero(std::string_view text);
 
+// The text with its letters A to Z in upper (lower) case: the comparisons
+// without regard to case of names, keys and file endings. Other characters,
+// Japanese ones included, stay as they are.
+std::string UpperCase(std::string text);
+std::string LowerCase(std::string text);
+
 // The absolute, normalised form of an existing file or folder: relative
 // names resolved against the current folder, "." and ".." and doubled or
 // trailing separators removed, symbolic links kept as given. Empty when the

@@ -32,6 +32,20 @@ int PixelsOf(std::int32_t twips) {
 
 QPoint At(const QMouseEvent& event) { return event.position().toPoint(); }
 
+// A button panel sees every press and release in its box, of any mouse
+// button, and is shown again after each.
+template <typename Panel>
+void RoutePanel(SkinBox& box, Panel& panel, const RunAction& run) {
+    box.onPress = [&box, &panel](QMouseEvent& e) {
+        panel.MouseDown(At(e).x(), At(e).y());
+        box.update();
+    };
+    box.onRelease = [&box, &panel, run](QMouseEvent& e) {
+        panel.MouseUp(At(e).x(), At(e).y(), run);
+        box.update();
+    };
+}
+
 }  // namespace
 
 FrmMain::FrmMain(Parts parts)
@@ -123,32 +137,11 @@ void FrmMain::ConnectBoxes() {
     m_picBarH.Show(m_bars->PicBarH());
     m_picBarW.Show(m_bars->PicBarW());
 
-    auto run = [this](PanelAction action) { RunPanelAction(action); };
-    m_picButton.onPress = [this](QMouseEvent& e) {
-        m_transport->MouseDown(At(e).x(), At(e).y());
-        m_picButton.update();
-    };
-    m_picButton.onRelease = [this, run](QMouseEvent& e) {
-        m_transport->MouseUp(At(e).x(), At(e).y(), run);
-        m_picButton.update();
-    };
-    m_picButton2.onPress = [this](QMouseEvent& e) {
-        m_tool->MouseDown(At(e).x(), At(e).y());
-        m_picButton2.update();
-    };
-    m_picButton2.onRelease = [this, run](QMouseEvent& e) {
-        m_tool->MouseUp(At(e).x(), At(e).y(), run);
-        m_picButton2.update();
-    };
+    const RunAction run = [this](PanelAction action) { RunPanelAction(action); };
+    RoutePanel(m_picButton, *m_transport, run);
+    RoutePanel(m_picButton2, *m_tool, run);
+    RoutePanel(m_picButtonMenu, *m_frame, run);
     m_picButtonMenu.onPaint = [this] { m_frame->DrawFramePanel(); };
-    m_picButtonMenu.onPress = [this](QMouseEvent& e) {
-        m_frame->MouseDown(At(e).x(), At(e).y());
-        m_picButtonMenu.update();
-    };
-    m_picButtonMenu.onRelease = [this, run](QMouseEvent& e) {
-        m_frame->MouseUp(At(e).x(), At(e).y(), run);
-        m_picButtonMenu.update();
-    };
     m_picBarH.onPress = [this](QMouseEvent&) { m_bars->VolumeMouseDown(); };
     m_picBarH.onMove = [this](QMouseEvent& e) {
         if (m_bars->VolumeMouseMove(At(e).x(), At(e).y())) m_picBarH.update();

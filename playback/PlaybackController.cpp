@@ -3,24 +3,16 @@
 #include <string_view>
 #include <vector>
 
+#include "common/NameList.h"
 #include "common/TextHelpers.h"
-#include "common/Utf8.h"
-#include "common/clsParseString.h"
 
 namespace korimba {
 
 namespace {
 
-constexpr std::size_t kLongestSingleName = 255;
 constexpr const char* kWavePcm = "WAVE_FORMAT_PCM";
 
 std::string FieldText(const char* field, std::size_t size) { return std::string(field, size); }
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
 
 }  // namespace
 
@@ -133,29 +125,20 @@ void PlaybackController::OpenFiles(FileDialogs& dialogs) {
     std::string chosen = m_currentPath;
     if (!dialogs.AskOpenFiles(chosen, kOpenFilesFilter)) return;
     m_currentPath = chosen;
-    if (m_currentPath.empty()) return;
 
-    std::string cleaned = CleanText(std::string(m_currentPath));
-    if (CharCount(m_currentPath) <= kLongestSingleName && FileExists(cleaned)) {
-        const std::string path = LongPathOf(cleaned);
+    // One full path, or a folder and the names chosen in it.
+    const std::vector<std::string> names = NamesOf(m_currentPath, std::string(1, '\0'), m.messages);
+    if (names.empty()) return;
+    if (names.size() == 1) {
+        const std::string path = LongPathOf(names[0]);
         m.playlist.AddEntry(path);
         OpenTrack(path);
         return;
     }
-    std::vector<std::string> pieces;
-    clsParseString parser(m.messages);
-    const std::int16_t count = parser.DoParse(m_currentPath, std::string(1, '\0'), pieces);
-    if (count == 0) return;
-    if (count == 1) {
-        const std::string path = LongPathOf(pieces[0]);
-        m.playlist.AddEntry(path);
-        OpenTrack(path);
-        return;
-    }
-    std::string folder = pieces[0];
+    std::string folder = names[0];
     if (folder.empty() || folder.back() != '/') folder += '/';
-    for (int i = 1; i < count; ++i) m.playlist.AddEntry(LongPathOf(folder + pieces[i]));
-    OpenTrack(LongPathOf(folder + pieces[1]));
+    for (std::size_t i = 1; i < names.size(); ++i) m.playlist.AddEntry(LongPathOf(folder + names[i]));
+    OpenTrack(LongPathOf(folder + names[1]));
 }
 
 void PlaybackController::ApplyDecodeOptions() {
@@ -168,9 +151,9 @@ void PlaybackController::ApplyDecodeOptions() {
 }
 
 std::int16_t PlaybackController::CdIndexOf(const std::string& text) const {
-    const std::string wanted = Upper(text);
+    const std::string wanted = UpperCase(text);
     for (int i = 0; i < m.cdDrives.cdCount(); ++i)
-        if (Upper(m.cdDrives.cdDrives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
+        if (UpperCase(m.cdDrives.cdDrives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
     return 1;
 }
 

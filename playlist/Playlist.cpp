@@ -13,9 +13,7 @@ const std::string kNoPath;
 
 bool NamesPlaylistFile(const std::string& path) {
     if (path.size() < 3) return false;
-    std::string suffix = path.substr(path.size() - 3);
-    for (char& c : suffix)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    const std::string suffix = UpperCase(path.substr(path.size() - 3));
     return suffix == "M3U" || suffix == "PLS";
 }
 

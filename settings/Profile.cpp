@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/FileIo.h"
+#include "common/TextHelpers.h"
 #include "common/Utf8.h"
 
 namespace korimba {
@@ -67,12 +68,7 @@ ParsedLine Parse(std::string_view text) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    return a.size() == b.size() && LowerCase(std::string(a)) == LowerCase(std::string(b));
 }
 
 // Where a section and a key sit among the lines.

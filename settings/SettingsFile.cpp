@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cmath>
 
 #include "common/TextHelpers.h"
 #include "settings/NumberRule.h"
@@ -11,18 +10,6 @@
 namespace korimba {
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
 
 // Decimal, with a fraction only when the number has one.
 std::string DecimalText(double value) {
@@ -34,19 +21,19 @@ std::string DecimalText(double value) {
 }  // namespace
 
 int ParseChannels(const std::string& text, const std::string& fallback) {
-    const std::string lower = Lower(text);
+    const std::string lower = LowerCase(text);
     if (lower == "mono") return 1;
     if (lower == "stereo") return 0;
-    return Lower(fallback) == "mono" ? 1 : 0;
+    return LowerCase(fallback) == "mono" ? 1 : 0;
 }
 
 std::string ChannelsText(int value) { return value == 1 ? "mono" : "stereo"; }
 
 int ParseOnOff(const std::string& text, const std::string& fallback) {
-    const std::string upper = Upper(text);
+    const std::string upper = UpperCase(text);
     if (upper == "ON") return 1;
     if (upper == "OFF") return 0;
-    return Upper(fallback) == "ON" ? 1 : 0;
+    return UpperCase(fallback) == "ON" ? 1 : 0;
 }
 
 std::string OnOffText(int value) { return value == 1 ? "ON" : "OFF"; }
@@ -64,16 +51,20 @@ void SettingsFile::Write(const settings_keys::Key& key, const std::string& value
     WriteProfileString(m_path, key.section, key.name, value);
 }
 
+std::int32_t SettingsFile::ReadPosition(const settings_keys::Key& key, std::int32_t current) const {
+    return RoundToInt32(LeadingNumber(Read(key, std::to_string(current))));
+}
+
 std::int32_t SettingsFile::ReadLeft(std::int32_t currentLeft) const {
-    return RoundToInt32(LeadingNumber(Read(settings_keys::kLeft, std::to_string(currentLeft))));
+    return ReadPosition(settings_keys::kLeft, currentLeft);
 }
 
 std::int32_t SettingsFile::ReadTop(std::int32_t currentTop) const {
-    return RoundToInt32(LeadingNumber(Read(settings_keys::kTop, std::to_string(currentTop))));
+    return ReadPosition(settings_keys::kTop, currentTop);
 }
 
 bool SettingsFile::ReadWindowShade() const {
-    return Upper(CleanText(Read(settings_keys::kWindowShade))) != "FALSE";
+    return UpperCase(CleanText(Read(settings_keys::kWindowShade))) != "FALSE";
 }
 
 std::int16_t SettingsFile::ReadPlayMode() const {

@@ -56,6 +56,9 @@ public:
     void Write(const settings_keys::Key& key, const std::string& value) const;
 
 private:
+    // A window edge, with the window's current one as the default.
+    std::int32_t ReadPosition(const settings_keys::Key& key, std::int32_t current) const;
+
     std::string m_path;
 };
 

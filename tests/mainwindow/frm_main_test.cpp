@@ -8,9 +8,8 @@
 
 #include "engine/ScriptedEngine.h"
 #include "tests/mainwindow/TestSkin.h"
+#include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
-#include "tests/support/RecordingMessageBoxes.h"
-#include "tests/support/TempDir.h"
 
 namespace korimba {
 namespace {
@@ -34,7 +33,7 @@ StreamInfo Track(int seconds) {
     return info;
 }
 
-class FrmMainTest : public ::testing::Test {
+class FrmMainTest : public ::testing::Test, protected testing::PlaybackRig {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
 
@@ -46,15 +45,7 @@ protected:
         }
     }
 
-    testing::TempDir dir;
     Names paths;
-    engine::ScriptedEngine engine;
-    RandomGenerator random;
-    Playlist playlist{random};
-    Settings settings;
-    SettingsFile settingsFile{dir / "dor3_setting.ini"};
-    CdDriveList cdDrives;
-    testing::RecordingMessageBoxes messages;
     CountingPet pet;
     Skin skin = testing::PlainSkin();
     int handOverEnabled = 0;

@@ -8,10 +8,9 @@
 
 namespace korimba::testing {
 
-// A playback controller on the scripted engine, with everything it needs
-// standing by: a fresh folder for the settings file, a playlist, recorded
-// message boxes and a view that records what it is asked to do.
-struct ControllerRig {
+// What a playback controller needs, standing by: the scripted engine, a
+// fresh folder for the settings file, a playlist and recorded message boxes.
+struct PlaybackRig {
     TempDir dir;
     engine::ScriptedEngine engine;
     RandomGenerator random;
@@ -20,6 +19,11 @@ struct ControllerRig {
     SettingsFile settingsFile{dir / "dor3_setting.ini"};
     CdDriveList cdDrives;
     RecordingMessageBoxes messages;
+};
+
+// A playback controller on that, with a view that records what it is asked
+// to do.
+struct ControllerRig : PlaybackRig {
     FakePlaybackView view;
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
 };

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace korimba::bench {
+
+// Starts command (found on PATH) with this process's environment plus
+// extraEnv ("NAME=value" each); ends the benchmark when it cannot.
+inline pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> args = command;
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", args[0].c_str());
+        std::exit(1);
+    }
+    return pid;
+}
+
+// Asks a program to end, as logging out does, and waits for it.
+inline void Stop(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// A fresh program folder holding a copy of the player, with its own runtime
+// folder, so that no earlier run's state or instance is met.
+struct ProgramFolder {
+    explicit ProgramFolder(const std::string& program) {
+        char pattern[] = "/tmp/korimba-bench-XXXXXX";
+        path = ::mkdtemp(pattern);
+        std::filesystem::copy_file(program, path + "/korimba");
+        std::filesystem::create_directory(path + "/run");
+        std::filesystem::permissions(path + "/run", std::filesystem::perms::owner_all);
+    }
+    ~ProgramFolder() { std::filesystem::remove_all(path); }
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    std::string program() const { return path + "/korimba"; }
+    std::string runtimeEnv() const { return "XDG_RUNTIME_DIR=" + path + "/run"; }
+
+    std::string path;
+};
+
+}  // namespace korimba::bench
