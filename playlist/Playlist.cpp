@@ -31,14 +31,16 @@ void Playlist::ClearList() {
 }
 
 void Playlist::AddEntry(const std::string& path) {
-    if (FindEntry(path) != 0) return;
-    if (NamesPlaylistFile(path)) {
-        ReadPlaylistFile(*this, path);
+    // Everything is judged on the path as it would be stored, so " x" finds
+    // an entry "x" and a playlist file named with blanks around it is read.
+    std::string cleaned = CleanText(std::string(path));
+    if (FindEntry(cleaned) != 0) return;
+    if (NamesPlaylistFile(cleaned)) {
+        ReadPlaylistFile(*this, cleaned);
         return;
     }
     if (count() >= kCapacity) return;  // a full list refuses further paths silently
-    std::string raw = path;
-    m_entries.push_back({CleanText(raw)});
+    m_entries.push_back({std::move(cleaned)});
     m_firstIndex.emplace(m_entries.back().path, count());
     RefreshIfWindowOpen();
 }

@@ -51,9 +51,9 @@ public:
     const std::string& PathAt(int index) const;
 
     void ClearList();
-    // Adds path unless it is already in the list (exact, case-sensitive) or
-    // the list is full; a path ending in m3u or pls is read as a playlist
-    // file instead. The stored path is the cleaned one.
+    // Adds the cleaned path unless it is already in the list (exact,
+    // case-sensitive) or the list is full; a cleaned path ending in m3u or
+    // pls is read as a playlist file instead.
     void AddEntry(const std::string& path);
     void RemoveEntry(int index);  // index in 1..count
     // Exchanges the entries index and index + 1 (moving a line up or down).

@@ -28,21 +28,23 @@ protected:
     testing::FakeTrackPlayer player{playlist};
 };
 
-TEST_F(PlaylistTest, AddEntrySkipsExactDuplicatesAndStoresCleanedPaths) {
-    Fill({"/m/a.mp3", "/m/a.mp3", "/m/A.mp3", "  /m/b.mp3  ", "/m/b.mp3", "", "", "   ",
-          "/m/c.mp3\0junk"s});
-    // " /m/b.mp3 " was stored cleaned, so the plain form now finds it; the
-    // all-blank text is not found as typed and gives a second empty entry.
-    EXPECT_EQ(Stored(), (Paths{"/m/a.mp3", "/m/A.mp3", "/m/b.mp3", "", "", "/m/c.mp3"}));
+TEST_F(PlaylistTest, AddEntrySkipsDuplicatesOfTheCleanedPath) {
+    // Duplicates are judged on the path as it will be stored, whichever form
+    // came first.
+    Fill({"/m/a.mp3", "/m/a.mp3", "/m/A.mp3", "  /m/b.mp3  ", "/m/b.mp3", "/m/c.mp3",
+          " /m/c.mp3", "/m/c.mp3\0junk"s, "\0\r\n/m/c.mp3 "s, "", "", "   "});
+    EXPECT_EQ(Stored(), (Paths{"/m/a.mp3", "/m/A.mp3", "/m/b.mp3", "/m/c.mp3", ""}));
     EXPECT_EQ(playlist.FindEntry("/m/A.mp3"), 2);
-    EXPECT_EQ(playlist.FindEntry(""), 4);
+    EXPECT_EQ(playlist.FindEntry("/m/c.mp3"), 4);
+    EXPECT_EQ(playlist.FindEntry(""), 5);
+    EXPECT_EQ(playlist.FindEntry(" /m/c.mp3"), 0);
     EXPECT_EQ(playlist.FindEntry("/m/none.mp3"), 0);
 }
 
 TEST_F(PlaylistTest, PlaylistFileNamesAreNeverStored) {
-    // Checked by their last three letters only, in any case; missing files
-    // read as nothing.
-    Fill({"/m/list.m3u", "/m/LIST.PLS", "/m/x.Pls", "/m/plainm3u", "/m/a.mp3"});
+    // Checked by the last three letters of the cleaned path only, in any
+    // case; missing files read as nothing.
+    Fill({"/m/list.m3u", "/m/LIST.PLS", "/m/x.Pls", "/m/plainm3u", " /m/y.m3u  ", "/m/a.mp3"});
     EXPECT_EQ(Stored(), (Paths{"/m/a.mp3"}));
 }
 
