@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "common/NameList.h"
+#include "common/TextHelpers.h"
 
 namespace korimba {
 
@@ -8,6 +9,14 @@ std::vector<std::string> CommandNames(const std::vector<std::string>& arguments,
                                       MessageBoxes& messages) {
     std::vector<std::string> names;
     for (const std::string& raw : arguments) {
+        // The shell hands over each name whole, so an argument that names an
+        // existing file is that file however long it is; only the others may
+        // be several names in one text.
+        std::string cleaned = CleanText(std::string(raw));
+        if (FileExists(cleaned)) {
+            names.push_back(std::move(cleaned));
+            continue;
+        }
         const std::vector<std::string> more = NamesOf(raw, " ", messages);
         names.insert(names.end(), more.begin(), more.end());
     }

@@ -8,9 +8,9 @@
 namespace korimba {
 
 // The file names of the command line, in order. Each argument is read as a
-// command line of its own: at most 255 characters that, cleaned, name an
-// existing file give that one name (blanks and all); anything else is split
-// at every single blank, so adjacent blanks give an empty name between them.
+// command line of its own: one that, cleaned, names an existing file gives
+// that one name (blanks and all, at any length); anything else is split at
+// every single blank, so adjacent blanks give an empty name between them.
 // An empty argument gives no name.
 std::vector<std::string> CommandNames(const std::vector<std::string>& arguments,
                                       MessageBoxes& messages);

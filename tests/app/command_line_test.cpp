@@ -44,10 +44,14 @@ TEST_F(CommandLineTest, EverythingElseIsSplitAtSingleBlanks) {
     EXPECT_EQ(Parse({"a.mp3  b.mp3"}), (Names{"a.mp3", "", "b.mp3"}));
     EXPECT_EQ(Parse({" a.mp3"}), (Names{"", "a.mp3"}));
     EXPECT_EQ(Parse({"a.mp3 "}), (Names{"a.mp3"}));
+}
+
+TEST_F(CommandLineTest, AnExistingFileIsOneNameAtAnyLength) {
     ASSERT_GT(longPath.size(), 255u);
-    const Names split = Parse({longPath});
-    EXPECT_EQ(split.size(), 2u);
-    EXPECT_EQ(split.back(), "name.mp3");
+    EXPECT_EQ(Parse({longPath}), Names{longPath});
+    EXPECT_EQ(Parse({" " + longPath + "  "}), Names{longPath});  // cleaned
+    const std::string missing = longPath + ".gone";
+    EXPECT_EQ(Parse({missing}), (Names{longPath.substr(0, longPath.rfind(' ')), "name.mp3.gone"}));
 }
 
 TEST_F(CommandLineTest, ArgumentsFollowOneAnother) {
