@@ -13,6 +13,7 @@
 #include "common/TextHelpers.h"
 #include "common/Utf8.h"
 #include "playlist/Playlist.h"
+#include "playlist/PlsFile.h"
 
 namespace korimba {
 
@@ -68,16 +69,20 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     const std::string text = DecodedText(std::move(*bytes));
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
 
+    std::vector<std::string> lines;
+    ForEachLine(text, [&](std::string_view rawLine) {
+        std::string line = CleanText(std::string(rawLine));
+        if (!line.empty() && line.front() != '#') lines.push_back(std::move(line));
+    });
+    if (!lines.empty() && IsPlsHeader(lines.front())) lines = PlsFileValues(lines);
+
     std::vector<std::string> acceptedLines;
     ++playlist.m_playlistReadDepth;
-    ForEachLine(text, [&](std::string_view rawLine) {
-        std::string line(rawLine);
-        line = CleanText(line);
-        if (line.empty() || line.front() == '#') return;
+    for (std::string& line : lines) {
         std::string trackPath = TrackPathOf(std::move(line), folder);
         if (acceptedLines.size() < kAcceptedLinesCapacity) acceptedLines.push_back(trackPath);
         playlist.AddEntry(trackPath);
-    });
+    }
     if (--playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
 
     switch (playlist.playMode) {

@@ -10,10 +10,12 @@ class Playlist;
 // AddEntry (so nested playlist files are followed and duplicates skipped).
 // Lines are cleaned; empty lines and lines starting with "#" are comments;
 // "\" reads as "/"; a relative line is taken relative to the playlist's own
-// folder. Text is UTF-8 when the bytes are valid UTF-8, else CP932; lines
-// end in CR LF, CR or LF. Afterwards startPath is the first accepted line
-// (list and repeat mode) or a random one (random mode). A missing or
-// unreadable file changes nothing.
+// folder. A file whose first line other than a comment is "[playlist]", in
+// any extension, is a PLS file: its paths are the values of its FileN keys
+// in the order of N, and its other lines are no entries. Text is UTF-8 when
+// the bytes are valid UTF-8, else CP932; lines end in CR LF, CR or LF.
+// Afterwards startPath is the first accepted path (list and repeat mode) or
+// a random one (random mode). A missing or unreadable file changes nothing.
 void ReadPlaylistFile(Playlist& playlist, const std::string& path);
 
 // Writes every entry's path, in list order, each followed by CR LF, as

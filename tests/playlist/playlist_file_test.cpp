@@ -44,9 +44,34 @@ TEST_F(PlaylistFileTest, PathsAreCompletedFromThePlaylistsFolder) {
                                In("lists/here.mp3"), "/abs/x.mp3", In("lists/sub/y.mp3")}));
 }
 
-TEST_F(PlaylistFileTest, PlsLinesAreTakenAsPathsToo) {
-    ReadPlaylistFile(playlist, dir.Write("p.pls", "[playlist]\nFile1=/m/a.mp3\nNumberOfEntries=1\n"));
-    EXPECT_EQ(Stored(), (Paths{In("[playlist]"), In("File1=/m/a.mp3"), In("NumberOfEntries=1")}));
+// After a "[playlist]" header the entries are the values of the FileN keys in
+// the order of N; every other line is no entry.
+TEST_F(PlaylistFileTest, PlsFilesGiveTheirFileValuesInTheOrderOfN) {
+    struct Row {
+        const char* text;
+        Paths expected;
+    };
+    const Row rows[] = {
+        {"[playlist]\r\nFile1=/m/a.mp3\r\nTitle1=A\r\nLength1=123\r\nFile2=sub\\b.mp3\r\n"
+         "Title2=B\r\nLength2=-1\r\nNumberOfEntries=2\r\nVersion=2\r\n",
+         {"/m/a.mp3", In("sub/b.mp3")}},
+        {"[playlist]\nFile10=/m/ten\nFile2=/m/two\nFile03=/m/three\nNumberOfEntries=9\n",
+         {"/m/two", "/m/three", "/m/ten"}},
+        {"#note\n\n  [PlayList]\nfile1 = /m/a b \nFILE2=\t/m/c\n", {"/m/a b", "/m/c"}},
+        {"[playlist]\nFile1=/m/first\nFile1=/m/second\n", {"/m/first"}},
+        {"[playlist]\nFile=/m/x\nFileA=/m/x\nFile-1=/m/x\nFile 1=/m/x\nFile1\nFile2=\n=/m/x\n"
+         "File99999999999999999999999=/m/x\nFile4=/m/ok\n",
+         {"/m/ok"}},
+        {"[playlist]\nNumberOfEntries=0\n", {}},
+        {"/m/plain.mp3\nFile1=x.mp3\n", {"/m/plain.mp3", In("File1=x.mp3")}},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        playlist.ClearList();
+        ReadPlaylistFile(playlist, dir.Write("p" + std::to_string(++n) + ".pls", row.text));
+        EXPECT_EQ(Stored(), row.expected) << row.text;
+        EXPECT_EQ(playlist.startPath, row.expected.empty() ? "" : row.expected.front()) << row.text;
+    }
 }
 
 TEST_F(PlaylistFileTest, EveryKindOfLineEnd) {
@@ -132,6 +157,7 @@ TEST_F(PlaylistFileTest, JunkNeverCrashes) {
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk += char((i * 7919) % 256);
     ReadPlaylistFile(playlist, dir.Write("junk.m3u", junk));
+    ReadPlaylistFile(playlist, dir.Write("junk.pls", "[playlist]\n" + junk + "\nFile" + junk));
     ReadPlaylistFile(playlist, dir.Write("nul.m3u", "\0\0/nul-led\0tail\n/x\0\r\n"s));
     ReadPlaylistFile(playlist, dir.Write("long.m3u", "/" + std::string(10 << 20, 'y') + "\n/after\n"));
     EXPECT_GT(playlist.FindEntry("/nul-led"), 0);
