@@ -27,7 +27,16 @@ struct ParsedLine {
     std::string_view value;  // key lines only, trimmed
 };
 
+// Editors may start the file with a UTF-8 byte-order mark. It belongs to no
+// line: reads look past it and writes put it back in front.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view ByteOrderMarkOf(std::string_view content) {
+    return content.substr(0, content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
+}
+
 std::vector<Line> SplitLines(std::string_view content) {
+    content.remove_prefix(ByteOrderMarkOf(content).size());
     std::vector<Line> lines;
     std::size_t start = 0;
     while (start < content.size()) {
@@ -178,7 +187,7 @@ bool WriteProfileString(const std::string& path, const std::string& section,
         appendNewLine("[" + section + "]");
         appendNewLine(key + "=" + value);
     }
-    return WriteFileAtomically(path, result);
+    return WriteFileAtomically(path, std::string(ByteOrderMarkOf(content)) + result);
 }
 
 }  // namespace korimba

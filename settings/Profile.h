@@ -8,7 +8,8 @@ namespace korimba {
 // A profile (INI) file: "[Section]" lines open sections, "key=value" lines
 // hold settings. Section and key names match without regard to letter case;
 // blanks around names and values do not count, and a value in matching
-// quotes loses them. The first matching section and key win.
+// quotes loses them. The first matching section and key win. A UTF-8
+// byte-order mark at the start of the file is read past and kept.
 
 // The value of key in section, cut to maxChars characters; defaultValue
 // (cut the same way) when the file, the section or the key is missing or the
