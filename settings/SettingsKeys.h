@@ -17,8 +17,10 @@ struct Key {
 inline constexpr const char* kMain = "Main";
 inline constexpr const char* kOption = "Option";
 
-inline constexpr Key kLeft{kMain, "Left", 5, nullptr};
-inline constexpr Key kTop{kMain, "Top", 5, nullptr};
+// Window edges in 1/1440 inch, with room for any signed 32-bit number: a
+// window beyond 6,666 pixels on a wide desktop already needs six digits.
+inline constexpr Key kLeft{kMain, "Left", 11, nullptr};
+inline constexpr Key kTop{kMain, "Top", 11, nullptr};
 inline constexpr Key kWindowShade{kMain, "WindowShade", 5, "False"};
 inline constexpr Key kPlayMode{kMain, "PlayMode", 5, "0"};
 inline constexpr Key kReduction{kOption, "reduction", 3, "0"};

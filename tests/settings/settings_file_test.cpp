@@ -61,17 +61,21 @@ TEST_F(SettingsFileTest, ReadsTheOptionSection) {
 TEST_F(SettingsFileTest, MainSectionValuesByTheNumberRule) {
     struct Row {
         const char* stored;
-        std::int32_t left;      // read length 5
-        std::int16_t playMode;
+        std::int32_t left;      // any signed 32-bit number fits
+        std::int16_t playMode;  // read length 5
     };
     const Row rows[] = {
-        {"1500", 1500, 1500}, {"-12345", -1234, -1234}, {"1.5", 2, 2}, {"2.5", 2, 2},
+        {"1500", 1500, 1500}, {"-12345", -12345, -1234}, {"1.5", 2, 2}, {"2.5", 2, 2},
         {"99999", 99999, 32767}, {"abc", 0, 0}, {"", 0, 0}, {" 1 2", 12, 12},
+        {"105000", 105000, 10500},  // 7000 pixels: on the second of two 4K screens
+        {"2147483647", 2147483647, 21474}, {"-2147483648", -2147483647 - 1, -2147},
     };
     for (const Row& row : rows) {
         const std::string value = row.stored;
-        const SettingsFile file = WithContent("[Main]\nLeft=" + value + "\nPlayMode=" + value + "\n");
+        const SettingsFile file =
+            WithContent("[Main]\nLeft=" + value + "\nTop=" + value + "\nPlayMode=" + value + "\n");
         EXPECT_EQ(file.ReadLeft(-3360), row.left) << row.stored;
+        EXPECT_EQ(file.ReadTop(-1500), row.left) << row.stored;
         EXPECT_EQ(file.ReadPlayMode(), row.playMode) << row.stored;
     }
 }
