@@ -12,7 +12,7 @@ namespace korimba {
 struct Settings {
     std::int16_t reduction = 0;     // 0 1/1, 1 1/2, 2 1/4; others reach the engine unchanged
     int monoOutput = 0;             // 0 or 1
-    std::int32_t outputRate = 24000;  // Hz
+    std::int32_t outputRate = settings_keys::kDefaultOutputRate;  // Hz
     int fadeIn = 0;                 // 0 or 1
     int fadeOut = 0;                // 0 or 1
     std::string cdDrive;            // root of the CD-ROM drive for the CD search

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace korimba::settings_keys {
 
@@ -14,6 +15,11 @@ struct Key {
     const char* defaultText;  // nullptr where the caller supplies the default
 };
 
+// The output rate of a fresh start in Hz, also the settings dialog's first
+// text for it: a CD's rate keeps the whole audible band of a track.
+inline constexpr const char* kDefaultOutputRateText = "44100";
+inline constexpr std::int32_t kDefaultOutputRate = 44100;
+
 inline constexpr const char* kMain = "Main";
 inline constexpr const char* kOption = "Option";
 
@@ -25,7 +31,7 @@ inline constexpr Key kWindowShade{kMain, "WindowShade", 5, "False"};
 inline constexpr Key kPlayMode{kMain, "PlayMode", 5, "0"};
 inline constexpr Key kReduction{kOption, "reduction", 3, "0"};
 inline constexpr Key kChannels{kOption, "Channels", 7, "stereo"};
-inline constexpr Key kBitRate{kOption, "BitRate", 7, "24000"};
+inline constexpr Key kBitRate{kOption, "BitRate", 7, kDefaultOutputRateText};
 inline constexpr Key kFadeIn{kOption, "FadeIn", 4, "OFF"};
 inline constexpr Key kFadeOut{kOption, "FadeOut", 4, "OFF"};
 inline constexpr Key kCdDrive{kOption, "CDDrive", 3, ""};

@@ -84,6 +84,16 @@ TEST_F(ProgramTest, TracksPlayInOrderAndTheListWraps) {
     EXPECT_EQ(testing::NearestTone(tones[2], {440}), 440);
 }
 
+TEST_F(ProgramTest, AFreshStartPlaysAtCdRate) {
+    fs::remove(dir / "dor3_setting.ini");
+    const auto heard = [&] { return testing::HeardTones(capture, 44100); };
+    auto player = Start({Tone(440)});
+    EXPECT_TRUE(testing::WaitUntil([&] { return !heard().empty(); }, 5s));
+    Quit(*player);
+    ASSERT_FALSE(heard().empty());
+    EXPECT_EQ(testing::NearestTone(heard()[0], {440}), 440) << heard()[0];
+}
+
 TEST_F(ProgramTest, AMissingFileIsAnEmptyEntryThatIsSkipped) {
     auto player = Start({dir / "missing.mp3", Tone(880)});
     EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(1); }, 5s));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/NumberRule.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -23,7 +24,7 @@ TEST_F(SettingsFileTest, FreshStartGivesTheDefaults) {
     ReadOptionSection(file, settings);
     EXPECT_EQ(settings.reduction, 0);
     EXPECT_EQ(settings.monoOutput, 0);
-    EXPECT_EQ(settings.outputRate, 24000);
+    EXPECT_EQ(settings.outputRate, 44100);
     EXPECT_EQ(settings.fadeIn, 0);
     EXPECT_EQ(settings.fadeOut, 0);
     EXPECT_EQ(settings.cdDrive, "");
@@ -56,6 +57,23 @@ TEST_F(SettingsFileTest, ReadsTheOptionSection) {
     EXPECT_EQ(settings.fadeIn, 0);
     EXPECT_EQ(settings.fadeOut, 0);
     EXPECT_EQ(settings.cdDrive, "NOT");
+}
+
+// 24000 Hz would drop everything above 11 kHz from every track.
+TEST_F(SettingsFileTest, OutputRateIsCdRateUnlessStored) {
+    struct Row {
+        const char* content;
+        std::int32_t outputRate;
+    };
+    for (const Row& row : {Row{"[Main]\nLeft=1\n", 44100}, Row{"[Option]\nreduction=1\n", 44100},
+                           Row{"[Option]\nBitRate=24000\n", 24000}, Row{"[Option]\nBitRate=8000\n", 8000}}) {
+        Settings settings;
+        settings.outputRate = 1;
+        ReadOptionSection(WithContent(row.content), settings);
+        EXPECT_EQ(settings.outputRate, row.outputRate) << row.content;
+    }
+    EXPECT_EQ(Settings{}.outputRate, 44100);
+    EXPECT_EQ(RoundToInt32(LeadingNumber(settings_keys::kDefaultOutputRateText)), 44100);
 }
 
 TEST_F(SettingsFileTest, MainSectionValuesByTheNumberRule) {
