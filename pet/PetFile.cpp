@@ -37,12 +37,12 @@ bool SavePet(PetState& pet, const std::string& path, RandomGenerator& random) {
     return WriteFileAtomically(path, ScrambleRecord(RecordOf(pet), KeyTable()));
 }
 
-PetLoad LoadPet(PetState& pet, const std::string& path) {
+PetLoad LoadPet(PetState& pet, const std::string& path, FileReader read) {
     if (!FileExists(path)) return PetLoad::NoFile;
-    const std::optional<std::string> file = ReadWholeFile(path);
+    const std::optional<std::string> file = read(path);
+    if (!file) return PetLoad::Unreadable;
     std::optional<PetState> saved;
-    if (file)
-        if (const std::optional<PetRecord> record = UnscrambleRecord(*file, KeyTable())) saved = PetOf(*record);
+    if (const std::optional<PetRecord> record = UnscrambleRecord(*file, KeyTable())) saved = PetOf(*record);
     if (!saved) {
         SetAside(path);
         return PetLoad::SetAside;

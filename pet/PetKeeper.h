@@ -5,6 +5,7 @@
 
 #include "common/RandomGenerator.h"
 #include "pet/PetCare.h"
+#include "pet/PetFile.h"
 #include "pet/PetState.h"
 #include "playback/TrackInfo.h"
 
@@ -12,7 +13,8 @@ namespace korimba {
 
 // Keeps the program's one pet: loads it from the save file at start, feeds
 // it from the current track when one has played to its end, saves it at
-// exit. The about box creates a new pet in petState. UI thread only.
+// exit, unless the save file was there at start but could not be read. The
+// about box creates a new pet in petState. UI thread only.
 class PetKeeper final : public PetCare {
 public:
     // References to records owned elsewhere; they are read only when a
@@ -22,6 +24,7 @@ public:
         const std::int32_t& loudCount;
         const std::string& petPath;
         RandomGenerator& random;
+        FileReader readFile = ReadWholeFile;  // how the save file is read
     };
 
     explicit PetKeeper(const Parts& parts) : m(parts) {}
@@ -34,6 +37,7 @@ public:
 
 private:
     Parts m;
+    bool m_keepFile = false;  // the save file was there but could not be read
 };
 
 }  // namespace korimba

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/RandomGenerator.h"
@@ -35,5 +36,9 @@ inline PetState RandomPet(RandomGenerator& random) {
     for (int slot = 0; slot < items; ++slot) pet.Items[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot * 6 + 1 + draw(6));
     return pet;
 }
+
+// A read that fails as on a bad disk sector, which no permission bit (and
+// so no test run as root) can stand in for.
+inline std::optional<std::string> ReadFails(const std::string&) { return std::nullopt; }
 
 }  // namespace korimba::testing

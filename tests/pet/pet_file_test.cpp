@@ -1,6 +1,7 @@
 #include "pet/PetFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -103,6 +104,29 @@ TEST_F(PetFileTest, ReadsARecordWithoutTrailerThatHoldsNo255) {
     PetState loaded;
     ASSERT_EQ(LoadPet(loaded, path), PetLoad::Loaded);
     EXPECT_EQ(loaded, pet);
+}
+
+// Only a file that was read and proved damaged is set aside; one that could
+// not be read may hold a pet that a later start reads.
+TEST_F(PetFileTest, AFileThatCannotBeReadStaysWhereItIs) {
+    const std::string saved = SavedFile();
+    PetState fresh;
+    EXPECT_EQ(LoadPet(fresh, path, testing::ReadFails), PetLoad::Unreadable);
+    EXPECT_EQ(fresh, PetState{});
+    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+}
+
+TEST_F(PetFileTest, AFileWithoutReadPermissionStaysWhereItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root from reading";
+    const std::string saved = SavedFile();
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write);
+    PetState fresh;
+    EXPECT_EQ(LoadPet(fresh, path), PetLoad::Unreadable);
+    EXPECT_EQ(fresh, PetState{});
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadFile(path), saved);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
 }
 
 struct DamageCase {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "pet/PetFile.h"
 #include "pet/PetGrowth.h"
+#include "tests/pet/PetTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -45,6 +47,20 @@ TEST_F(PetKeeperTest, ThePetSurvivesARestart) {
     PetKeeper restarted{{trackInfo, loudCount, petPath, random}};
     restarted.LoadPet();
     EXPECT_EQ(restarted.petState, keeper.petState);
+}
+
+TEST_F(PetKeeperTest, ASaveFileThatCannotBeReadIsNotWrittenOver) {
+    PetState saved = testing::OwnedPet();
+    ASSERT_TRUE(korimba::SavePet(saved, petPath, random));
+    const std::string bytes = testing::ReadFile(petPath);
+
+    PetKeeper unlucky{{trackInfo, loudCount, petPath, random, testing::ReadFails}};
+    unlucky.LoadPet();
+    EXPECT_EQ(unlucky.petState, PetState{});
+    CreatePet(unlucky.petState, "new", random);  // a new owner in the about box
+    unlucky.SavePet();
+    EXPECT_EQ(testing::ReadFile(petPath), bytes);
+    EXPECT_FALSE(std::filesystem::exists(petPath + ".bad"));
 }
 
 }  // namespace
