@@ -42,7 +42,8 @@ PetLoad LoadPet(PetState& pet, const std::string& path, FileReader read) {
     const std::optional<std::string> file = read(path);
     if (!file) return PetLoad::Unreadable;
     std::optional<PetState> saved;
-    if (const std::optional<PetRecord> record = UnscrambleRecord(*file, KeyTable())) saved = PetOf(*record);
+    if (const std::optional<PetRecord> record = UnscrambleRecord(*file, KeyTable()))
+        saved = PetOf(*record);
     if (!saved) {
         SetAside(path);
         return PetLoad::SetAside;

@@ -102,12 +102,14 @@ TEST(WriteProfile, CreatesTheFileAndCopesWithAMissingLastLineEnd) {
 TEST(Profile, ReadsPastAByteOrderMarkAndKeepsIt) {
     testing::TempDir dir;
     const std::string bom = "\xEF\xBB\xBF";
-    const std::string file = dir.Write("s.ini", bom + "[Main]\r\nLeft=1\r\n[Option]\r\nBitRate=48000\r\n");
+    const std::string file =
+        dir.Write("s.ini", bom + "[Main]\r\nLeft=1\r\n[Option]\r\nBitRate=48000\r\n");
     EXPECT_EQ(ReadProfileString(file, "Main", "Left", "d", 5), "1");
     EXPECT_EQ(ReadProfileString(file, "Option", "BitRate", "d", 7), "48000");
     ASSERT_TRUE(WriteProfileString(file, "Main", "Left", "2"));
     ASSERT_TRUE(WriteProfileString(file, "Main", "Top", "3"));
-    EXPECT_EQ(testing::ReadFile(file), bom + "[Main]\r\nLeft=2\r\nTop=3\r\n[Option]\r\nBitRate=48000\r\n");
+    EXPECT_EQ(testing::ReadFile(file),
+              bom + "[Main]\r\nLeft=2\r\nTop=3\r\n[Option]\r\nBitRate=48000\r\n");
 
     const std::string onlyMark = dir.Write("empty.ini", bom);
     ASSERT_TRUE(WriteProfileString(onlyMark, "Main", "PlayMode", "1"));

@@ -66,7 +66,8 @@ TEST_F(SettingsFileTest, OutputRateIsCdRateUnlessStored) {
         std::int32_t outputRate;
     };
     for (const Row& row : {Row{"[Main]\nLeft=1\n", 44100}, Row{"[Option]\nreduction=1\n", 44100},
-                           Row{"[Option]\nBitRate=24000\n", 24000}, Row{"[Option]\nBitRate=8000\n", 8000}}) {
+                           Row{"[Option]\nBitRate=24000\n", 24000},
+                           Row{"[Option]\nBitRate=8000\n", 8000}}) {
         Settings settings;
         settings.outputRate = 1;
         ReadOptionSection(WithContent(row.content), settings);
