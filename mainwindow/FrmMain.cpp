@@ -214,10 +214,12 @@ void FrmMain::PlaceWindow() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     move(-kWidth, -kHeight);
     show();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // All screens together, so a window saved on a second screen comes back there.
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     const int x = PixelsOf(m.settingsFile.ReadLeft(-kWidth * kTwipsPerPixel));
     const int y = PixelsOf(m.settingsFile.ReadTop(-kHeight * kTwipsPerPixel));
-    move(ClampWindowEdge(x, kWidth, screen.width()), ClampWindowEdge(y, kHeight, screen.height()));
+    move(ClampWindowEdgeToDesktop(x, kWidth, desktop.left(), desktop.width()),
+         ClampWindowEdgeToDesktop(y, kHeight, desktop.top(), desktop.height()));
 }
 
 void FrmMain::ShadeAtStart() {

@@ -12,6 +12,14 @@ constexpr int ClampWindowEdge(int edge, int windowSize, int screenSize) {
     return edge;
 }
 
+// The same along one axis of a desktop of several screens that starts at
+// desktopStart and spans desktopSize pixels: a window left on a second screen
+// comes back there instead of being pulled onto the first.
+constexpr int ClampWindowEdgeToDesktop(int edge, int windowSize, int desktopStart,
+                                       int desktopSize) {
+    return desktopStart + ClampWindowEdge(edge - desktopStart, windowSize, desktopSize);
+}
+
 // Positions are stored in 1/1440 inch, 15 per pixel at 96 dots per inch.
 inline constexpr int kTwipsPerPixel = 15;
 
