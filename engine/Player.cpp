@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 namespace korimba::engine {
 namespace {
@@ -82,8 +81,8 @@ int32_t Player::open(const char* path, StreamInfo* info)
     }
     if (info != nullptr)
         *info = opened.info;
-    m_startKbps = std::strcmp(opened.info.title, "WAVE_FORMAT_PCM") == 0 ? opened.info.bitRate / 1000
-                                                                         : opened.info.bitRate;
+    // The first frame's rate, also for variable rates, whose record says 0.
+    m_startKbps = opened.decoder->bitRateNow();
     m_path = path;
     m_opened = std::move(opened.decoder);
     m_openOptions = m_options;

@@ -111,7 +111,7 @@ private:
     std::optional<EqualizerBands> m_equalizerSent;
     std::optional<EqualizerBands> m_equalizer;  // in effect since the last reload
     int32_t m_lastError = kErrNone;
-    int32_t m_startKbps = 0;  // the opened stream's rate (0 for variable rates)
+    int32_t m_startKbps = 0;  // the rate of the opened stream's first frame
     uint32_t m_generation = 0;
     std::unique_ptr<Session> m_session;
 };

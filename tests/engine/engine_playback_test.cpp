@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 namespace korimba::engine::test {
@@ -150,6 +151,14 @@ TEST_F(EnginePlayback, BitRateOfWhatIsPlaying)
     EXPECT_EQ(vbmp3_getPlayBitRate(), 128);
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(vbmp3_getPlayBitRate(), 128);
+}
+
+TEST_F(EnginePlayback, VariableBitRateShowsItsFirstFrameBeforeAnythingIsHeard)
+{
+    const std::set<int32_t> layer3Rates{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    open("vbr.mp3");
+    vbmp3_play();
+    EXPECT_EQ(layer3Rates.count(vbmp3_getPlayBitRate()), 1u) << vbmp3_getPlayBitRate();
 }
 
 TEST_F(EnginePlayback, VariableBitRateChangesWhilePlaying)
