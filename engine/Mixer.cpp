@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -59,6 +60,26 @@ void Mixer::stop(int rampFrames)
     m_envelopeStep = -stepFor(rampFrames);
 }
 
+void Mixer::keepRampTail(int maxFrames)
+{
+    if (m_phase != Phase::Stopping)
+        return;
+    m_phase = Phase::Idle;
+    const auto rampLeft = static_cast<size_t>(std::ceil(m_envelope / -m_envelopeStep));
+    const size_t frames = std::min({rampLeft, static_cast<size_t>(std::max(maxFrames, 0)),
+                                    m_ring.availableFrames()});
+    const size_t kept = m_tail.size() - m_tailPlayed * 2;
+    m_tail.erase(m_tail.begin(), m_tail.begin() + static_cast<long>(m_tailPlayed * 2));
+    m_tailPlayed = 0;
+    m_tail.resize(kept + frames * 2);
+    float* stereo = m_tail.data() + kept;
+    m_ring.read(stereo, frames);
+    // Straight down from where the envelope is to silence at the last frame.
+    m_envelopeStep = -m_envelope / float(std::max<size_t>(frames, 1));
+    applyGain(stereo, frames);
+    m_envelope = 0;
+}
+
 void Mixer::setVolume(float leftGain, float rightGain)
 {
     m_targetGain = {leftGain, rightGain};
@@ -109,9 +130,20 @@ void Mixer::remember(const float* stereo, size_t frames)
     }
 }
 
-void Mixer::fill(float* stereo, int count)
+size_t Mixer::playTail(float* stereo, size_t frames)
 {
-    const auto frames = static_cast<size_t>(count);
+    const size_t count = std::min(frames, m_tail.size() / 2 - m_tailPlayed);
+    std::memcpy(stereo, m_tail.data() + m_tailPlayed * 2, count * 2 * sizeof(float));
+    m_tailPlayed += count;
+    if (m_tailPlayed * 2 == m_tail.size()) {
+        m_tail.clear();
+        m_tailPlayed = 0;
+    }
+    return count;
+}
+
+void Mixer::fillSession(float* stereo, size_t frames)
+{
     size_t got = 0;
     if (m_phase != Phase::Idle && m_phase != Phase::Paused) {
         got = takeFrames(stereo, frames);
@@ -131,6 +163,13 @@ void Mixer::fill(float* stereo, int count)
         m_local.silent = m_phase == Phase::Idle || m_phase == Phase::Paused;
     }
     std::memset(stereo + got * 2, 0, (frames - got) * 2 * sizeof(float));
+}
+
+void Mixer::fill(float* stereo, int count)
+{
+    const size_t frames = static_cast<size_t>(count);
+    const size_t tail = playTail(stereo, frames);
+    fillSession(stereo + tail * 2, frames - tail);
     publish();
 }
 

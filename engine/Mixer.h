@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace korimba::engine {
 
@@ -37,6 +38,11 @@ public:
     void resume(int fadeInFrames);
     // Ramps down over rampFrames, then stays silent.
     void stop(int rampFrames);
+    // Before the ring buffer is emptied for the next session: takes what is
+    // left of a stop's ramp, cut to at most maxFrames, out of the ring and
+    // ramps it down to silence there, so that it is heard before the next
+    // session's first frame instead of breaking off.
+    void keepRampTail(int maxFrames);
     void setVolume(float leftGain, float rightGain);
 
     // Any thread: a copy of the latest report.
@@ -48,6 +54,8 @@ private:
     enum class Phase { Idle, Playing, Pausing, Paused, Stopping };
 
     size_t takeFrames(float* stereo, size_t frames);
+    size_t playTail(float* stereo, size_t frames);
+    void fillSession(float* stereo, size_t frames);
     void applyGain(float* stereo, size_t frames);
     void remember(const float* stereo, size_t frames);
     void publish();
@@ -59,6 +67,8 @@ private:
     float m_envelopeStep = 0;  // per frame; the envelope stays within 0..1
     std::array<float, 2> m_gain{1, 1};
     std::array<float, 2> m_targetGain{1, 1};
+    std::vector<float> m_tail;  // the end of a stopped session's ramp, to be heard first
+    size_t m_tailPlayed = 0;
     HeardReport m_local;  // owned by fill, copied out by publish
     size_t m_historyNext = 0;
     std::array<float, kHistoryFrames * 2> m_historyRing{};

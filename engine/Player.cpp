@@ -118,6 +118,9 @@ void Player::play()
     m_session->rate = rate;
     {
         OutputLock lock(*m_output);
+        // A stop just before (as at every change of track) has not been heard
+        // yet: its ramp, cut short, goes out first rather than breaking off.
+        m_mixer.keepRampTail(frames(rate, kDeclickMs));
         m_ring.reset(static_cast<size_t>(frames(rate, kRingMs)));
         m_mixer.start(m_session->generation, frames(rate, m_fadeIn ? kFadeInMs : kDeclickMs),
                       m_output->isCapture());

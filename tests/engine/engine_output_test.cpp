@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -248,6 +249,52 @@ INSTANTIATE_TEST_SUITE_P(Fades, EngineStopFade,
                          [](const auto& info) {
                              return info.param.fadeOut ? std::string("FadeOutOn")
                                                        : std::string("FadeOutOff");
+                         });
+
+// The largest step from one sample to the next on either channel.
+float largestStep(const Capture& c)
+{
+    float largest = 0;
+    for (const std::vector<float>* channel : {&c.left, &c.right}) {
+        for (size_t i = 1; i < channel->size(); ++i)
+            largest = std::max(largest, std::fabs((*channel)[i] - (*channel)[i - 1]));
+    }
+    return largest;
+}
+
+class EngineTrackChange : public testing::TestWithParam<int32_t> {};
+
+// What the player does at every change of track: stop, open, play, at once.
+TEST_P(EngineTrackChange, StopOpenPlayDoesNotClick)
+{
+    const std::string path = useCapture();
+    unsetenv("SDL_DISKAUDIODELAY");  // real-time pace, so that the changes come mid-track
+    vbmp3_init();
+    vbmp3_setFadeOut(GetParam());
+    const std::string file = fixture("loud80.wav");
+    ASSERT_NE(vbmp3_open(file.c_str(), nullptr) & 0xffff, 0);
+    vbmp3_play();
+    for (int change = 0; change < 3; ++change) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        vbmp3_stop();
+        ASSERT_NE(vbmp3_open(file.c_str(), nullptr) & 0xffff, 0);
+        vbmp3_play();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    vbmp3_stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    vbmp3_free();
+
+    const Capture c = readCapture(path, 44100);
+    ASSERT_GT(c.seconds(), 0.9);
+    // The tone itself moves at most 0.01 per sample.
+    EXPECT_LT(largestStep(c), 0.03f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fades, EngineTrackChange, testing::Values(1, 0),
+                         [](const auto& info) {
+                             return info.param ? std::string("FadeOutOn")
+                                               : std::string("FadeOutOff");
                          });
 
 struct EqualizerCase {

@@ -40,6 +40,8 @@ lame_q -b 160 --cbr "$tmp/s48.wav" s48.mp3
 sox -n -r 44100 -c 2 -b 16 pcm.wav synth 2 sine 440 sine 1000 gain -6
 sox -n -r 44100 -c 2 -b 16 full1k.wav synth 2 sine 1000 gain -0.1
 sox -n -r 44100 -c 2 -b 16 silence.wav trim 0 2
+# A loud low tone: its own sample-to-sample steps are tiny, so any jump is a click.
+sox -n -r 44100 -c 2 -b 16 loud80.wav synth 2 sine 80 gain -1
 # Equalizer probes at -20 dBFS: band centres 1 kHz and 310 Hz, and 3 kHz.
 for f in 310 1000 3000; do
     sox -n -r 44100 -c 2 -b 16 "eq$f.wav" synth 2 sine $f gain -20
