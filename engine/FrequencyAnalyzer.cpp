@@ -12,11 +12,12 @@ namespace {
 
 constexpr double kFullScaleValue = 88;
 constexpr int32_t kMaxValue = 100;
-static_assert(kHistoryFrames == 2 * kSpectrumSize);
+constexpr double kTopHz = 12000;  // what the 256 values cover
+constexpr double kValueSpacingHz = kTopHz / kSpectrumSize;
 
-double windowValue(FftWindow window, int n)
+double windowValue(FftWindow window, int n, int frames)
 {
-    const double x = 2.0 * M_PI * n / (kHistoryFrames - 1);
+    const double x = 2.0 * M_PI * n / (frames - 1);
     switch (window) {
     case FftWindow::Rectangular:
         return 1.0;
@@ -35,14 +36,6 @@ double windowValue(FftWindow window, int n)
 
 }  // namespace
 
-FrequencyAnalyzer::FrequencyAnalyzer()
-    : m_fft(kiss_fftr_alloc(kHistoryFrames, 0, nullptr, nullptr)),
-      m_input(kHistoryFrames),
-      m_output(2 * (kHistoryFrames / 2 + 1))
-{
-    setWindow(static_cast<int32_t>(FftWindow::Hann));
-}
-
 FrequencyAnalyzer::~FrequencyAnalyzer()
 {
     kiss_fftr_free(m_fft);
@@ -52,18 +45,37 @@ bool FrequencyAnalyzer::setWindow(int32_t window)
 {
     if (window < 0 || window > static_cast<int32_t>(FftWindow::BlackmanHarris))
         return false;
-    double sum = 0;
-    for (int n = 0; n < kHistoryFrames; ++n) {
-        m_window[n] = float(windowValue(static_cast<FftWindow>(window), n));
-        sum += m_window[n];
-    }
-    m_fullScale = float(sum / 2.0);
+    m_windowKind = static_cast<FftWindow>(window);
+    m_rate = 0;
     return true;
 }
 
-void FrequencyAnalyzer::analyze(const std::array<float, kHistoryFrames * 2>& history,
+void FrequencyAnalyzer::prepare(int rate)
+{
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
+    m_frames = std::clamp(static_cast<int>(std::lround(rate / kValueSpacingHz)), 2, kHistoryFrames);
+    m_fftSize = 2;
+    while (m_fftSize < 2 * m_frames)
+        m_fftSize *= 2;
+    kiss_fftr_free(m_fft);
+    m_fft = kiss_fftr_alloc(m_fftSize, 0, nullptr, nullptr);
+    m_input.assign(static_cast<size_t>(m_fftSize), 0.0f);
+    m_output.resize(2 * static_cast<size_t>(m_fftSize / 2 + 1));
+    m_window.resize(static_cast<size_t>(m_frames));
+    double sum = 0;
+    for (int n = 0; n < m_frames; ++n) {
+        m_window[n] = float(windowValue(m_windowKind, n, m_frames));
+        sum += m_window[n];
+    }
+    m_fullScale = float(sum / 2.0);
+}
+
+void FrequencyAnalyzer::analyze(const std::array<float, kHistoryFrames * 2>& history, int rate,
                                int32_t* left, int32_t* right)
 {
+    prepare(rate);
     analyzeChannel(history, 0, left);
     analyzeChannel(history, 1, right);
 }
@@ -71,12 +83,25 @@ void FrequencyAnalyzer::analyze(const std::array<float, kHistoryFrames * 2>& his
 void FrequencyAnalyzer::analyzeChannel(const std::array<float, kHistoryFrames * 2>& history,
                                       int channel, int32_t* out)
 {
-    for (int n = 0; n < kHistoryFrames; ++n)
-        m_input[n] = history[2 * n + channel] * m_window[n];
+    const int first = kHistoryFrames - m_frames;
+    for (int n = 0; n < m_frames; ++n)
+        m_input[n] = history[2 * (first + n) + channel] * m_window[n];
     auto* bins = reinterpret_cast<kiss_fft_cpx*>(m_output.data());
     kiss_fftr(m_fft, m_input.data(), bins);
+    const int lastBin = m_fftSize / 2;
+    const double binsPerValue = kValueSpacingHz * m_fftSize / m_rate;
     for (int k = 0; k < kSpectrumSize; ++k) {
-        const double magnitude = std::hypot(bins[k].r, bins[k].i) / m_fullScale;
+        const double position = k * binsPerValue;
+        if (position > lastBin) {
+            out[k] = 0;
+            continue;
+        }
+        const int below = static_cast<int>(position);
+        const int above = std::min(below + 1, lastBin);
+        const double part = position - below;
+        const double magnitude = ((1 - part) * std::hypot(bins[below].r, bins[below].i) +
+                                  part * std::hypot(bins[above].r, bins[above].i)) /
+                                 m_fullScale;
         const double value =
             magnitude > 0 ? kFullScaleValue + 20.0 * std::log10(magnitude) : 0.0;
         out[k] = std::clamp(static_cast<int32_t>(std::lround(value)), 0, kMaxValue);

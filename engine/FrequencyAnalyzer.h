@@ -1,8 +1,13 @@
-// Spectrum of the most recently heard frames: a 512-point FFT per channel,
-// 256 bins of rate / 512 Hz each. Calibration: value = 88 + level in dB
-// relative to a full-scale sine in that bin, rounded, kept within 0..100.
-// A full-scale tone therefore reads about 88 in its bin (up to 1.5 lower
-// when it falls between two bins), -48 dBFS reads 40, and silence 0.
+// Spectrum of the most recently heard frames, per channel: 256 values that
+// lie 12000 / 256 = 46.875 Hz apart (value k at k * 46.875 Hz) at every
+// output rate, as a 512-point FFT shows them at 24 kHz. The window spans the
+// last rate / 46.875 frames (21.3 ms); the FFT is zero-padded to at least
+// twice that, and each value is read between the two nearest bins.
+// Calibration: value = 88 + level in dB relative to a full-scale sine at
+// that frequency, rounded, kept within 0..100. A full-scale tone therefore
+// reads about 88 at its value (up to 1.5 lower when it falls between two),
+// -48 dBFS reads 40, silence 0; values above the output's Nyquist frequency
+// are 0.
 #pragma once
 
 #include "engine/Mixer.h"
@@ -19,23 +24,29 @@ enum class FftWindow : int32_t { Rectangular = 0, Hann = 1, Hamming = 2, Blackma
 
 class FrequencyAnalyzer {
 public:
-    FrequencyAnalyzer();
+    FrequencyAnalyzer() = default;
     ~FrequencyAnalyzer();
     FrequencyAnalyzer(const FrequencyAnalyzer&) = delete;
     FrequencyAnalyzer& operator=(const FrequencyAnalyzer&) = delete;
 
     // False (nothing changes) for a number that names no window.
     bool setWindow(int32_t window);
-    // history: kHistoryFrames stereo frames, oldest first.
-    void analyze(const std::array<float, kHistoryFrames * 2>& history, int32_t* left,
+    // history: kHistoryFrames stereo frames, oldest first, heard at rate.
+    void analyze(const std::array<float, kHistoryFrames * 2>& history, int rate, int32_t* left,
                  int32_t* right);
 
 private:
+    // Window and FFT for the rate, made again when the rate or window changes.
+    void prepare(int rate);
     void analyzeChannel(const std::array<float, kHistoryFrames * 2>& history, int channel,
                         int32_t* out);
 
-    kiss_fftr_state* m_fft;
-    std::array<float, kHistoryFrames> m_window{};
+    FftWindow m_windowKind = FftWindow::Hann;
+    int m_rate = 0;  // what the fields below are made for; 0: nothing yet
+    int m_frames = 0;  // analysed frames, the most recent of the history
+    int m_fftSize = 0;
+    kiss_fftr_state* m_fft = nullptr;
+    std::vector<float> m_window;
     float m_fullScale = 1;  // bin magnitude of a full-scale sine
     std::vector<float> m_input;
     std::vector<float> m_output;  // complex bins, interleaved re/im

@@ -15,7 +15,8 @@
 
 namespace korimba::engine {
 
-constexpr int kHistoryFrames = 512;
+// Enough for the spectrum's 21.3 ms at the highest output rate, 192 kHz.
+constexpr int kHistoryFrames = 4096;
 
 // What the listener has heard of the session with that generation.
 struct HeardReport {

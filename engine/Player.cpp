@@ -308,7 +308,7 @@ void Player::spectrum(int32_t* left, int32_t* right)
         std::fill(right, right + kSpectrumSize, 0);
         return;
     }
-    m_spectrum.analyze(report->history, left, right);
+    m_spectrum.analyze(report->history, m_session->rate, left, right);
 }
 
 int32_t Player::setEqualizer(const int32_t* bands)

@@ -208,16 +208,37 @@ TEST_P(EngineSpectrumWindow, FullScaleToneReaches88InItsBand)
     int32_t left[kSpectrumSize];
     int32_t right[kSpectrumSize];
     vbmp3_getSpectrum(left, right);
-    // 1 kHz at 44.1 kHz lies in bin 11.6, the second band (bins 8 to 15).
+    // 1 kHz lies at value 21.3, in the third band (values 16 to 23).
     for (const int32_t* channel : {left, right}) {
         const auto peaks = bandPeaks(channel);
-        EXPECT_NEAR(peaks[1], 88, 2.5);
-        for (size_t band = 3; band < peaks.size(); ++band)
-            EXPECT_LT(peaks[band], peaks[1] - 20) << "band " << band;
+        EXPECT_NEAR(peaks[2], 88, 2.5);
+        for (size_t band = 0; band < peaks.size(); ++band) {
+            if (band < 1 || band > 3)
+                EXPECT_LT(peaks[band], peaks[2] - 20) << "band " << band;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EngineSpectrumWindow, testing::Values(1, 2, 3, 4));
+
+class EngineSpectrumRate : public EnginePlayback, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(EngineSpectrumRate, ToneLandsInTheSameValueAtEveryOutputRate)
+{
+    const DecoderOptions options{0, 0, GetParam()};
+    ASSERT_NE(vbmp3_setDecodeOption(&options), 0);
+    open("full1k.wav");
+    vbmp3_play();
+    std::this_thread::sleep_for(400ms);
+    int32_t left[kSpectrumSize];
+    int32_t right[kSpectrumSize];
+    vbmp3_getSpectrum(left, right);
+    // The values lie 12 kHz / 256 = 46.875 Hz apart: 1 kHz is value 21.3.
+    EXPECT_EQ(std::max_element(left, left + kSpectrumSize) - left, 21);
+    EXPECT_EQ(std::max_element(right, right + kSpectrumSize) - right, 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, EngineSpectrumRate, testing::Values(24000, 44100, 48000));
 
 TEST_F(EnginePlayback, SpectrumIsSilentWhenStopped)
 {
@@ -259,7 +280,7 @@ TEST(EngineSilentClock, WithoutADevicePlaybackRunsOnAClock)
     int32_t left[kSpectrumSize];
     int32_t right[kSpectrumSize];
     vbmp3_getSpectrum(left, right);
-    EXPECT_NEAR(bandPeaks(left)[1], 88, 2.5);
+    EXPECT_NEAR(bandPeaks(left)[2], 88, 2.5);
     ASSERT_TRUE(waitForSeconds(1, 2s));
     ASSERT_TRUE(waitForState(kStateStopped, 3s));
     const auto took = std::chrono::steady_clock::now() - start;
