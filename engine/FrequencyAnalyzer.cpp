@@ -14,6 +14,16 @@ constexpr double kFullScaleValue = 88;
 constexpr int32_t kMaxValue = 100;
 constexpr double kTopHz = 12000;  // what the 256 values cover
 constexpr double kValueSpacingHz = kTopHz / kSpectrumSize;
+// Above this, power is weighted by f / kWeightingFromHz (+3 dB per octave):
+// pink noise, whose power falls by as much and which has the long-term
+// spectrum of most music, then reads level across the whole width.
+constexpr double kWeightingFromHz = 100;
+
+// The weighting as a factor on the magnitude.
+double weighting(double hz)
+{
+    return std::sqrt(std::max(hz, kWeightingFromHz) / kWeightingFromHz);
+}
 
 double windowValue(FftWindow window, int n, int frames)
 {
@@ -35,6 +45,12 @@ double windowValue(FftWindow window, int n, int frames)
 }
 
 }  // namespace
+
+FrequencyAnalyzer::FrequencyAnalyzer()
+{
+    for (int k = 0; k < kSpectrumSize; ++k)
+        m_weighting[k] = float(weighting(k * kValueSpacingHz));
+}
 
 FrequencyAnalyzer::~FrequencyAnalyzer()
 {
@@ -101,7 +117,7 @@ void FrequencyAnalyzer::analyzeChannel(const std::array<float, kHistoryFrames * 
         const double part = position - below;
         const double magnitude = ((1 - part) * std::hypot(bins[below].r, bins[below].i) +
                                   part * std::hypot(bins[above].r, bins[above].i)) /
-                                 m_fullScale;
+                                 m_fullScale * m_weighting[k];
         const double value =
             magnitude > 0 ? kFullScaleValue + 20.0 * std::log10(magnitude) : 0.0;
         out[k] = std::clamp(static_cast<int32_t>(std::lround(value)), 0, kMaxValue);

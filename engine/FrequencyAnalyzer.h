@@ -4,13 +4,15 @@
 // last rate / 46.875 frames (21.3 ms); the FFT is zero-padded to at least
 // twice that, and each value is read between the two nearest bins.
 // Calibration: value = 88 + level in dB relative to a full-scale sine at
-// that frequency, rounded, kept within 0..100. A full-scale tone therefore
-// reads about 88 at its value (up to 1.5 lower when it falls between two),
-// -48 dBFS reads 40, silence 0; values above the output's Nyquist frequency
-// are 0.
+// that frequency + a weighting of 3 dB per octave above 100 Hz, rounded,
+// kept within 0..100. So pink noise reads level across the width, a
+// full-scale tone reads 88 up to 100 Hz and more above it (up to 1.5 less
+// when it falls between two values), silence reads 0, and values above the
+// output's Nyquist frequency are 0.
 #pragma once
 
 #include "engine/Mixer.h"
+#include "engine/Vbmp3.h"
 
 #include <array>
 #include <cstdint>
@@ -24,7 +26,7 @@ enum class FftWindow : int32_t { Rectangular = 0, Hann = 1, Hamming = 2, Blackma
 
 class FrequencyAnalyzer {
 public:
-    FrequencyAnalyzer() = default;
+    FrequencyAnalyzer();
     ~FrequencyAnalyzer();
     FrequencyAnalyzer(const FrequencyAnalyzer&) = delete;
     FrequencyAnalyzer& operator=(const FrequencyAnalyzer&) = delete;
@@ -48,6 +50,7 @@ private:
     kiss_fftr_state* m_fft = nullptr;
     std::vector<float> m_window;
     float m_fullScale = 1;  // bin magnitude of a full-scale sine
+    std::array<float, kSpectrumSize> m_weighting{};  // factor on each value's magnitude
     std::vector<float> m_input;
     std::vector<float> m_output;  // complex bins, interleaved re/im
 };

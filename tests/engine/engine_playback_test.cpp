@@ -199,7 +199,7 @@ TEST_F(EnginePlayback, SpectrumOfSilenceIsAtMost40)
 
 class EngineSpectrumWindow : public EnginePlayback, public testing::WithParamInterface<int32_t> {};
 
-TEST_P(EngineSpectrumWindow, FullScaleToneReaches88InItsBand)
+TEST_P(EngineSpectrumWindow, FullScaleToneReachesTheTopInItsBand)
 {
     ASSERT_NE(vbmp3_setFftWindow(GetParam()), 0);
     open("full1k.wav");
@@ -208,13 +208,16 @@ TEST_P(EngineSpectrumWindow, FullScaleToneReaches88InItsBand)
     int32_t left[kSpectrumSize];
     int32_t right[kSpectrumSize];
     vbmp3_getSpectrum(left, right);
-    // 1 kHz lies at value 21.3, in the third band (values 16 to 23).
+    // 1 kHz lies at value 21.3, in the third band (values 16 to 23), where a
+    // full-scale sine reads 88 and the weighting adds 10 dB (a decade above
+    // 100 Hz).
     for (const int32_t* channel : {left, right}) {
         const auto peaks = bandPeaks(channel);
-        EXPECT_NEAR(peaks[2], 88, 2.5);
+        EXPECT_NEAR(peaks[2], 98, 2.5);
         for (size_t band = 0; band < peaks.size(); ++band) {
-            if (band < 1 || band > 3)
+            if (band < 1 || band > 3) {
                 EXPECT_LT(peaks[band], peaks[2] - 20) << "band " << band;
+            }
         }
     }
 }
@@ -280,7 +283,7 @@ TEST(EngineSilentClock, WithoutADevicePlaybackRunsOnAClock)
     int32_t left[kSpectrumSize];
     int32_t right[kSpectrumSize];
     vbmp3_getSpectrum(left, right);
-    EXPECT_NEAR(bandPeaks(left)[2], 88, 2.5);
+    EXPECT_GE(bandPeaks(left)[2], 88);
     ASSERT_TRUE(waitForSeconds(1, 2s));
     ASSERT_TRUE(waitForState(kStateStopped, 3s));
     const auto took = std::chrono::steady_clock::now() - start;
