@@ -7,6 +7,8 @@
 
 #include "engine/Vbmp3.h"
 
+#include <functional>
+
 namespace korimba::engine {
 
 class Engine {
@@ -21,6 +23,10 @@ public:
     virtual void pause() = 0;
     virtual void restart() = 0;
     virtual int32_t getState(int32_t* seconds) = 0;
+    // notice runs once for every play heard to its end by itself, on an
+    // engine thread, when getState already reports it stopped: it must only
+    // hand the news on to the UI thread. An empty function tells nothing.
+    virtual void setEndNotice(std::function<void()> notice) = 0;
     virtual int32_t getPlayBitRate() = 0;
     virtual int32_t getLastErrorNo() = 0;
     virtual int32_t setDecodeOption(const DecoderOptions* options) = 0;

@@ -30,6 +30,7 @@ void Mixer::start(uint32_t generation, int fadeInFrames, bool waitForData)
     m_local.frames = 0;
     m_local.ended = false;
     m_local.silent = false;
+    m_endTold = false;
     m_historyRing.fill(0);
     m_historyNext = 0;
     publish();
@@ -83,6 +84,12 @@ void Mixer::keepRampTail(int maxFrames)
 void Mixer::setVolume(float leftGain, float rightGain)
 {
     m_targetGain = {leftGain, rightGain};
+}
+
+void Mixer::setEndNotice(void (*notice)(void*), void* context)
+{
+    m_endNotice = notice;
+    m_endContext = context;
 }
 
 HeardReport Mixer::report() const
@@ -186,6 +193,13 @@ void Mixer::publish()
         const size_t from = (m_historyNext + i) % kHistoryFrames;
         m_published.history[2 * i] = m_historyRing[2 * from];
         m_published.history[2 * i + 1] = m_historyRing[2 * from + 1];
+    }
+    guard.unlock();
+    // Told only once the end can be polled, so that whoever is told sees it.
+    if (m_local.ended && !m_endTold) {
+        m_endTold = true;
+        if (m_endNotice != nullptr)
+            m_endNotice(m_endContext);
     }
 }
 

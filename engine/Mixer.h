@@ -45,6 +45,9 @@ public:
     // session's first frame instead of breaking off.
     void keepRampTail(int maxFrames);
     void setVolume(float leftGain, float rightGain);
+    // notice(context) runs on fill's thread once per session, right after a
+    // report telling of the end has been published.
+    void setEndNotice(void (*notice)(void*), void* context);
 
     // Any thread: a copy of the latest report.
     HeardReport report() const;
@@ -71,6 +74,9 @@ private:
     std::vector<float> m_tail;  // the end of a stopped session's ramp, to be heard first
     size_t m_tailPlayed = 0;
     HeardReport m_local;  // owned by fill, copied out by publish
+    void (*m_endNotice)(void*) = nullptr;
+    void* m_endContext = nullptr;
+    bool m_endTold = false;
     size_t m_historyNext = 0;
     std::array<float, kHistoryFrames * 2> m_historyRing{};
 

@@ -51,6 +51,11 @@ public:
     void pause();
     void restart();
     int32_t state(int32_t* seconds);
+    void setEndNotice(Vbmp3EndNotice notice, void* context)
+    {
+        OutputLock lock(*m_output);
+        m_mixer.setEndNotice(notice, context);
+    }
     int32_t playBitRate();
     int32_t lastError() const { return m_lastError; }
     int32_t setDecodeOption(const DecoderOptions* options);

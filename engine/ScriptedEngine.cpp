@@ -39,6 +39,8 @@ void ScriptedEngine::finishTrack()
 {
     m_state = kStateStopped;
     m_seconds = 0;
+    if (m_endNotice)
+        m_endNotice();
 }
 
 void ScriptedEngine::init()

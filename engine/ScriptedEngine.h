@@ -31,7 +31,8 @@ public:
                      const std::array<int32_t, kSpectrumSize>& right);
     // Moves the clock of what is playing.
     void advance(int32_t seconds);
-    // The current track plays to its end: stopped without a stop call.
+    // The current track plays to its end: stopped without a stop call, and
+    // the end notice is told.
     void finishTrack();
 
     // Observation.
@@ -57,6 +58,7 @@ public:
     void pause() override;
     void restart() override;
     int32_t getState(int32_t* seconds) override;
+    void setEndNotice(std::function<void()> notice) override { m_endNotice = std::move(notice); }
     int32_t getPlayBitRate() override;
     int32_t getLastErrorNo() override;
     int32_t setDecodeOption(const DecoderOptions* options) override;
@@ -79,6 +81,7 @@ private:
     void record(const char* name, std::vector<int32_t> args = {}, std::string path = {});
 
     std::vector<Call> m_calls;
+    std::function<void()> m_endNotice;
     std::map<std::string, StreamInfo> m_files;
     int32_t m_openError = kErrNotAudio;
     int32_t m_decodeOptionResult = 1;

@@ -81,6 +81,11 @@ int32_t vbmp3_getState(int32_t* seconds)
     return withEngine([&](Player& p) { return p.state(seconds); }, int32_t{kStateStopped});
 }
 
+void vbmp3_setEndNotice(Vbmp3EndNotice notice, void* context)
+{
+    withEngine([&](Player& p) { p.setEndNotice(notice, context); });
+}
+
 int32_t vbmp3_getPlayBitRate()
 {
     return withEngine([](Player& p) { return p.playBitRate(); }, 0);

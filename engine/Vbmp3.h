@@ -1,6 +1,7 @@
 // The engine's C-style interface: one engine per process, called from the UI
-// thread only, never calling back. Playback runs on the engine's own threads
-// and is observed by polling vbmp3_getState.
+// thread only. Playback runs on the engine's own threads and is observed by
+// polling vbmp3_getState; the one call back is the end notice, which tells
+// that a play has been heard to its end.
 //
 // Results: operations that report success return non-zero on success and 0 on
 // failure (vbmp3_open: the low 16 bits); a failure also sets the number that
@@ -60,6 +61,14 @@ void vbmp3_pause();
 void vbmp3_restart();
 // State of what is being heard; seconds heard of the current file (0 stopped).
 int32_t vbmp3_getState(int32_t* seconds);
+// notice(context) is called once for every play heard to its end by itself (not
+// for a stop), on the engine's output thread, when vbmp3_getState already
+// reports it stopped. It must return at once and call no vbmp3_ function;
+// hand it on to the caller's own thread. Null tells nothing. Once this
+// returns, the previous notice is no longer being called. Kept until
+// vbmp3_free.
+typedef void (*Vbmp3EndNotice)(void* context);
+void vbmp3_setEndNotice(Vbmp3EndNotice notice, void* context);
 int32_t vbmp3_getPlayBitRate();
 int32_t vbmp3_getLastErrorNo();
 

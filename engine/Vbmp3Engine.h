@@ -15,6 +15,14 @@ public:
     void pause() override { vbmp3_pause(); }
     void restart() override { vbmp3_restart(); }
     int32_t getState(int32_t* seconds) override { return vbmp3_getState(seconds); }
+    void setEndNotice(std::function<void()> notice) override
+    {
+        // The engine lets go of the old notice before it is replaced.
+        vbmp3_setEndNotice(nullptr, nullptr);
+        m_endNotice = std::move(notice);
+        if (m_endNotice)
+            vbmp3_setEndNotice(&Vbmp3Engine::tellEnd, this);
+    }
     int32_t getPlayBitRate() override { return vbmp3_getPlayBitRate(); }
     int32_t getLastErrorNo() override { return vbmp3_getLastErrorNo(); }
     int32_t setDecodeOption(const DecoderOptions* options) override
@@ -38,6 +46,11 @@ public:
     int32_t quickSeek(int32_t on) override { return vbmp3_quickSeek(on); }
     int32_t getWaveOutSupport() override { return vbmp3_getWaveOutSupport(); }
     int32_t getVersion() override { return vbmp3_getVersion(); }
+
+private:
+    static void tellEnd(void* self) { static_cast<Vbmp3Engine*>(self)->m_endNotice(); }
+
+    std::function<void()> m_endNotice;
 };
 
 }  // namespace korimba::engine

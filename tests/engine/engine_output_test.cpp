@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -209,6 +210,30 @@ TEST(EngineFade, WithoutFadesTheToneIsFullAlmostAtOnce)
     const double full = rms(c.left, 0.5, 1.5, c.rate);
     EXPECT_NEAR(rms(c.left, 0.01, 0.05, c.rate), full, 0.02 * full);
     EXPECT_NEAR(rms(c.left, c.seconds() - 0.05, c.seconds(), c.rate), full, 0.02 * full);
+}
+
+// The end notice comes once for a play heard to its end, never for a stop,
+// and when it comes the state already says stopped.
+TEST(EngineEndNotice, ToldOnceAtTheEndOfAPlayAndNotForAStop)
+{
+    useCapture();
+    unsetenv("SDL_DISKAUDIODELAY");  // real-time pace, so that stop comes mid-track
+    vbmp3_init();
+    std::atomic<int> told{0};
+    vbmp3_setEndNotice([](void* count) { ++*static_cast<std::atomic<int>*>(count); }, &told);
+    ASSERT_NE(vbmp3_open(fixture("pcm.wav").c_str(), nullptr) & 0xffff, 0);
+    vbmp3_play();
+    vbmp3_stop();
+    vbmp3_play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (told == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int toldAtEnd = told;
+    const int32_t stateWhenTold = vbmp3_getState(nullptr);
+    vbmp3_free();
+    EXPECT_EQ(toldAtEnd, 1) << "no notice at the end of the track";
+    EXPECT_EQ(stateWhenTold, kStateStopped);
+    EXPECT_EQ(told, 1);
 }
 
 struct StopCase {
