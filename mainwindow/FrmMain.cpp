@@ -68,7 +68,7 @@ FrmMain::FrmMain(Parts parts)
     m_menu = std::make_unique<FrmMenu>(MenuActions());
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() { m.engine.setEndNotice({}); }
 
 void FrmMain::EnsureLoaded() {
     if (m_loaded) return;
@@ -100,6 +100,7 @@ void FrmMain::WindowSetUp() {
     m.engine.useAtMarkTag(1);
     m.engine.setLyricsNextAdjustTime(1000);
     m.engine.quickSeek(1);
+    m.engine.setEndNotice([this] { QueueTrackEndWatch(); });
     m.controller.RefreshDisplay(false);
 
     m_wave->SlimeX = 60;
@@ -254,9 +255,19 @@ void FrmMain::SpectrumTick() {
     if (changed.PicSuraPlace) m_picSuraPlace.update();
 }
 
+// Runs on the engine's thread: the watch itself runs on this window's,
+// without waiting for the next tick. News that arrives after a stop, a pause
+// or an open finds the watch off and changes nothing; news of an earlier
+// play that arrives during a later one finds that one playing.
+void FrmMain::QueueTrackEndWatch() {
+    QMetaObject::invokeMethod(this, [this] { if (Timer.isActive()) TrackEndWatch(); },
+                              Qt::QueuedConnection);
+}
+
 void FrmMain::TrackEndWatch() {
+    const bool wasPlaying = m.controller.WasPlaying();
     const std::int32_t state = m.controller.RefreshDisplay(true);
-    if (state == kStateStopped) m.pet.GrowPet();
+    if (state == kStateStopped && wasPlaying) m.pet.GrowPet();
     if (!m.controller.IsStopped && m.controller.HasTrack && state == kStateStopped)
         m.playlist.PlayNext(m.controller);
 }

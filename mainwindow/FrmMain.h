@@ -62,8 +62,9 @@ public:
 
     // Runs WindowSetUp the first time it is called.
     void EnsureLoaded();
-    // The tick of Timer: notices a track that played to its end, feeds the
-    // pet and moves on to the next track.
+    // The tick of Timer, and the engine's news of a track heard to its end:
+    // notices a track that played to its end, feeds the pet and moves on to
+    // the next track.
     void TrackEndWatch();
     void ToggleShade();
     // Empties the playlist, adds the dropped files in order and plays the
@@ -98,6 +99,7 @@ private:
     void PlaceWindow();
     void ShadeAtStart();
     void SpectrumTick();
+    void QueueTrackEndWatch();
     void RunPanelAction(PanelAction action);
     void LoadOneFile();
     // The windows that arrive with their own work: until then they show

@@ -27,6 +27,7 @@ std::int32_t PlaybackController::RefreshDisplay(bool partial) {
     }
     m.view.DrawTitle(position, partial);
     trackInfo.TrackPosition = position;
+    m_wasPlaying = state == kStatePlaying;
     return state;
 }
 

@@ -71,12 +71,17 @@ public:
     // Polls the engine, updates the bit rate while playing and has the title
     // display redrawn; returns the state (0 stopped, 1 playing, 2 paused).
     std::int32_t RefreshDisplay(bool partial);
+    // The last poll found the engine playing. A stop seen after it is the end
+    // of a track that played; one seen after a refused open or a play with
+    // nothing open is not.
+    bool WasPlaying() const { return m_wasPlaying; }
 
 private:
     void FillTrackInfo(const StreamInfo& info);
 
     Parts m;
     std::string m_currentPath;
+    bool m_wasPlaying = false;
 };
 
 inline constexpr const char* kOpenFilesFilter = "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*";

@@ -6,6 +6,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include <functional>
+#include <random>
+
 #include "engine/ScriptedEngine.h"
 #include "tests/mainwindow/TestSkin.h"
 #include "tests/support/ControllerRig.h"
@@ -125,6 +128,124 @@ TEST_F(FrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
     EXPECT_EQ(engine.currentPath(), paths[0]);
     const Names names = engine.callNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "open"), 0);
+}
+
+// The engine tells of a track's end on its own thread; the window runs the
+// watch as soon as its event loop delivers the news.
+void DeliverEngineNews() { QCoreApplication::sendPostedEvents(); }
+
+TEST_F(FrmMainTest, AnEndToldByTheEngineMovesOnWithoutWaitingForTheTick) {
+    playlist.PlayNext(controller);
+    engine.finishTrack();
+    DeliverEngineNews();
+    EXPECT_EQ(pet.grows, 1);
+    EXPECT_EQ(engine.currentPath(), paths[1]);
+    EXPECT_TRUE(frmMain.Timer.isActive());
+}
+
+// News that arrives after the user stopped or moved on, or after the tick
+// has already dealt with the end, changes nothing.
+TEST_F(FrmMainTest, LateNewsOfAnEndChangesNothing) {
+    const std::function<void()> afterTheEnd[] = {
+        [this] { controller.Stop(); },
+        [this] { controller.Pause(); },
+        [this] { playlist.PlayPrevious(controller); },
+        [this] { frmMain.TrackEndWatch(); },
+    };
+    for (const auto& userOrTick : afterTheEnd) {
+        controller.OpenTrack(paths[0]);
+        pet.grows = 0;
+        engine.finishTrack();
+        userOrTick();
+        const std::string current = engine.currentPath();
+        const int grows = pet.grows;
+        engine.clearCalls();
+        DeliverEngineNews();
+        EXPECT_EQ(engine.currentPath(), current);
+        EXPECT_EQ(pet.grows, grows);
+        const Names names = engine.callNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "open"), 0);
+    }
+}
+
+// A Play after an open the engine refused has nothing to play: the watch
+// that then sees the stopped engine feeds no pet.
+TEST_F(FrmMainTest, APlayAfterARefusedOpenFeedsNoPet) {
+    playlist.PlayNext(controller);
+    const std::string broken = dir.Write("broken.mp3", "x");
+    controller.OpenTrack(broken);
+    controller.Play();
+    ASSERT_TRUE(frmMain.Timer.isActive());
+    frmMain.TrackEndWatch();
+    EXPECT_EQ(pet.grows, 0);
+}
+
+// BACK and NEXT 200 times at random moments among track ends, news of them
+// delivered early or late, and ticks of the watch: the tracks follow the
+// list, each end that is noticed feeds the pet once, and the time shown is
+// always the current play's.
+TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
+    for (const char* name : {"c.mp3", "d.mp3"}) {
+        paths.push_back(dir.Write(name, "x"));
+        engine.addFile(paths.back(), Track(30));
+        playlist.AddEntry(paths.back());
+    }
+    const int count = int(paths.size());
+    std::mt19937 draw(2024);
+    playlist.PlayNext(controller);
+    int expected = 0;
+    int fed = 0;
+    bool endPending = false;  // the engine ended the play; nobody noticed yet
+    int32_t heard = 0;        // seconds the current play has been heard
+    auto engineState = [this] {
+        int32_t seconds = 0;
+        return engine.getState(&seconds);
+    };
+    for (int press = 0; press < 200; ++press) {
+        for (int moment = int(draw() % 4); moment > 0; --moment) {
+            const unsigned what = draw() % 4;
+            switch (what) {
+            case 0:
+                if (engineState() == kStatePlaying) {
+                    engine.advance(1);
+                    ++heard;
+                }
+                break;
+            case 1:
+                if (engineState() == kStatePlaying) {
+                    engine.finishTrack();
+                    endPending = true;
+                }
+                break;
+            case 2:
+                DeliverEngineNews();
+                break;
+            case 3:
+                if (frmMain.Timer.isActive()) frmMain.TrackEndWatch();
+                if (!endPending) ASSERT_EQ(controller.trackInfo.TrackPosition, heard) << press;
+                break;
+            }
+            if (endPending && engineState() == kStatePlaying) {
+                // The news or the tick took the end: on to the next track.
+                endPending = false;
+                expected = (expected + 1) % count;
+                ++fed;
+                heard = 0;
+                ASSERT_EQ(controller.trackInfo.TrackPosition, 0) << press;
+            }
+            if (what == 2) ASSERT_FALSE(endPending) << "news of the end left unheeded, " << press;
+            ASSERT_EQ(engine.currentPath(), paths[size_t(expected)]) << press;
+            ASSERT_EQ(pet.grows, fed) << press;
+        }
+        const bool next = draw() % 2 == 0;
+        if (next) playlist.PlayNext(controller);
+        else playlist.PlayPrevious(controller);
+        endPending = false;
+        heard = 0;
+        expected = (expected + (next ? 1 : count - 1)) % count;
+        ASSERT_EQ(engine.currentPath(), paths[size_t(expected)]) << press;
+        ASSERT_EQ(controller.trackInfo.TrackPosition, 0) << press;
+    }
 }
 
 TEST_F(FrmMainTest, ClosingWritesTheMainSectionInOrderThenEnds) {
