@@ -14,8 +14,9 @@ inline constexpr int kToleranceHz = 20;
 // What a listener heard, from the samples SDL's disk driver captured
 // (32-bit float, stereo, interleaved): the tones in the order they sounded,
 // each as its frequency in Hz. Frequencies are measured from zero crossings
-// of the left channel over 100 ms windows; a tone counts once it lasts two
-// windows, so the edges between tracks and silence do not.
+// of the left channel over 100 ms windows; a tone counts once it lasts three
+// windows, so the edges between tracks and silence do not, even when one
+// track follows the next so closely that two edge windows come together.
 inline std::vector<int> HeardTones(const std::string& capturePath, int sampleRate) {
     std::vector<float> samples;
     if (FILE* file = std::fopen(capturePath.c_str(), "rb")) {
@@ -37,11 +38,11 @@ inline std::vector<int> HeardTones(const std::string& capturePath, int sampleRat
     }
     auto same = [](int a, int b) { return std::abs(a - b) <= kToleranceHz; };
     std::vector<int> tones;
-    for (std::size_t i = 1; i < perWindow.size(); ++i) {
+    std::size_t run = 0;  // windows in a row that measure one tone
+    for (std::size_t i = 0; i < perWindow.size(); ++i) {
         const int hz = perWindow[i];
-        if (hz == 0 || !same(hz, perWindow[i - 1])) continue;
-        if (i >= 2 && same(perWindow[i - 1], perWindow[i - 2])) continue;  // already counted
-        tones.push_back(hz);
+        run = hz != 0 && run > 0 && same(hz, perWindow[i - 1]) ? run + 1 : (hz != 0 ? 1 : 0);
+        if (run == 3) tones.push_back(perWindow[i - 1]);
     }
     return tones;
 }
