@@ -222,7 +222,9 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
                 break;
             case 3:
                 if (frmMain.Timer.isActive()) frmMain.TrackEndWatch();
-                if (!endPending) ASSERT_EQ(controller.trackInfo.TrackPosition, heard) << press;
+                if (!endPending) {
+                    ASSERT_EQ(controller.trackInfo.TrackPosition, heard) << press;
+                }
                 break;
             }
             if (endPending && engineState() == kStatePlaying) {
@@ -233,7 +235,9 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
                 heard = 0;
                 ASSERT_EQ(controller.trackInfo.TrackPosition, 0) << press;
             }
-            if (what == 2) ASSERT_FALSE(endPending) << "news of the end left unheeded, " << press;
+            if (what == 2) {
+                ASSERT_FALSE(endPending) << "news of the end left unheeded, " << press;
+            }
             ASSERT_EQ(engine.currentPath(), paths[size_t(expected)]) << press;
             ASSERT_EQ(pet.grows, fed) << press;
         }
