@@ -57,35 +57,6 @@ void Equalizer::updateCoefficients(int band)
     c.a2 = float((1.0 - alpha / a) / a0);
 }
 
-void Equalizer::process(float* frames, size_t count)
-{
-    const size_t channels = static_cast<size_t>(m_channels);
-    for (size_t start = 0; start < count && !m_bypassed; start += kGlideBlock) {
-        if (!gliding()) {
-            bool flat = true;
-            for (int b = 0; b < m_activeBands; ++b)
-                flat = flat && m_gainDb[b] == 0.0f;
-            if (flat) {
-                m_bypassed = true;
-                m_state = {};
-            } else {
-                filter(frames + start * channels, count - start);
-            }
-            return;
-        }
-        for (int b = 0; b < m_activeBands; ++b) {
-            if (m_gainDb[b] == m_targetDb[b])
-                continue;
-            m_gainDb[b] += std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerBlock,
-                                      kGlideDbPerBlock);
-            if (std::fabs(m_targetDb[b] - m_gainDb[b]) < 1e-4f)
-                m_gainDb[b] = m_targetDb[b];
-            updateCoefficients(b);
-        }
-        filter(frames + start * channels, std::min(count - start, kGlideBlock));
-    }
-}
-
 // Filters with bands First..First+Count-1, both channels in the lanes of one
 // vector, the filter memory held in registers.
 template <int First, int Count, typename Coefficients, typename State>
@@ -125,12 +96,42 @@ template <int First, int Count, typename Coefficients, typename State>
 
 // All ten bands run: those left out keep pass-through coefficients, and fixed
 // counts let the compiler keep everything in registers. Processors with fused
-// multiply-add get a build of their own that uses it.
+// multiply-add get a build of their own that uses it. Defined before its
+// first call, which clang requires of a function with clones.
 __attribute__((target_clones("fma", "default"))) void Equalizer::filter(float* frames,
                                                                          size_t count)
 {
     const size_t channels = static_cast<size_t>(m_channels);
     filterBands<0, 10>(m_coefficients, m_state, frames, count, channels);
+}
+
+void Equalizer::process(float* frames, size_t count)
+{
+    const size_t channels = static_cast<size_t>(m_channels);
+    for (size_t start = 0; start < count && !m_bypassed; start += kGlideBlock) {
+        if (!gliding()) {
+            bool flat = true;
+            for (int b = 0; b < m_activeBands; ++b)
+                flat = flat && m_gainDb[b] == 0.0f;
+            if (flat) {
+                m_bypassed = true;
+                m_state = {};
+            } else {
+                filter(frames + start * channels, count - start);
+            }
+            return;
+        }
+        for (int b = 0; b < m_activeBands; ++b) {
+            if (m_gainDb[b] == m_targetDb[b])
+                continue;
+            m_gainDb[b] += std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerBlock,
+                                      kGlideDbPerBlock);
+            if (std::fabs(m_targetDb[b] - m_gainDb[b]) < 1e-4f)
+                m_gainDb[b] = m_targetDb[b];
+            updateCoefficients(b);
+        }
+        filter(frames + start * channels, std::min(count - start, kGlideBlock));
+    }
 }
 
 }  // namespace korimba::engine

@@ -2,6 +2,8 @@
 # Installs what a fresh Debian 12 machine lacks, configures and builds KORIMBA.
 #   tools/build.sh run    build, then start the player (extra arguments go to it)
 #   tools/build.sh test   build, then run every test
+# KORIMBA_BUILD_DIR picks another build folder; KORIMBA_CXX another C++ compiler
+# for a new one (gcc's by default), e.g. KORIMBA_CXX=clang++.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -28,7 +30,10 @@ install_missing_packages() {
 }
 
 configure_and_build() {
-    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    local compiler=()
+    [ -n "${KORIMBA_CXX:-}" ] && compiler=(-DCMAKE_CXX_COMPILER="$KORIMBA_CXX")
+    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" \
+        >/dev/null
     cmake --build "$build_dir" --parallel "$(nproc)"
 }
 
