@@ -8,6 +8,9 @@ namespace korimba::engine {
 namespace {
 
 constexpr size_t kDecodeFrames = 2304;  // two MPEG layer III frames
+// Most frames one block of resampled audio holds (43 ms at 192 kHz), so
+// that memory and the time between checks for stop stay small at any ratio.
+constexpr size_t kResampledFrames = 8192;
 
 }  // namespace
 
@@ -26,6 +29,8 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
         m_decoder = std::make_unique<ReadAheadDecoder>(std::move(m_decoder));
     }
     m_decodeBuffer.resize(kDecodeFrames * static_cast<size_t>(m_decoded.channels));
+    if (m_resampler)
+        m_resampled.resize(kResampledFrames * static_cast<size_t>(m_decoded.channels));
 }
 
 void DecodePipeline::setEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands)
@@ -48,18 +53,31 @@ void DecodePipeline::widen(const float* in, size_t frames, std::vector<float>& s
 // the resampler is flushed.
 bool DecodePipeline::decodeBlock(std::vector<float>& stereo)
 {
-    size_t frames = m_decoder->read(m_decodeBuffer.data(), kDecodeFrames);
     float* audio = m_decodeBuffer.data();
-    if (m_resampler) {
+    size_t frames = 0;
+    if (!m_resampler) {
+        frames = m_decoder->read(audio, kDecodeFrames);
+        if (frames == 0)
+            return false;
+    } else {
+        if (!m_resampler->valid())
+            return false;
+        if (m_pendingFrames == 0 && !m_decoderDone) {
+            m_pendingFrames = m_decoder->read(m_decodeBuffer.data(), kDecodeFrames);
+            m_pendingStart = 0;
+            m_decoderDone = m_pendingFrames == 0;
+        }
+        const float* in = m_decoderDone
+            ? nullptr
+            : m_decodeBuffer.data() + m_pendingStart * static_cast<size_t>(m_decoded.channels);
+        size_t used = 0;
+        frames = m_resampler->process(in, m_pendingFrames, used, m_resampled.data(),
+                                      kResampledFrames);
+        m_pendingStart += used;
+        m_pendingFrames -= used;
         if (frames == 0 && m_decoderDone)
             return false;
-        if (frames == 0)
-            m_decoderDone = true;
-        const float* in = frames == 0 ? nullptr : m_decodeBuffer.data();
-        frames = m_resampler->valid() ? m_resampler->process(in, frames, m_resampled) : 0;
         audio = m_resampled.data();
-    } else if (frames == 0) {
-        return false;
     }
     m_equalizer.process(audio, frames);
     widen(audio, frames, stereo);

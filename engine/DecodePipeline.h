@@ -40,6 +40,9 @@ private:
     std::unique_ptr<Resampler> m_resampler;
     Equalizer m_equalizer;
     std::vector<float> m_decodeBuffer;
+    // Decoded frames in m_decodeBuffer the resampler has yet to take.
+    size_t m_pendingStart = 0;
+    size_t m_pendingFrames = 0;
     std::vector<float> m_resampled;
     // The stream's most recent frames, held back until it is known whether
     // they are its last ones.

@@ -5,7 +5,6 @@
 namespace korimba::engine {
 
 Resampler::Resampler(int inRate, int outRate, int channels)
-    : m_channels(channels), m_ratio(double(outRate) / inRate)
 {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
@@ -22,28 +21,13 @@ Resampler::~Resampler()
         soxr_delete(m_soxr);
 }
 
-size_t Resampler::process(const float* in, size_t frames, std::vector<float>& out)
+size_t Resampler::process(const float* in, size_t frames, size_t& used, float* out,
+                          size_t maxFrames)
 {
-    const size_t channels = static_cast<size_t>(m_channels);
-    // Room for the block plus what the filter may still release.
-    const size_t room = static_cast<size_t>(double(frames) * m_ratio) + 1024;
-    size_t made = 0;
-    for (;;) {
-        if (out.size() < (made + room) * channels)
-            out.resize((made + room) * channels);
-        size_t used = 0;
-        size_t produced = 0;
-        soxr_process(m_soxr, in, frames, &used, out.data() + made * channels, room, &produced);
-        made += produced;
-        if (in != nullptr) {
-            in += used * channels;
-            frames -= used;
-            if (frames == 0)
-                return made;
-        } else if (produced == 0) {
-            return made;
-        }
-    }
+    size_t produced = 0;
+    used = 0;
+    soxr_process(m_soxr, in, in != nullptr ? frames : 0, &used, out, maxFrames, &produced);
+    return produced;
 }
 
 }  // namespace korimba::engine

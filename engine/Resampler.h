@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 struct soxr;
 
@@ -17,14 +16,15 @@ public:
     Resampler& operator=(const Resampler&) = delete;
 
     bool valid() const { return m_soxr != nullptr; }
-    // Converts frames of input into out (grown when too small) and returns
-    // the frames made. With null input, flushes what the filter still holds.
-    size_t process(const float* in, size_t frames, std::vector<float>& out);
+    // Converts input into at most maxFrames frames at out and returns the
+    // frames made; used tells how many input frames it took, and the rest is
+    // to be offered again. Bounding the output keeps every block small
+    // whatever the ratio. With null input, flushes what the filter still
+    // holds; 0 once nothing is left.
+    size_t process(const float* in, size_t frames, size_t& used, float* out, size_t maxFrames);
 
 private:
     soxr* m_soxr = nullptr;
-    int m_channels;
-    double m_ratio;
 };
 
 }  // namespace korimba::engine

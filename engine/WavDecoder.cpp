@@ -5,12 +5,23 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace korimba::engine {
 namespace {
 
 constexpr char kPcmText[] = "WAVE_FORMAT_PCM";
+// No real recording lies outside these; a header that claims more is lying,
+// and believing it would overflow the bit rate or make the resampler work at
+// ratios of thousands.
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 768000;
+constexpr int kMaxChannels = 64;
+constexpr int kMaxBits = 32;
+static_assert(int64_t(kMaxRate) * kMaxChannels * kMaxBits <= INT32_MAX,
+              "the bit rate of every accepted stream fits StreamInfo");
 
 int bitsPerSample(int format)
 {
@@ -42,7 +53,8 @@ std::unique_ptr<WavDecoder> WavDecoder::open(const std::string& path, bool mono,
     std::unique_ptr<WavDecoder> decoder(new WavDecoder);
     decoder->m_file = file;
     const int bits = bitsPerSample(info.format);
-    if (bits == 0 || info.channels <= 0 || info.samplerate <= 0) {
+    if (bits == 0 || info.channels <= 0 || info.channels > kMaxChannels
+        || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
         error = kErrUnsupported;
         return nullptr;
     }

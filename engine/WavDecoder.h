@@ -1,5 +1,6 @@
 // PCM WAV through libsndfile. Files with more than two channels play their
-// first two.
+// first two. Headers claiming a rate outside 1000..768000 Hz or more than 64
+// channels are refused as unsupported: no real file has them.
 #pragma once
 
 #include "engine/Decoder.h"
