@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr std::size_t kLineChunkBytes = 1 << 16;
 
 // The file a write to path really lands in: a link's target, else path.
 std::string ResolvedTarget(const std::string& path) {
@@ -24,6 +26,35 @@ std::string ResolvedTarget(const std::string& path) {
         ::realpath(path.c_str(), resolved) != nullptr)
         return resolved;
     return path;
+}
+
+// A descriptor of the regular file at path, or -1. Opening does not wait
+// for a writer, so a pipe is refused instead of blocking.
+int OpenRegularFile(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads up to size bytes; the count read, 0 at the end, negative on failure.
+ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+// Where the first CR or LF of text is; its size when there is none. (A
+// plain scan: find_first_of searches the set of two once per character.)
+std::size_t LineEndIn(std::string_view text) {
+    const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
+    return static_cast<std::size_t>(std::find_if(text.begin(), text.end(), isEnd) - text.begin());
 }
 
 }  // namespace
@@ -55,17 +86,47 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
     std::optional<std::string> content = ReadAll(fd);
     ::close(fd);
     return content;
+}
+
+std::optional<std::size_t> ForEachLineOfFile(const std::string& path, std::size_t maxBytes,
+                                             const std::function<void(std::string_view)>& visit) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return std::nullopt;
+    std::vector<char> chunk(kLineChunkBytes);
+    std::string line;
+    std::size_t total = 0;
+    bool afterCr = false;  // a LF right after a CR ends no line of its own
+    bool cutOff = false;
+    for (;;) {
+        const std::size_t wanted = std::min(chunk.size(), maxBytes - total);
+        if (wanted == 0) {
+            char next = 0;
+            cutOff = ReadSome(fd, &next, 1) > 0;
+            break;
+        }
+        const ssize_t got = ReadSome(fd, chunk.data(), wanted);
+        if (got <= 0) break;
+        total += static_cast<std::size_t>(got);
+        std::string_view rest(chunk.data(), static_cast<std::size_t>(got));
+        if (afterCr && rest.front() == '\n') rest.remove_prefix(1);
+        afterCr = false;
+        for (std::size_t end; (end = LineEndIn(rest)) != rest.size();) {
+            line.append(rest.substr(0, end));
+            visit(line);
+            line.clear();
+            if (rest[end] == '\r' && end + 1 == rest.size()) afterCr = true;
+            rest.remove_prefix(end + (rest.compare(end, 2, "\r\n") == 0 ? 2 : 1));
+        }
+        line.append(rest);
+    }
+    ::close(fd);
+    if (!cutOff && !line.empty()) visit(line);
+    return total;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,14 @@ bool WriteAll(int fd, std::string_view bytes);
 // The whole content of a regular file; nothing when the file is missing, is
 // no regular file (a folder, a device) or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Calls visit with every line of a regular file, without its end (CR LF, a
+// lone CR or a lone LF), reading at most maxBytes of it: a last line that
+// the limit cuts off is left out. Returns the bytes read; nothing, having
+// visited nothing, when the file is missing, is no regular file (a folder, a
+// pipe, a device) or cannot be opened. A failing read ends the lines early.
+std::optional<std::size_t> ForEachLineOfFile(const std::string& path, std::size_t maxBytes,
+                                             const std::function<void(std::string_view)>& visit);
 
 // Replaces the file at path with contents so that a crash or a failure never
 // leaves half a file: the bytes go to a temporary file in the same folder,

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -20,6 +23,50 @@ TEST(ReadWholeFile, ReadsRegularFilesOnly) {
     EXPECT_FALSE(ReadWholeFile(dir.path()));
     EXPECT_FALSE(ReadWholeFile("/dev/null"));
     EXPECT_FALSE(ReadWholeFile(""));
+}
+
+TEST(ReadWholeFile, RefusesAPipeWithoutWaitingForAWriter) {
+    testing::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(dir / "fifo"));
+}
+
+TEST(ForEachLineOfFile, SplitsAtEveryLineEndUpToTheLimit) {
+    struct Row {
+        std::string content;
+        std::size_t maxBytes;
+        std::vector<std::string> lines;
+    };
+    const std::string longLine(65535, 'x');  // its CR ends the first block read
+    const Row rows[] = {
+        {"a\r\nb\rc\n\nd", 100, {"a", "b", "c", "", "d"}},
+        {"a\nbc", 4, {"a", "bc"}},
+        {"a\nbc", 3, {"a"}},  // the limit cuts "bc" off
+        {"a\r\nb", 2, {"a"}},
+        {longLine + "\r\ny", 100000, {longLine, "y"}},
+        {"", 10, {}},
+    };
+    testing::TempDir dir;
+    for (const Row& row : rows) {
+        std::vector<std::string> lines;
+        const std::optional<std::size_t> read = ForEachLineOfFile(
+            dir.Write("f", row.content), row.maxBytes,
+            [&lines](std::string_view line) { lines.emplace_back(line); });
+        EXPECT_EQ(read, std::min(row.content.size(), row.maxBytes));
+        EXPECT_EQ(lines, row.lines) << row.content.substr(0, 20);
+    }
+}
+
+TEST(ForEachLineOfFile, VisitsNothingOfWhatIsNoRegularFile) {
+    testing::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const std::string& path :
+         {dir / "fifo", dir.path(), dir / "missing", std::string("/dev/zero")}) {
+        bool visited = false;
+        EXPECT_FALSE(ForEachLineOfFile(path, 100, [&visited](std::string_view) { visited = true; }))
+            << path;
+        EXPECT_FALSE(visited);
+    }
 }
 
 TEST(WriteFileAtomically, ReplacesContentAndKeepsMode) {
