@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -96,6 +97,7 @@ private:
     // read, which also ends files that list themselves or each other.
     std::set<std::pair<dev_t, ino_t>> m_playlistFilesRead;
     int m_playlistReadDepth = 0;
+    std::size_t m_playlistBytesLeft = 0;  // of the outermost read's budget
 };
 
 }  // namespace korimba

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Cp932.h"
@@ -24,29 +25,6 @@ namespace {
 constexpr std::size_t kAcceptedLinesCapacity = 1000;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string DecodedText(std::string bytes) {
-    if (!IsValidUtf8(bytes)) return Cp932ToUtf8(bytes);
-    if (std::string_view(bytes).substr(0, kUtf8Bom.size()) == kUtf8Bom)
-        bytes.erase(0, kUtf8Bom.size());
-    return bytes;
-}
-
-// Calls visit for every line of text; CR LF, a lone CR and a lone LF all end
-// a line.
-template <typename Visit>
-void ForEachLine(std::string_view text, Visit visit) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            visit(text.substr(start));
-            return;
-        }
-        visit(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-}
-
 std::string TrackPathOf(std::string line, const std::filesystem::path& folder) {
     std::replace(line.begin(), line.end(), '\\', '/');
     if (line.front() == '/') return line;
@@ -57,32 +35,52 @@ std::string TrackPathOf(std::string line, const std::filesystem::path& folder) {
 
 void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     if (!FileExists(path)) return;
+    if (playlist.m_playlistReadDepth >= kMaxPlaylistNesting) return;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return;
+    if (playlist.m_playlistReadDepth == 0) playlist.m_playlistBytesLeft = kMaxPlaylistReadBytes;
     if (!playlist.m_playlistFilesRead.insert({info.st_dev, info.st_ino}).second) return;
 
-    std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes) {
+    // The text is UTF-8 only when all of it is, so a first pass decides, and
+    // the second reads the same bytes. CR and LF are never part of a
+    // character in either encoding, so lines can be decoded one by one.
+    bool utf8 = true;
+    const std::optional<std::size_t> size =
+        ForEachLineOfFile(path, playlist.m_playlistBytesLeft,
+                          [&utf8](std::string_view line) { utf8 = utf8 && IsValidUtf8(line); });
+    if (!size) {
         if (playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
         return;
     }
-    const std::string text = DecodedText(std::move(*bytes));
+    playlist.m_playlistBytesLeft -= *size;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
 
-    std::vector<std::string> lines;
-    ForEachLine(text, [&](std::string_view rawLine) {
-        std::string line = CleanText(std::string(rawLine));
-        if (!line.empty() && line.front() != '#') lines.push_back(std::move(line));
-    });
-    if (!lines.empty() && IsPlsHeader(lines.front())) lines = PlsFileValues(lines);
-
     std::vector<std::string> acceptedLines;
-    ++playlist.m_playlistReadDepth;
-    for (std::string& line : lines) {
+    const auto accept = [&](std::string line) {
         std::string trackPath = TrackPathOf(std::move(line), folder);
         if (acceptedLines.size() < kAcceptedLinesCapacity) acceptedLines.push_back(trackPath);
         playlist.AddEntry(trackPath);
-    }
+    };
+    bool firstLine = true;
+    bool firstEntry = true;
+    bool pls = false;
+    std::vector<PlsFileEntry> plsEntries;
+    ++playlist.m_playlistReadDepth;
+    ForEachLineOfFile(path, *size, [&](std::string_view raw) {
+        if (firstLine && utf8 && raw.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+            raw.remove_prefix(kUtf8Bom.size());
+        firstLine = false;
+        std::string text = utf8 ? std::string(raw) : Cp932ToUtf8(raw);
+        std::string line = CleanText(text);
+        if (line.empty() || line.front() == '#') return;
+        if (std::exchange(firstEntry, false) && IsPlsHeader(line)) pls = true;
+        if (!pls) {
+            accept(std::move(line));
+        } else if (std::optional<PlsFileEntry> entry = PlsFileEntryOf(line)) {
+            plsEntries.push_back(std::move(*entry));
+        }
+    });
+    for (std::string& line : PlsFilePaths(std::move(plsEntries))) accept(std::move(line));
     if (--playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
 
     switch (playlist.playMode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace korimba {
@@ -15,7 +16,17 @@ class Playlist;
 // in the order of N, and its other lines are no entries. Text is UTF-8 when
 // the bytes are valid UTF-8, else CP932; lines end in CR LF, CR or LF.
 // Afterwards startPath is the first accepted path (list and repeat mode) or
-// a random one (random mode). A missing or unreadable file changes nothing.
+// a random one (random mode). A missing or unreadable file, and anything
+// that is no regular file (a pipe, a device), changes nothing.
+//
+// Limits no real playlist reaches, so that a file that only looks like one
+// costs little: one read takes in at most kMaxPlaylistReadBytes, nested
+// files included (30000 entries with their extended-m3u title lines are
+// about 7 MB); the lines complete before that many bytes count, the rest is
+// not read. Playlist files nested deeper than kMaxPlaylistNesting, the
+// outermost counted as one, are not read, like a file already read.
+constexpr std::size_t kMaxPlaylistReadBytes = std::size_t(16) << 20;
+constexpr int kMaxPlaylistNesting = 64;
 void ReadPlaylistFile(Playlist& playlist, const std::string& path);
 
 // Writes every entry's path, in list order, each followed by CR LF, as

@@ -40,25 +40,25 @@ bool IsPlsHeader(std::string_view line) {
     return UpperCase(std::string(line)) == kPlsHeader;
 }
 
-std::vector<std::string> PlsFileValues(const std::vector<std::string>& lines) {
-    std::vector<std::pair<std::uint64_t, std::string>> numbered;
-    for (const std::string& line : lines) {
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::optional<std::uint64_t> number =
-            FileNumberOf(TrimBlanks(std::string_view(line).substr(0, equals)));
-        const std::string_view value = TrimBlanks(std::string_view(line).substr(equals + 1));
-        if (number && !value.empty()) numbered.emplace_back(*number, value);
-    }
-    const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::stable_sort(numbered.begin(), numbered.end(), byNumber);
-    const auto sameNumber = [](const auto& a, const auto& b) { return a.first == b.first; };
-    numbered.erase(std::unique(numbered.begin(), numbered.end(), sameNumber), numbered.end());
+std::optional<PlsFileEntry> PlsFileEntryOf(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const std::optional<std::uint64_t> number = FileNumberOf(TrimBlanks(line.substr(0, equals)));
+    const std::string_view value = TrimBlanks(line.substr(equals + 1));
+    if (!number || value.empty()) return std::nullopt;
+    return PlsFileEntry{*number, std::string(value)};
+}
 
-    std::vector<std::string> values;
-    values.reserve(numbered.size());
-    for (auto& [number, value] : numbered) values.push_back(std::move(value));
-    return values;
+std::vector<std::string> PlsFilePaths(std::vector<PlsFileEntry> entries) {
+    const auto byNumber = [](const auto& a, const auto& b) { return a.number < b.number; };
+    std::stable_sort(entries.begin(), entries.end(), byNumber);
+    const auto sameNumber = [](const auto& a, const auto& b) { return a.number == b.number; };
+    entries.erase(std::unique(entries.begin(), entries.end(), sameNumber), entries.end());
+
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (PlsFileEntry& entry : entries) paths.push_back(std::move(entry.path));
+    return paths;
 }
 
 }  // namespace korimba

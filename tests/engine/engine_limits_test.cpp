@@ -3,11 +3,10 @@
 #include "engine/DecodePipeline.h"
 #include "engine/StreamOpener.h"
 
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -112,8 +111,7 @@ struct RatioCase {
 // rate and the length came out right.
 int resampleInLimitedMemory(const RatioCase& c)
 {
-    const rlimit limit{size_t(1) << 30, size_t(1) << 30};
-    setrlimit(RLIMIT_AS, &limit);
+    korimba::testing::LimitAddressSpace();
     DecodePipeline pipeline(std::make_unique<ConstantDecoder>(c.inRate, c.inFrames), c.outRate,
                             0);
     std::vector<float> block;

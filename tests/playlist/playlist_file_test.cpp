@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "playlist/Playlist.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -21,6 +29,18 @@ protected:
         return paths;
     }
     std::string In(const std::string& name) const { return dir / name; }
+    // Reads list in a child whose address space is limited, which must end
+    // normally holding expected (any entries when there is none).
+    void ExpectReadInLimitedMemory(const std::string& list, const std::optional<Paths>& expected) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const auto read = [&] {
+            testing::LimitAddressSpace();
+            ReadPlaylistFile(playlist, list);
+            for (const std::string& path : Stored()) std::fprintf(stderr, "%s\n", path.c_str());
+            std::exit(!expected || Stored() == *expected ? 0 : 1);
+        };
+        EXPECT_EXIT(read(), ::testing::ExitedWithCode(0), "") << list;
+    }
 
     testing::TempDir dir;
     RandomGenerator random;
@@ -135,6 +155,41 @@ TEST_F(PlaylistFileTest, NestedPlaylistsAreFollowedAndCyclesEnd) {
     playlist.ClearList();
     playlist.AddEntry(In("b.m3u"));
     EXPECT_EQ(Stored(), (Paths{"/b1", "/a1", "/a2", "/c1"}));
+}
+
+TEST_F(PlaylistFileTest, NestingEndsAtItsDepthLimit) {
+    // Each file names a track and the next file: far deeper than a stack
+    // could follow.
+    for (int i = 0; i < 10000; ++i) {
+        dir.Write("p" + std::to_string(i) + ".m3u",
+                  "/t" + std::to_string(i) + "\np" + std::to_string(i + 1) + ".m3u\n");
+    }
+    playlist.AddEntry(In("p0.m3u"));
+    ASSERT_EQ(playlist.count(), kMaxPlaylistNesting);
+    EXPECT_EQ(Stored().back(), "/t" + std::to_string(kMaxPlaylistNesting - 1));
+}
+
+// What only looks like a playlist is read in bounded memory: a link to a
+// file of the kernel with no end, a pipe, and a huge sparse file, whose lines
+// before the size limit still count.
+TEST_F(PlaylistFileTest, FilesThatOnlyLookLikePlaylistsAreReadUpToTheLimit) {
+    ::symlink("/proc/self/pagemap", In("pagemap.m3u").c_str());
+    ::mkfifo(In("fifo.m3u").c_str(), 0600);
+    const std::string sparse = In("sparse.m3u");
+    {
+        std::ofstream out(sparse, std::ios::binary);
+        out << "/first.mp3\n";
+        const std::string whole = "\n/whole.mp3\n";
+        out.seekp(std::streamoff(kMaxPlaylistReadBytes - whole.size()));
+        out << whole << "/cut.mp3\n";
+        out.seekp(std::streamoff(1) << 30);
+        out << "/beyond.mp3\n";
+    }
+    std::filesystem::resize_file(sparse, std::uintmax_t(2) << 30);
+
+    ExpectReadInLimitedMemory(In("pagemap.m3u"), std::nullopt);
+    ExpectReadInLimitedMemory(In("fifo.m3u"), Paths{});
+    ExpectReadInLimitedMemory(sparse, Paths{"/first.mp3", "/whole.mp3"});
 }
 
 TEST_F(PlaylistFileTest, BeyondAThousandLinesEverythingIsStillAdded) {
