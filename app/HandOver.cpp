@@ -23,19 +23,9 @@ std::chrono::milliseconds PauseBeforeRetest(RandomGenerator& random) {
 // be created at all.
 bool TakeLockFile(const std::string& path, OwnLockFile& lock, RandomGenerator& random,
                   std::chrono::milliseconds staleLockAge) {
-    // The age counts from the first sight of one lock file: each new sender
-    // makes a new file, so only a file that stays is ever taken for stale.
-    std::optional<FileId> watched;
-    auto watchedSince = std::chrono::steady_clock::now();
+    LockFileWatch watch(staleLockAge);
     for (;;) {
-        if (const std::optional<FileId> current = RegularFileIdOf(path)) {
-            const auto now = std::chrono::steady_clock::now();
-            if (current != watched) {
-                watched = current;
-                watchedSince = now;
-            } else if (now - watchedSince > staleLockAge && RemoveStaleLockFile(path, *current)) {
-                continue;
-            }
+        if (watch.LockFileStands(path)) {
             // A sender has no windows, so there are no messages to handle
             // between two tests.
             std::this_thread::sleep_for(PauseBeforeRetest(random));
@@ -52,11 +42,14 @@ bool TakeLockFile(const std::string& path, OwnLockFile& lock, RandomGenerator& r
 // Line of the list file: the path normaliser, then the string cleaner.
 std::string NormalisedLine(const std::string& line) { return CleanText(LongPathOf(line)); }
 
-bool SenderAtWork(const AppPaths& paths, const InstanceScope& scope) {
-    return FileExists(paths.lockPath) || TitleExists(scope, kFrmDummyTitle);
-}
-
 }  // namespace
+
+std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceScope& scope) {
+    (void)paths;
+    InstanceLock instance(scope);
+    if (instance.anotherInstanceRuns() || TitleExists(scope, kFrmCenterTitle)) return std::nullopt;
+    return instance;
+}
 
 int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               const std::vector<std::string>& commandNames, RandomGenerator& random,
@@ -73,11 +66,21 @@ int SendFiles(const AppPaths& paths, const InstanceScope& scope,
     return AppendToListFile(paths.listPath, lines) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-void ReceiveFiles(const AppPaths& paths, const InstanceScope& scope, Playlist& playlist,
-                  TrackPlayer& player, const std::function<void()>& handlePendingMessages) {
-    if (SenderAtWork(paths, scope) || !FileExists(paths.listPath)) return;
+HandOverReceiver::HandOverReceiver(const AppPaths& paths, const InstanceScope& scope)
+    : m_paths(paths), m_scope(scope) {
+    for (const std::string* path : {&paths.lockPath, &paths.listPath})
+        if (FileExists(*path)) ::unlink(path->c_str());
+}
+
+bool HandOverReceiver::SenderAtWork() const {
+    return FileExists(m_paths.lockPath) || TitleExists(m_scope, kFrmDummyTitle);
+}
+
+void HandOverReceiver::ReceiveFiles(Playlist& playlist, TrackPlayer& player,
+                                    const std::function<void()>& handlePendingMessages) {
+    if (SenderAtWork() || !FileExists(m_paths.listPath)) return;
     const std::optional<std::vector<std::string>> lines =
-        TakeListLines(paths.listPath, kListLinesPerTick);
+        TakeListLines(m_paths.listPath, kListLinesPerTick);
     if (!lines || lines->empty()) return;
 
     playlist.startPath = NormalisedLine(lines->front());
@@ -88,14 +91,9 @@ void ReceiveFiles(const AppPaths& paths, const InstanceScope& scope, Playlist& p
     handlePendingMessages();
     // A sender that started meanwhile brings the batch whose first file is
     // to play; it is read at a later tick.
-    if (SenderAtWork(paths, scope)) return;
+    if (SenderAtWork()) return;
     const std::int16_t index = playlist.FindEntry(playlist.startPath);
     if (index > 0) playlist.PlayEntry(index, player);
-}
-
-void DeleteLeftoverHandOverFiles(const AppPaths& paths) {
-    for (const std::string* path : {&paths.lockPath, &paths.listPath})
-        if (FileExists(*path)) ::unlink(path->c_str());
 }
 
 }  // namespace korimba

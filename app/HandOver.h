@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppPaths.h"
+#include "app/HandOverFiles.h"
+#include "app/InstanceLock.h"
 #include "app/InstanceScope.h"
 #include "common/RandomGenerator.h"
 #include "playlist/Playlist.h"
@@ -25,6 +28,11 @@ inline constexpr std::chrono::milliseconds kStaleLockAge{5000};
 // in the file for the next tick.
 inline constexpr std::size_t kListLinesPerTick = 300;
 
+// Decides at the start of a process whether it is the running player or a
+// second start that hands its names over. The player gets its instance lock,
+// to hold for its whole life; a second start gets nothing.
+std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceScope& scope);
+
 // The sender side, run by a second instance with the names of its command
 // line. Holds the sender's window marker (kFrmDummyTitle) for its whole run;
 // waits for the lock file of other senders, a random 10 to 109 ms between
@@ -38,20 +46,29 @@ int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               const std::vector<std::string>& commandNames, RandomGenerator& random,
               std::chrono::milliseconds staleLockAge = kStaleLockAge);
 
-// The receiver side: the body of one tick of the running player's receiver
-// timer. Does nothing while a sender is at work (the lock file or a sender's
-// marker exists); otherwise takes up to kListLinesPerTick lines of the list
-// file, sets playlist.startPath from the first, adds every line that names
-// an existing file (a playlist file is read into the list), lets
-// handlePendingMessages run, and, unless a sender has started meanwhile,
-// plays startPath through player. Never waits for another process and never
-// shows anything.
-void ReceiveFiles(const AppPaths& paths, const InstanceScope& scope, Playlist& playlist,
-                  TrackPlayer& player, const std::function<void()>& handlePendingMessages);
+// The receiver side of the running player, made by its start-up before
+// second instances can find it. Deletes a lock file and a list file left
+// over from an earlier run, so that names written for a player that has
+// since ended are not played by this one.
+class HandOverReceiver {
+public:
+    HandOverReceiver(const AppPaths& paths, const InstanceScope& scope);
 
-// Deletes a lock file and a list file left over from an earlier run, so
-// that names written for a player that has since ended are not played by
-// this one. Run by the first instance before its receiver window exists.
-void DeleteLeftoverHandOverFiles(const AppPaths& paths);
+    // The body of one tick of the receiver timer. Does nothing while a sender
+    // is at work (the lock file or a sender's marker exists); otherwise takes
+    // up to kListLinesPerTick lines of the list file, sets playlist.startPath
+    // from the first, adds every line that names an existing file (a playlist
+    // file is read into the list), lets handlePendingMessages run, and, unless
+    // a sender has started meanwhile, plays startPath through player. Never
+    // waits for another process and never shows anything.
+    void ReceiveFiles(Playlist& playlist, TrackPlayer& player,
+                      const std::function<void()>& handlePendingMessages);
+
+private:
+    bool SenderAtWork() const;
+
+    const AppPaths& m_paths;
+    const InstanceScope& m_scope;
+};
 
 }  // namespace korimba

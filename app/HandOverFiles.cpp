@@ -125,6 +125,18 @@ bool RemoveStaleLockFile(const std::string& path, FileId watched) {
     return removed;
 }
 
+bool LockFileWatch::LockFileStands(const std::string& path) {
+    const std::optional<FileId> current = RegularFileIdOf(path);
+    if (!current) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (current != m_watched) {
+        m_watched = current;
+        m_watchedSince = now;
+        return true;
+    }
+    return now - m_watchedSince <= m_staleAge || !RemoveStaleLockFile(path, *current);
+}
+
 bool AppendToListFile(const std::string& path, std::string_view lines) {
     const int fd = OpenLockedListFile(path, O_WRONLY | O_APPEND | O_CREAT, LOCK_EX);
     if (fd < 0) return false;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,6 +73,24 @@ private:
 // Deletes the lock file at path when it is still the file watched and its
 // creator is gone. True when it was deleted.
 bool RemoveStaleLockFile(const std::string& path, FileId watched);
+
+// Watches the lock file for a creator that is gone. The age counts from the
+// first sight of one lock file: each new sender makes a new file, so only a
+// file that stays is ever taken for stale.
+class LockFileWatch {
+public:
+    explicit LockFileWatch(std::chrono::milliseconds staleAge) : m_staleAge(staleAge) {}
+
+    // Whether a lock file stands at path, so that a sender is at work. A lock
+    // file that has stayed for longer than the stale age and whose creator is
+    // gone is deleted on the way and does not count.
+    bool LockFileStands(const std::string& path);
+
+private:
+    std::chrono::milliseconds m_staleAge;
+    std::optional<FileId> m_watched;
+    std::chrono::steady_clock::time_point m_watchedSince;
+};
 
 // Appends lines (whole lines, with their ends) to the list file at path,
 // creating it when missing; waits while another process holds it. False when

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include "app/HandOver.h"
 #include "app/InstanceLock.h"
 #include "app/InstanceScope.h"
-#include "app/TitleMarker.h"
 #include "app/VersionTitle.h"
 #include "common/RandomGenerator.h"
 #include "common/TextHelpers.h"
@@ -64,6 +64,7 @@ struct Player {
     engine::Vbmp3Engine engine;
     QtMessageBoxes messages;
     const Skin& skin = LoadSkin();
+    HandOverReceiver receiver{paths, scope};
     std::unique_ptr<FrmCenter> frmCenter;
     FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
                      [this] { frmCenter->TimGetFile.start(); }, [this] { ShowAbout(); },
@@ -89,14 +90,13 @@ void SetStartTexts(TrackInfo& info) {
     info.ChannelText = "mono";
 }
 
-// The first instance from its clean-up of leftover hand-over files to its
-// main window shown. Returns false when the player cannot run.
+// The first instance from its start texts to its main window shown. Returns
+// false when the player cannot run.
 bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
-    DeleteLeftoverHandOverFiles(player.paths);
     SetStartTexts(player.controller.trackInfo);
     player.frmCenter = std::make_unique<FrmCenter>(player.scope, [&player] {
-        ReceiveFiles(player.paths, player.scope, player.playlist, player.controller,
-                     [] { QCoreApplication::processEvents(); });
+        player.receiver.ReceiveFiles(player.playlist, player.controller,
+                                     [] { QCoreApplication::processEvents(); });
     });
     player.cdDrives.cdIndex = 1;
     DetectCdDrives(player.cdDrives, kCdromInfo, kMounts, kFstab);
@@ -131,8 +131,8 @@ int StartUp(int argc, char* argv[]) {
     RandomGenerator random;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
 
-    const InstanceLock instance(scope);
-    if (instance.anotherInstanceRuns() || TitleExists(scope, kFrmCenterTitle)) {
+    const std::optional<InstanceLock> instance = ClaimInstance(paths, scope);
+    if (!instance) {
         if (CleanText(JoinedCommandLine(arguments)).empty()) return EXIT_SUCCESS;
         StderrMessageBoxes messages;
         return SendFiles(paths, scope, CommandNames(arguments, messages), random);

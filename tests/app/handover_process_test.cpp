@@ -20,6 +20,7 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     RandomGenerator random;
     Playlist playlist{random};
     testing::FakeTrackPlayer player{playlist};
+    HandOverReceiver receiver{program.paths, program.scope};
 
     // Every sender brings a file of its own, one they all share and one that
     // does not exist.
@@ -39,7 +40,7 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     // The receiver ticks far more often than the player's timer would.
     const bool handedOver = testing::WaitUntil(
         [&] {
-            ReceiveFiles(program.paths, program.scope, playlist, player, [] {});
+            receiver.ReceiveFiles(playlist, player, [] {});
             const bool sendersEnded = std::all_of(senders.begin(), senders.end(),
                                                   [](auto& sender) { return sender->WaitForExit(0ms); });
             return sendersEnded && !FileExists(program.paths.listPath);

@@ -40,7 +40,7 @@ protected:
         for (const char c : text) result += c == '@' ? program.dir.path() : std::string(1, c);
         return result;
     }
-    void Tick() { ReceiveFiles(program.paths, program.scope, playlist, player, [] {}); }
+    void Tick() { receiver.ReceiveFiles(playlist, player, [] {}); }
 
     // Runs the sender in a child process, so that a sender that hangs fails
     // the test instead of stopping it.
@@ -58,6 +58,7 @@ protected:
     RandomGenerator random;
     Playlist playlist{random};
     testing::FakeTrackPlayer player{playlist};
+    HandOverReceiver receiver{paths, program.scope};
 };
 
 // ---------------------------------------------------------------- receiver
@@ -134,7 +135,7 @@ TEST_P(ReceiveFilesTest, OneTick) {
     if (row.list) program.dir.Write("add.dat", list);
     StartSender(row.before);
 
-    ReceiveFiles(paths, program.scope, playlist, player, [&] { StartSender(row.afterAdding); });
+    receiver.ReceiveFiles(playlist, player, [&] { StartSender(row.afterAdding); });
 
     EXPECT_EQ(Stored(), InAll(row.entries));
     EXPECT_EQ(playlist.startPath, row.startPath.empty() ? "" : In(row.startPath));
@@ -176,13 +177,13 @@ TEST_F(HandOverTest, LongListIsRead300LinesATickAndNothingIsLost) {
 TEST_F(HandOverTest, LeftoverFilesAreDeletedAndFoldersLeftAlone) {
     program.dir.Write("rock.txt", kLockFileLine);
     program.dir.Write("add.dat", "/m/a.mp3\r\n");
-    DeleteLeftoverHandOverFiles(paths);
+    HandOverReceiver{paths, program.scope};
     EXPECT_FALSE(std::filesystem::exists(paths.lockPath));
     EXPECT_FALSE(std::filesystem::exists(paths.listPath));
 
-    DeleteLeftoverHandOverFiles(paths);  // nothing left: nothing happens
+    HandOverReceiver{paths, program.scope};  // nothing left: nothing happens
     std::filesystem::create_directory(paths.listPath);
-    DeleteLeftoverHandOverFiles(paths);
+    HandOverReceiver{paths, program.scope};
     EXPECT_TRUE(std::filesystem::is_directory(paths.listPath));
 }
 
