@@ -45,9 +45,16 @@ std::string NormalisedLine(const std::string& line) { return CleanText(LongPathO
 }  // namespace
 
 std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceScope& scope) {
-    (void)paths;
+    // What stands in the hand-over files before the instance lock is taken
+    // was written for a player that has ended: a second start hands over only
+    // once it has seen this one's lock. Everything written later is kept.
+    const std::optional<FileId> lockFileBefore = RegularFileIdOf(paths.lockPath);
+    ListFileHold listBefore(paths.listPath);
     InstanceLock instance(scope);
     if (instance.anotherInstanceRuns() || TitleExists(scope, kFrmCenterTitle)) return std::nullopt;
+    listBefore.Delete();
+    // A lock file whose sender still lives is left to it.
+    if (lockFileBefore) RemoveStaleLockFile(paths.lockPath, *lockFileBefore);
     return instance;
 }
 
@@ -66,14 +73,12 @@ int SendFiles(const AppPaths& paths, const InstanceScope& scope,
     return AppendToListFile(paths.listPath, lines) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-HandOverReceiver::HandOverReceiver(const AppPaths& paths, const InstanceScope& scope)
-    : m_paths(paths), m_scope(scope) {
-    for (const std::string* path : {&paths.lockPath, &paths.listPath})
-        if (FileExists(*path)) ::unlink(path->c_str());
-}
+HandOverReceiver::HandOverReceiver(const AppPaths& paths, const InstanceScope& scope,
+                                   std::chrono::milliseconds staleLockAge)
+    : m_paths(paths), m_scope(scope), m_lockFile(staleLockAge) {}
 
-bool HandOverReceiver::SenderAtWork() const {
-    return FileExists(m_paths.lockPath) || TitleExists(m_scope, kFrmDummyTitle);
+bool HandOverReceiver::SenderAtWork() {
+    return m_lockFile.LockFileStands(m_paths.lockPath) || TitleExists(m_scope, kFrmDummyTitle);
 }
 
 void HandOverReceiver::ReceiveFiles(Playlist& playlist, TrackPlayer& player,

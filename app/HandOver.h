@@ -30,7 +30,10 @@ inline constexpr std::size_t kListLinesPerTick = 300;
 
 // Decides at the start of a process whether it is the running player or a
 // second start that hands its names over. The player gets its instance lock,
-// to hold for its whole life; a second start gets nothing.
+// to hold for its whole life, and deletes the lock file and the list file
+// left over from an earlier run, so that names written for a player that has
+// since ended are not played by this one; names handed over to this player,
+// however early, are kept. A second start gets nothing and touches nothing.
 std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceScope& scope);
 
 // The sender side, run by a second instance with the names of its command
@@ -46,13 +49,14 @@ int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               const std::vector<std::string>& commandNames, RandomGenerator& random,
               std::chrono::milliseconds staleLockAge = kStaleLockAge);
 
-// The receiver side of the running player, made by its start-up before
-// second instances can find it. Deletes a lock file and a list file left
-// over from an earlier run, so that names written for a player that has
-// since ended are not played by this one.
+// The receiver side of the running player. A lock file that keeps a tick
+// from reading is treated as the senders treat it: one whose creator has been
+// gone for staleLockAge is removed, so that the names before it are read even
+// when no further sender comes.
 class HandOverReceiver {
 public:
-    HandOverReceiver(const AppPaths& paths, const InstanceScope& scope);
+    HandOverReceiver(const AppPaths& paths, const InstanceScope& scope,
+                     std::chrono::milliseconds staleLockAge = kStaleLockAge);
 
     // The body of one tick of the receiver timer. Does nothing while a sender
     // is at work (the lock file or a sender's marker exists); otherwise takes
@@ -65,10 +69,11 @@ public:
                       const std::function<void()>& handlePendingMessages);
 
 private:
-    bool SenderAtWork() const;
+    bool SenderAtWork();
 
     const AppPaths& m_paths;
     const InstanceScope& m_scope;
+    LockFileWatch m_lockFile;
 };
 
 }  // namespace korimba

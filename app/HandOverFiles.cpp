@@ -144,6 +144,19 @@ bool AppendToListFile(const std::string& path, std::string_view lines) {
     return ::close(fd) == 0 && written;
 }
 
+ListFileHold::ListFileHold(const std::string& path)
+    : m_path(path), m_fd(OpenLockedListFile(path, O_RDONLY, LOCK_SH)) {}
+
+ListFileHold::~ListFileHold() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void ListFileHold::Delete() {
+    // Nobody can replace the list file while it is held, so the path still
+    // names the held file.
+    if (m_fd >= 0) ::unlink(m_path.c_str());
+}
+
 std::optional<std::vector<std::string>> TakeListLines(const std::string& path,
                                                       std::size_t maxLines) {
     const int fd = OpenLockedListFile(path, O_RDONLY, LOCK_EX | LOCK_NB);

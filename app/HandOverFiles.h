@@ -24,7 +24,9 @@ namespace korimba {
 // List file "add.dat": one path per line, UTF-8, every line ended by CR LF;
 // an empty line stands for a name that named no file. Senders append to it,
 // the receiver reads it and deletes it, each holding an exclusive flock on
-// it, so that no line is torn or lost between them. Readers take CR LF, a
+// it, so that no line is torn or lost between them. A process that is just
+// starting holds a shared flock on it while it finds out whether it becomes
+// the player (see ListFileHold). Readers take CR LF, a
 // lone CR and a lone LF as line ends. Do not change this layout: players of
 // other builds may be the ones reading it.
 
@@ -96,6 +98,27 @@ private:
 // creating it when missing; waits while another process holds it. False when
 // it cannot be opened or written.
 bool AppendToListFile(const std::string& path, std::string_view lines);
+
+// The list file held still: while a ListFileHold lives, nobody appends to
+// the list file or takes lines from it; several holds may exist at once. A
+// start holds it from before it tries the instance lock, so the lines it
+// deletes as leftovers were all written before it became the player.
+class ListFileHold {
+public:
+    // Waits while a sender or the receiver is at work on the list file.
+    // Holds nothing when there is no list file.
+    explicit ListFileHold(const std::string& path);
+    ~ListFileHold();
+    ListFileHold(const ListFileHold&) = delete;
+    ListFileHold& operator=(const ListFileHold&) = delete;
+
+    // Deletes the held list file with all its lines.
+    void Delete();
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+};
 
 // Takes the first maxLines lines of the list file at path, in order: the
 // file is deleted, or when more lines follow, replaced by them, so that

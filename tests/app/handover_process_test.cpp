@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <optional>
 
 #include "app/HandOver.h"
+#include "app/TitleMarker.h"
 #include "common/TextHelpers.h"
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/playlist/FakeTrackPlayer.h"
@@ -58,6 +61,98 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     ASSERT_FALSE(player.calls.empty());
     EXPECT_EQ(player.calls.back(), "open " + playlist.startPath);
     EXPECT_FALSE(FileExists(program.paths.lockPath));
+}
+
+// What the program does with its hand-over from its start on, without its
+// windows and engine: one process of many started together. The one that
+// becomes the player adds its own name as its command line does, and when
+// goOn is given, finishes its start-up only once that file exists, as a
+// player does that is still starting while the others hand over. It then
+// ticks its receiver until `expected` names have arrived and no sender is at
+// work, emptying its playlist after every tick so that a name arriving twice
+// is seen twice, and writes every name that arrived, one a line, to report.
+int StartLikeTheProgram(const testing::ProgramFolder& program, const std::string& name,
+                        std::size_t expected, const std::optional<std::string>& goOn,
+                        const std::string& report) {
+    const AppPaths& paths = program.paths;
+    const std::optional<InstanceLock> instance = ClaimInstance(paths, program.scope);
+    RandomGenerator random;
+    random.Seed(static_cast<std::uint64_t>(::getpid()));
+    if (!instance) return SendFiles(paths, program.scope, {name}, random);
+
+    if (goOn && !testing::WaitUntil([&] { return FileExists(*goOn); }, 10s)) return EXIT_FAILURE;
+    HandOverReceiver receiver(paths, program.scope);
+    Playlist playlist{random};
+    testing::FakeTrackPlayer player{playlist};
+    playlist.AddEntry(LongPathOf(name));
+    Names arrived;
+    testing::WaitUntil(
+        [&] {
+            receiver.ReceiveFiles(playlist, player, [] {});
+            for (const PlaylistEntry& entry : playlist.entries()) arrived.push_back(entry.path);
+            playlist.ClearList();
+            const bool quiet = !FileExists(paths.listPath) && !FileExists(paths.lockPath) &&
+                               !TitleExists(program.scope, kFrmDummyTitle);
+            return arrived.size() >= expected && quiet;
+        },
+        5s);
+    std::ofstream out(report);
+    for (const std::string& path : arrived) out << path << '\n';
+    return out.flush() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+struct StartsCase {
+    int processes;
+    bool playerStartsSlowly;  // every sender has ended before the player goes on
+};
+
+// Many files opened at once, each as a start of its own, with no player
+// running yet: one start becomes the player, the others hand over to it.
+TEST(HandOverProcesses, StartsTogetherEachNameArrivesOnce) {
+    const StartsCase cases[] = {{4, false}, {4, true}, {20, false}, {20, true},
+                                {100, false}, {100, true}};
+    constexpr int kRounds = 3;
+    for (const StartsCase& row : cases) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(::testing::Message() << row.processes << " starts, slow player "
+                                              << row.playerStartsSlowly << ", round " << round);
+            const testing::ProgramFolder program;
+            const std::string goOn = program.dir / "go";
+            const std::string report = program.dir / "arrived";
+            Names names;
+            std::vector<std::unique_ptr<ChildProcess>> starts;
+            for (int i = 0; i < row.processes; ++i) {
+                names.push_back(program.Track("track" + std::to_string(i) + ".mp3"));
+                const std::string name = names.back();
+                const auto size = static_cast<std::size_t>(row.processes);
+                const std::optional<std::string> wait =
+                    row.playerStartsSlowly ? std::optional(goOn) : std::nullopt;
+                starts.push_back(std::make_unique<ChildProcess>([&program, name, size, wait,
+                                                                 &report](const auto&) {
+                    return StartLikeTheProgram(program, name, size, wait, report);
+                }));
+            }
+            if (row.playerStartsSlowly) {
+                const bool sendersEnded = testing::WaitUntil(
+                    [&] {
+                        return std::count_if(starts.begin(), starts.end(), [](auto& start) {
+                                   return start->WaitForExit(0ms).has_value();
+                               }) == row.processes - 1;
+                    },
+                    10s);
+                ASSERT_TRUE(sendersEnded);
+                program.dir.Write("go", "");
+            }
+            for (auto& start : starts) ASSERT_EQ(start->WaitForExit(10s), EXIT_SUCCESS);
+
+            Names arrived;
+            std::ifstream in(report);
+            for (std::string line; std::getline(in, line);) arrived.push_back(line);
+            std::sort(arrived.begin(), arrived.end());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(arrived, names);
+        }
+    }
 }
 
 }  // namespace

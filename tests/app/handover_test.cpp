@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/HandOverFiles.h"
+#include "app/InstanceLock.h"
 #include "app/TitleMarker.h"
 #include "common/TextHelpers.h"
 #include "tests/app/HandOverTestSupport.h"
@@ -174,16 +175,58 @@ TEST_F(HandOverTest, LongListIsRead300LinesATickAndNothingIsLost) {
     EXPECT_FALSE(FileExists(paths.listPath));
 }
 
-TEST_F(HandOverTest, LeftoverFilesAreDeletedAndFoldersLeftAlone) {
+TEST_F(HandOverTest, ReceiverTakesOverALockFileOnlyWhenItsSenderIsGone) {
+    struct Case {
+        const char* name;
+        bool senderLives;
+    };
+    for (const Case& row : {Case{"SenderGone", false}, Case{"SenderLives", true}}) {
+        SCOPED_TRACE(row.name);
+        const std::string track = program.Track("a.mp3");
+        program.dir.Write("add.dat", track + "\r\n");
+        std::optional<OwnLockFile> live;
+        if (row.senderLives) {
+            live.emplace();
+            ASSERT_EQ(live->Create(paths.lockPath), LockFileTry::kCreated);
+        } else {
+            program.dir.Write("rock.txt", kLockFileLine);
+        }
+        HandOverReceiver patient(paths, program.scope, 100ms);
+        patient.ReceiveFiles(playlist, player, [] {});
+        EXPECT_TRUE(player.calls.empty());
+        std::this_thread::sleep_for(150ms);
+        patient.ReceiveFiles(playlist, player, [] {});
+
+        EXPECT_EQ(FileExists(paths.lockPath), row.senderLives);
+        EXPECT_EQ(FileExists(paths.listPath), row.senderLives);
+        EXPECT_EQ(player.calls, row.senderLives ? Names{} : Names{"open " + track});
+        live.reset();
+        std::filesystem::remove(paths.lockPath);
+        std::filesystem::remove(paths.listPath);
+        player.calls.clear();
+    }
+}
+
+// The lock and list files found when a player starts were written for one
+// that has ended.
+TEST_F(HandOverTest, APlayerDeletesTheHandOverFilesOfAnEarlierRun) {
     program.dir.Write("rock.txt", kLockFileLine);
     program.dir.Write("add.dat", "/m/a.mp3\r\n");
-    HandOverReceiver{paths, program.scope};
+    {
+        const InstanceLock running(program.scope);
+        EXPECT_FALSE(ClaimInstance(paths, program.scope));  // a second start leaves them
+        EXPECT_TRUE(FileExists(paths.lockPath));
+        EXPECT_TRUE(FileExists(paths.listPath));
+    }
+    std::optional<InstanceLock> player = ClaimInstance(paths, program.scope);
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->held());
     EXPECT_FALSE(std::filesystem::exists(paths.lockPath));
     EXPECT_FALSE(std::filesystem::exists(paths.listPath));
 
-    HandOverReceiver{paths, program.scope};  // nothing left: nothing happens
+    player.reset();
     std::filesystem::create_directory(paths.listPath);
-    HandOverReceiver{paths, program.scope};
+    EXPECT_TRUE(ClaimInstance(paths, program.scope));
     EXPECT_TRUE(std::filesystem::is_directory(paths.listPath));
 }
 
