@@ -1,7 +1,12 @@
 // The whole program as a user runs it: real processes, headless, with SDL's
 // disk driver capturing what would reach the speakers.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -11,6 +16,7 @@
 #include "common/RandomGenerator.h"
 #include "pet/PetFile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileOpenCounter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneSequence.h"
 
@@ -53,6 +59,24 @@ protected:
         for (auto it = fs::recursive_directory_iterator(dir / "run", error);
              it != fs::recursive_directory_iterator(); it.increment(error))
             if (it->path().filename().string().rfind("window.RADAZ3CENTER", 0) == 0) return true;
+        return false;
+    }
+    // The first start holds the instance lock from its very beginning; looked
+    // for closely, so as to catch the player early in its start-up.
+    bool WaitForInstanceLock() const {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            for (auto it = fs::recursive_directory_iterator(dir / "run", error);
+                 it != fs::recursive_directory_iterator(); it.increment(error)) {
+                if (it->path().filename() != "instance.lock") continue;
+                const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+                const bool held = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+                if (fd >= 0) ::close(fd);
+                if (held) return true;
+            }
+            std::this_thread::sleep_for(200us);
+        }
         return false;
     }
     void WaitForReceiver() { ASSERT_TRUE(testing::WaitUntil([&] { return ReceiverExists(); }, 5s)); }
@@ -192,6 +216,56 @@ TEST_F(ProgramTest, AStaleLockFileDoesNotBlockSendersForEver) {
     Quit(*player);
     ASSERT_FALSE(Heard().empty());
     EXPECT_EQ(testing::NearestTone(Heard()[0], {440}), 440);
+}
+
+// Four files opened at once while no player runs, as a file manager starts
+// the program once for each: one start becomes the player, the other three
+// hand over to it, possibly while it is still setting up. Held up, the
+// player is stopped from the moment it holds its instance lock until the
+// others have handed over, as on a busy machine. The names are playlist
+// files, which the player reads once each time one is added, so each must be
+// read exactly once.
+TEST_F(ProgramTest, FilesOpenedTogetherBeforeAPlayerRunsEachArriveOnce) {
+    constexpr int kStarts = 4;
+    const bool rounds[] = {false, true, true};  // held up or not
+    for (std::size_t round = 0; round < std::size(rounds); ++round) {
+        const bool heldUp = rounds[round];
+        SCOPED_TRACE(heldUp ? "player held up" : "together");
+        FreshRuntimeFolder();
+        fs::remove(dir / "add.dat");
+        fs::remove(dir / "rock.txt");
+        const std::string lists = "lists" + std::to_string(round);
+        fs::create_directory(dir / lists);
+        std::vector<std::string> names;
+        for (int i = 0; i < kStarts; ++i)
+            names.push_back(dir.Write(lists + "/list" + std::to_string(i) + ".m3u", ""));
+        testing::FileOpenCounter opens(dir / lists);
+        ASSERT_TRUE(opens.watching());
+
+        std::vector<std::unique_ptr<testing::ChildProcess>> starts;
+        for (const std::string& name : names) {
+            starts.push_back(Start({name}));
+            if (heldUp && starts.size() == 1) {
+                ASSERT_TRUE(WaitForInstanceLock());
+                starts.front()->Signal(SIGSTOP);
+            }
+        }
+        auto ended = [&] {
+            return std::count_if(starts.begin(), starts.end(),
+                                 [](auto& start) { return start->Wait(0ms).has_value(); });
+        };
+        EXPECT_TRUE(testing::WaitUntil([&] { return ended() == kStarts - 1; }, 10s));
+        if (heldUp) starts.front()->Signal(SIGCONT);
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] { return opens.Opens().size() == kStarts && !fs::exists(dir / "add.dat"); }, 10s));
+        for (auto& start : starts)
+            if (!start->Wait(0ms)) Quit(*start);
+        for (auto& start : starts) EXPECT_EQ(start->Wait(0ms), 0);
+
+        std::map<std::string, int> once;
+        for (const std::string& name : names) once[fs::path(name).filename().string()] = 1;
+        EXPECT_EQ(opens.Opens(), once);
+    }
 }
 
 // Twenty files opened at once: twenty senders against the running player.
