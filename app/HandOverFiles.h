@@ -26,9 +26,9 @@ namespace korimba {
 // the receiver reads it and deletes it, each holding an exclusive flock on
 // it, so that no line is torn or lost between them. A process that is just
 // starting holds a shared flock on it while it finds out whether it becomes
-// the player (see ListFileHold). Readers take CR LF, a
-// lone CR and a lone LF as line ends. Do not change this layout: players of
-// other builds may be the ones reading it.
+// the player (see ListFileHold). Readers take CR LF, a lone CR and a lone LF
+// as line ends. Do not change this layout: players of other builds may be the
+// ones reading it.
 
 inline constexpr std::string_view kLockFileLine = "#TRUE#\r\n";
 inline constexpr std::string_view kListLineEnd = "\r\n";

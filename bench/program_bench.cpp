@@ -3,6 +3,9 @@
 //                (median of 10 starts, on a virtual X display of its own)
 //   handover_ms  from a second start with a file to that file audible in the
 //                running player's output (median of 5, SDL's disk driver)
+//   handover_lost_names  100 files opened at once with no player running, one
+//                start each, in a fresh program folder, 20 rounds: the names
+//                that did not arrive exactly once, over all rounds
 // Usage: program_bench PROGRAM TONE.mp3
 #include <X11/Xlib.h>
 #include <sys/wait.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "bench/PlayerRun.h"
+#include "tests/support/FileOpenCounter.h"
 
 namespace {
 
@@ -104,6 +108,50 @@ double HandoverMs(const std::string& program, const std::string& tone) {
     return ms;
 }
 
+constexpr int kTogetherStarts = 100;
+constexpr int kTogetherRounds = 20;
+
+// One round of starts at once; the names are empty playlist files, which the
+// player reads once each time one arrives. Returns how many names were not
+// read exactly once.
+int LostNames(const std::string& program) {
+    bench::ProgramFolder folder(program);
+    const std::string lists = folder.path + "/lists";
+    fs::create_directory(lists);
+    std::vector<std::string> names;
+    for (int i = 0; i < kTogetherStarts; ++i) {
+        names.push_back(lists + "/list" + std::to_string(i) + ".m3u");
+        std::ofstream{names.back()};
+    }
+    korimba::testing::FileOpenCounter opens(lists);
+    // On the virtual display the player's start-up takes as long as on a
+    // desktop, which is when the others hand over.
+    std::vector<std::string> env = CaptureEnv(folder);
+    env.push_back(std::string("DISPLAY=") + kDisplay);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<pid_t> running;
+    for (const std::string& name : names) running.push_back(Spawn({folder.program(), name}, env));
+
+    // The senders end; the player stays until everything handed over is read.
+    const auto deadline = Clock::now() + 30s;
+    while (running.size() > 1 && Clock::now() < deadline) {
+        std::erase_if(running, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; });
+        std::this_thread::sleep_for(5ms);
+    }
+    auto allRead = [&] {
+        return opens.Opens().size() == names.size() && !fs::exists(folder.path + "/add.dat");
+    };
+    while (!allRead() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    for (const pid_t pid : running) Stop(pid);
+
+    int lost = 0;
+    for (const std::string& name : names) {
+        const auto found = opens.Opens().find(fs::path(name).filename().string());
+        lost += found == opens.Opens().end() || found->second != 1;
+    }
+    return lost;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -129,6 +177,8 @@ int main(int argc, char* argv[]) {
     std::vector<double> startups;
     for (int i = 0; i < 10; ++i) startups.push_back(StartupMs(program, display));
     XCloseDisplay(display);
+    int lostNames = 0;
+    for (int round = 0; round < kTogetherRounds; ++round) lostNames += LostNames(program);
     Stop(xvfb);
 
     std::vector<double> handovers;
@@ -136,5 +186,6 @@ int main(int argc, char* argv[]) {
 
     std::printf("startup_ms=%.0f\n", Median(startups));
     std::printf("handover_ms=%.0f\n", Median(handovers));
+    std::printf("handover_lost_names=%d\n", lostNames);
     return 0;
 }
