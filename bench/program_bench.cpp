@@ -4,8 +4,8 @@
 //   handover_ms  from a second start with a file to that file audible in the
 //                running player's output (median of 5, SDL's disk driver)
 //   handover_lost_names  100 files opened at once with no player running, one
-//                start each, in a fresh program folder, 20 rounds: the names
-//                that did not arrive exactly once, over all rounds
+//                start each, in a fresh program folder, on the virtual display,
+//                20 rounds: the names that did not arrive exactly once, summed
 // Usage: program_bench PROGRAM TONE.mp3
 #include <X11/Xlib.h>
 #include <sys/wait.h>
