@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,11 +17,16 @@ extern char** environ;
 namespace korimba::bench {
 
 // Starts command (found on PATH) with this process's environment plus
-// extraEnv ("NAME=value" each); ends the benchmark when it cannot.
+// extraEnv ("NAME=value" each), which replaces variables of the same name;
+// ends the benchmark when it cannot.
 inline pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) env.push_back(*entry);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> env = extraEnv;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('=') + 1);
+        const auto sameName = [&](const std::string& e) { return e.rfind(name, 0) == 0; };
+        if (std::none_of(extraEnv.begin(), extraEnv.end(), sameName)) env.push_back(variable);
+    }
     std::vector<std::string> args = command;
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,40 +15,69 @@
 
 namespace korimba::bench {
 
-// CPU time (user + system) the process has used so far, in seconds.
+// CPU time the whole process (all its threads, also those that have ended)
+// has used so far, in seconds, to the nanosecond: whole clock ticks would be
+// too coarse for the small shares measured here.
 inline double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    // Fields after the command name, which is in parentheses and may hold blanks.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) {
-            stime = std::stoull(field);
-            break;
-        }
+    clockid_t clock;
+    timespec used{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &used) != 0) {
+        std::fprintf(stderr, "cannot read the CPU time of process %d\n", int(pid));
+        std::exit(1);
     }
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    return double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
 }
 
-// Runs the player from a fresh folder of its own (offscreen window, SDL's
-// dummy sound driver) and returns the share of one core it used over
-// seconds, after it had settled for a few seconds.
+// A virtual X server of the benchmark's own, up from construction (it waits
+// until the server listens) to destruction. The window's drawing costs
+// the server time too, so it is measured beside the player.
+class VirtualDisplay {
+public:
+    // name: ":N", a display no other server holds.
+    explicit VirtualDisplay(std::string name) : m_name(std::move(name)) {
+        const std::string socket = "/tmp/.X11-unix/X" + m_name.substr(1);
+        if (std::filesystem::exists(socket)) {
+            std::fprintf(stderr, "display %s is taken\n", m_name.c_str());
+            std::exit(1);
+        }
+        m_pid = Spawn({"Xvfb", m_name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+        for (int i = 0; i < 250; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (std::filesystem::exists(socket)) return;
+        }
+        std::fprintf(stderr, "no virtual display %s\n", m_name.c_str());
+        Stop(m_pid);
+        std::exit(1);
+    }
+    ~VirtualDisplay() { Stop(m_pid); }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    const std::string& name() const { return m_name; }
+    pid_t pid() const { return m_pid; }
+
+private:
+    std::string m_name;
+    pid_t m_pid = -1;
+};
+
+// Runs the player from a fresh folder of its own, its window on display
+// (SDL's dummy sound driver), and returns the share of one core that the
+// player and the X server used together over seconds, after the player had
+// settled for a few seconds.
 inline double PlayerCpuPercent(const std::string& program, const std::vector<std::string>& files,
-                               int seconds) {
+                               const VirtualDisplay& display, int seconds) {
     const ProgramFolder folder(program);
     std::vector<std::string> command{folder.program()};
     command.insert(command.end(), files.begin(), files.end());
-    const pid_t pid =
-        Spawn(command, {folder.runtimeEnv(), "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"});
+    const pid_t pid = Spawn(command, {folder.runtimeEnv(), "DISPLAY=" + display.name(),
+                                      "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy"});
 
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const double cpuBefore = CpuSeconds(pid);
+    const double cpuBefore = CpuSeconds(pid) + CpuSeconds(display.pid());
     const auto wallBefore = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = CpuSeconds(pid) - cpuBefore;
+    const double cpu = CpuSeconds(pid) + CpuSeconds(display.pid()) - cpuBefore;
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
     Stop(pid);
     return 100.0 * cpu / wall.count();

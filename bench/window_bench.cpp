@@ -6,8 +6,10 @@
 //                     SDL_AUDIODRIVER says otherwise): vbmp3_getSpectrum with
 //                     its analysis, 28 bars and dots, the slime, the final copy
 //   loud_steps        LoudCount after the run: shows that the ticks saw music
-//   idle_cpu_percent  the whole player, its window up and nothing playing
-//                     (TimeView running), as a share of one core over 30 s
+//   stopped_cpu_percent  the whole player, stopped with nothing opened, its
+//                     window up on a virtual X server (Xvfb) and TimeView
+//                     running, after the bars have fallen: the player's and
+//                     the X server's CPU time as a share of one core over 30 s
 //   play_cpu_percent  the same while it plays that sound, as an MP3 (lame)
 #include "bench/WindowCpu.h"
 #include "engine/Vbmp3.h"
@@ -147,8 +149,12 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove(file);
     constexpr int kMeasureSeconds = 30;
-    std::printf("idle_cpu_percent=%.2f\n", bench::PlayerCpuPercent(KORIMBA_PROGRAM, {}, kMeasureSeconds));
-    std::printf("play_cpu_percent=%.2f\n", bench::PlayerCpuPercent(KORIMBA_PROGRAM, {mp3}, kMeasureSeconds));
+    const bench::VirtualDisplay xServer(":96");
+    std::printf("stopped_cpu_percent=%.2f\n",
+                bench::PlayerCpuPercent(KORIMBA_PROGRAM, {}, xServer, kMeasureSeconds));
+    std::fflush(stdout);
+    std::printf("play_cpu_percent=%.2f\n",
+                bench::PlayerCpuPercent(KORIMBA_PROGRAM, {mp3}, xServer, kMeasureSeconds));
     std::filesystem::remove(mp3);
     return 0;
 }
