@@ -91,7 +91,7 @@ WaveBoxes WaveDisplay::SpectrumTick() {
 
     m_picWaveBack.Clear();
     const bool stopped = m_controller.IsStopped;
-    WaveBoxes changed;
+    bool slimeRedrawn = false;
     int risingBands = 0;
     std::int32_t previous = 0;
     for (int k = 0; k < kBands; ++k) {
@@ -125,13 +125,20 @@ WaveBoxes WaveDisplay::SpectrumTick() {
         previous = v;
 
         // The slime steps once per band, not once per tick.
-        if (StepSlime(risingBands > kLoudBands)) changed.PicSuraPlace = true;
+        if (StepSlime(risingBands > kLoudBands)) slimeRedrawn = true;
 
         DrawBand(k, v);
     }
-    m_picWave.BitBlt(kWaveBox.x(), kWaveBox.y(), kWaveBox.width(), kWaveBox.height(), m_picWaveBack,
-                     kWaveBox.x(), kWaveBox.y(), RasterOp::SRCCOPY);
-    changed.picWave = true;
+    // A box whose pixels stayed the same is not presented again: a resting
+    // spectrum and a slime that blinks back within the tick cost nothing.
+    WaveBoxes changed;
+    changed.picWave = m_picWave.image() != m_picWaveBack.image();
+    if (changed.picWave) PresentWave();
+    if (slimeRedrawn) {
+        DrawSlime();
+        changed.PicSuraPlace = m_picSuraPlace.image() != m_picSuraPlaceBack.image();
+        if (changed.PicSuraPlace) PresentSlime();
+    }
     return changed;
 }
 
@@ -151,22 +158,22 @@ bool WaveDisplay::StepSlime(bool loud) {
     if (SlimeFrame / kFramesPerColumn == DrawnFrame / kFramesPerColumn && SlimeX == DrawnX &&
         SlimeY == DrawnY)
         return false;
-    DrawSlime();
+    // Only the last redraw of a tick can be seen, so the picture itself is
+    // drawn once at its end (DrawSlime); here the slime notes what it shows.
+    DrawnX = static_cast<std::int16_t>(SlimeX);
+    DrawnY = static_cast<std::int16_t>(SlimeY);
+    DrawnFrame = SlimeFrame;
     return true;
 }
 
 // The mask and then the image, both erased onto the background: white in
 // both keeps the background, black in the mask shows the image.
 void WaveDisplay::DrawSlime() {
-    DrawnX = static_cast<std::int16_t>(SlimeX);
-    DrawnY = static_cast<std::int16_t>(SlimeY);
-    DrawnFrame = SlimeFrame;
     m_picSuraPlaceBack.Clear();
-    const int sx = SlimeFrame / kFramesPerColumn * kCell + SlimeLook * kLookOffset;
-    m_picSuraPlaceBack.BitBlt(SlimeX, SlimeY, kCell, kCell, m_picSura, sx, kMaskRow,
+    const int sx = DrawnFrame / kFramesPerColumn * kCell + SlimeLook * kLookOffset;
+    m_picSuraPlaceBack.BitBlt(DrawnX, DrawnY, kCell, kCell, m_picSura, sx, kMaskRow,
                               RasterOp::SRCERASE);
-    m_picSuraPlaceBack.BitBlt(SlimeX, SlimeY, kCell, kCell, m_picSura, sx, 0, RasterOp::SRCERASE);
-    PresentSlime();
+    m_picSuraPlaceBack.BitBlt(DrawnX, DrawnY, kCell, kCell, m_picSura, sx, 0, RasterOp::SRCERASE);
 }
 
 void WaveDisplay::DrawBand(int band, std::int32_t level) {
@@ -177,6 +184,11 @@ void WaveDisplay::DrawBand(int band, std::int32_t level) {
                          RasterOp::SRCCOPY);
     const int d = PeakLevels[band] / kLevelPerRow + 1;
     m_picWaveBack.SetPixel(x, kBarBase - d, kPeakDot);
+}
+
+void WaveDisplay::PresentWave() {
+    m_picWave.BitBlt(kWaveBox.x(), kWaveBox.y(), kWaveBox.width(), kWaveBox.height(), m_picWaveBack,
+                     kWaveBox.x(), kWaveBox.y(), RasterOp::SRCCOPY);
 }
 
 QRect WaveDisplay::PresentSlime() {

@@ -40,7 +40,8 @@ public:
 
     // One step of the display, run by the 150 ms TimeView and by every
     // repaint of picWave (so a repaint advances the slime too). Does nothing
-    // at all while paused.
+    // at all while paused. The back buffers are copied to the boxes at the
+    // end of the tick, and only where that changes a pixel.
     WaveBoxes SpectrumTick();
     // Copies the slime back buffer to PicSuraPlace; also what a repaint of
     // that box needs. Returns the rectangle that changed.
@@ -72,6 +73,7 @@ private:
     bool StepSlime(bool loud);
     void DrawSlime();
     void DrawBand(int band, std::int32_t level);
+    void PresentWave();
 
     engine::Engine& m_engine;
     PlaybackController& m_controller;

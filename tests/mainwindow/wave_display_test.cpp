@@ -370,12 +370,12 @@ TEST_F(WaveDisplayTest, SlimeWalksWithinTwoToEighteen) {
 TEST_F(WaveDisplayTest, SlimeIsRedrawnOnlyWhenColumnXOrYChanged) {
     random.Seed(SeedWithoutWalk(2));
     FeedAll(0);
-    EXPECT_TRUE(display.SpectrumTick().PicSuraPlace);
+    // Drawn at x 60: outside the box, which therefore does not change.
+    EXPECT_FALSE(display.SpectrumTick().PicSuraPlace);
     EXPECT_EQ(display.SlimeFrame, 4);
     EXPECT_EQ(display.DrawnFrame, 0);  // band 23; band 27's frame 4 shares the column
     EXPECT_EQ(display.DrawnX, 60);
     EXPECT_EQ(display.DrawnY, -2);
-    // Drawn at x 60: outside the box.
     EXPECT_EQ(display.PicSuraPlaceBack(), SlimeBackground());
 
     display.SpectrumTick();
@@ -417,6 +417,40 @@ TEST_F(WaveDisplayTest, SlimeIsErasedOntoItsBackground) {
         EXPECT_EQ(one.PicSuraPlaceBack(), SlimeBoxWith(row.column, 10, row.top))
             << int(row.look) << " " << row.loud << " " << row.ticks;
         EXPECT_EQ(one.PicSuraPlace(), one.PicSuraPlaceBack());
+    }
+}
+
+// A box is presented only when a tick changed its pixels: silence after the
+// bars have fallen draws the same spectrum again, and a slime that was
+// redrawn during the tick but ends it as it began leaves its box alone.
+TEST_F(WaveDisplayTest, ATickPresentsOnlyTheBoxesWhosePixelsChanged) {
+    random.Seed(SeedWithoutWalk(6));
+    display.SlimeX = 10;
+    struct Row {
+        std::int32_t firstBand;  // the input of band 0; the others are silent
+        bool wave, slime;
+        int slimeColumn;  // what the slime box shows after the tick
+    };
+    const Row rows[] = {
+        {0, true, true, 0},    // the resting dots; the slime appears
+        {0, false, true, 1},   // frames 5 to 8
+        {88, true, true, 0},   // frames 9 to 0
+        {88, false, false, 0}, // a steady bar; frames 1 to 4 pass column 1 and return
+        {0, true, true, 1},    // the bar falls
+        {0, true, true, 0},
+    };
+    for (const Row& row : rows) {
+        Bands values{};
+        values[0] = row.firstBand;
+        Feed(values);
+        const QImage waveBefore = display.picWave(), slimeBefore = display.PicSuraPlace();
+        const WaveBoxes changed = display.SpectrumTick();
+        EXPECT_EQ(changed.picWave, row.wave) << &row - rows;
+        EXPECT_EQ(changed.PicSuraPlace, row.slime) << &row - rows;
+        EXPECT_EQ(display.picWave() != waveBefore, row.wave) << &row - rows;
+        EXPECT_EQ(display.PicSuraPlace() != slimeBefore, row.slime) << &row - rows;
+        EXPECT_EQ(display.picWave(), display.picWaveBack());
+        EXPECT_EQ(display.PicSuraPlace(), SlimeBoxWith(row.slimeColumn, 10, -2)) << &row - rows;
     }
 }
 
