@@ -317,12 +317,27 @@ void FrmMain::paintEvent(QPaintEvent*) {
 }
 
 // Presses anywhere but on a panel or a bar: the right button opens the
-// menu, any other drags the window.
+// menu, any other drags the window once the mouse moves with it held. A
+// move started on the press itself would outlive a press and release of
+// the same instant (a tap): the system would then carry the window with
+// the pointer until the next click, and swallow that click.
 void FrmMain::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         m_menu->mnuMain.popup(event->globalPosition().toPoint());
         return;
     }
+    m_dragPending = true;
+}
+
+void FrmMain::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragPending || event->buttons() == Qt::NoButton) return;
+    m_dragPending = false;
+    StartWindowDrag();
+}
+
+void FrmMain::mouseReleaseEvent(QMouseEvent*) { m_dragPending = false; }
+
+void FrmMain::StartWindowDrag() {
     if (windowHandle()) windowHandle()->startSystemMove();
 }
 

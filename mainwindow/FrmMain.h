@@ -84,9 +84,15 @@ public:
     VolumeBars* volumeBars() { return m_bars ? &*m_bars : nullptr; }
 
 protected:
+    // The system's move of the window, which follows the mouse until its
+    // button is released.
+    virtual void StartWindowDrag();
+
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -112,6 +118,9 @@ private:
 
     Parts m;
     bool m_loaded = false;
+    // A press on the window that has not moved yet: its first movement
+    // starts the drag.
+    bool m_dragPending = false;
     QtFileDialogs m_dialogs;
     std::unique_ptr<FrmMenu> m_menu;
 

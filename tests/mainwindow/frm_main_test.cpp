@@ -36,6 +36,17 @@ StreamInfo Track(int seconds) {
     return info;
 }
 
+// The main window with its system moves counted instead of started: the
+// offscreen platform moves no window.
+class WatchedFrmMain : public FrmMain {
+public:
+    using FrmMain::FrmMain;
+    int drags = 0;
+
+protected:
+    void StartWindowDrag() override { ++drags; }
+};
+
 class FrmMainTest : public ::testing::Test, protected testing::PlaybackRig {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
@@ -54,7 +65,7 @@ protected:
     int handOverEnabled = 0;
     int aboutBoxes = 0;
     int processEnds = 0;
-    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, dir.path(),
+    WatchedFrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, dir.path(),
                      [this] { ++handOverEnabled; }, [this] { ++aboutBoxes; },
                      [this] { ++processEnds; }}};
 
@@ -71,6 +82,19 @@ protected:
         QTest::mouseClick(target, button, {}, target->mapFrom(&frmMain, place));
     }
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
+
+    // The mouse as the window system reports it: presses, releases and
+    // moves with the button held, in window coordinates; a second press
+    // at once after a click makes a double-click.
+    QWindow* screenWindow() { return frmMain.windowHandle(); }
+    void Tap(QPoint place) { QTest::mouseClick(screenWindow(), Qt::LeftButton, {}, place); }
+    void DoubleTap(QPoint place) { QTest::mouseDClick(screenWindow(), Qt::LeftButton, {}, place); }
+    void PressAndMove(QPoint place, QPoint to) {
+        QTest::mousePress(screenWindow(), Qt::LeftButton, {}, place);
+        QTest::mouseMove(screenWindow(), to);
+        QTest::mouseMove(screenWindow(), to + QPoint(5, 5));
+        QTest::mouseRelease(screenWindow(), Qt::LeftButton, {}, to + QPoint(5, 5));
+    }
 };
 
 TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
@@ -313,6 +337,27 @@ TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
     EXPECT_EQ(frmMain.height(), 11);
     ClickAt({187 + 30, 1 + 5});  // close
     EXPECT_EQ(processEnds, 1);
+}
+
+// The system move starts with the first movement of the held button, so
+// that a press and release at the same instant (a tap) leaves no move
+// behind to follow the pointer and swallow the next click.
+TEST_F(FrmMainTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
+    frmMain.EnsureLoaded();
+    const QPoint background{100, 5}, title{60, 70};
+    Tap(background);
+    Tap(title);
+    EXPECT_EQ(frmMain.drags, 0);
+
+    PressAndMove(background, {120, 8});
+    EXPECT_EQ(frmMain.drags, 1);  // once, not for every movement
+    PressAndMove(title, {70, 75});
+    EXPECT_EQ(frmMain.drags, 2);
+
+    Tap(title);
+    DoubleTap(title);
+    EXPECT_TRUE(frmMain.IsShaded);
+    EXPECT_EQ(frmMain.drags, 2);
 }
 
 TEST_F(FrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
