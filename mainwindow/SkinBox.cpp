@@ -22,9 +22,9 @@ void SkinBox::mousePressEvent(QMouseEvent* event) {
     if (onPress) onPress(*event);
 }
 
-void SkinBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (onPress) onPress(*event);
-}
+// Taken here, so that it neither counts as a press nor reaches the window
+// beneath, where a double-click rolls the window up.
+void SkinBox::mouseDoubleClickEvent(QMouseEvent*) {}
 
 void SkinBox::mouseMoveEvent(QMouseEvent* event) {
     if (onMove) onMove(*event);

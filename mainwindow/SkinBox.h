@@ -20,7 +20,8 @@ public:
     void Show(const QImage& image) { m_image = &image; }
     // Runs before every paint, for boxes that redraw themselves then.
     std::function<void()> onPaint;
-    // Presses of any button, and double-clicks, which count as presses.
+    // Presses of any button. The second press of a double-click is no
+    // press: a button hit twice in quick succession runs once.
     MouseHandler onPress, onMove, onRelease;
 
 protected:

@@ -360,6 +360,17 @@ TEST_F(FrmMainTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
     EXPECT_EQ(frmMain.drags, 2);
 }
 
+// The second press of a double-click is a double-click, not a press: the
+// button it lands on runs once.
+TEST_F(FrmMainTest, ADoubleClickOnAButtonRunsItOnce) {
+    frmMain.EnsureLoaded();
+    Tap({141 + 38, 22 + 22});  // PLAY: the first track
+    ASSERT_EQ(engine.currentPath(), paths[0]);
+    DoubleTap({141 + 38, 22 + 49});  // NEXT
+    EXPECT_EQ(engine.currentPath(), paths[1]);
+    EXPECT_FALSE(frmMain.IsShaded);
+}
+
 TEST_F(FrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
     const Names dropped{dir.Write("x.mp3", "x"), dir.Write("y.mp3", "y"), dir.Write("z.mp3", "z")};
     for (const std::string& path : dropped) engine.addFile(path, Track(3));
