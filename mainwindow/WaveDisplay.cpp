@@ -89,8 +89,8 @@ WaveBoxes WaveDisplay::SpectrumTick() {
     std::array<std::int32_t, kSpectrumSize> left, right;
     m_engine.getSpectrum(left.data(), right.data());
 
-    m_picWaveBack.Clear();
     const bool stopped = m_controller.IsStopped;
+    BandRows rows;
     bool slimeRedrawn = false;
     int risingBands = 0;
     std::int32_t previous = 0;
@@ -127,13 +127,21 @@ WaveBoxes WaveDisplay::SpectrumTick() {
         // The slime steps once per band, not once per tick.
         if (StepSlime(risingBands > kLoudBands)) slimeRedrawn = true;
 
-        DrawBand(k, v);
+        rows.bars[k] = v / kLevelPerRow;
+        rows.dots[k] = PeakLevels[k] / kLevelPerRow;
     }
-    // A box whose pixels stayed the same is not presented again: a resting
-    // spectrum and a slime that blinks back within the tick cost nothing.
+    // The bars and dots are drawn from their rows alone, so rows that did
+    // not change would draw the same picture again: a resting spectrum
+    // costs no drawing. A box whose pixels stayed the same is not presented
+    // again either: a slime that blinks back within the tick costs nothing.
     WaveBoxes changed;
-    changed.picWave = m_picWave.image() != m_picWaveBack.image();
-    if (changed.picWave) PresentWave();
+    const bool waveRedrawn = rows != m_drawnRows;
+    if (waveRedrawn) DrawWave(rows);
+    if (waveRedrawn || m_waveCleared) {
+        changed.picWave = m_picWave.image() != m_picWaveBack.image();
+        if (changed.picWave) PresentWave();
+        m_waveCleared = false;
+    }
     if (slimeRedrawn) {
         DrawSlime();
         changed.PicSuraPlace = m_picSuraPlace.image() != m_picSuraPlaceBack.image();
@@ -176,14 +184,18 @@ void WaveDisplay::DrawSlime() {
     m_picSuraPlaceBack.BitBlt(DrawnX, DrawnY, kCell, kCell, m_picSura, sx, 0, RasterOp::SRCERASE);
 }
 
-void WaveDisplay::DrawBand(int band, std::int32_t level) {
-    const int x = kFirstBarX + kBarPitch * band;
-    const int h = level / kLevelPerRow;
-    // No bar below height 3: the surface draws nothing for no rows.
-    m_picWaveBack.BitBlt(x, kBarBase - h, 1, h - kBarTrim, m_picnSpec, 0, kStripBase - h,
-                         RasterOp::SRCCOPY);
-    const int d = PeakLevels[band] / kLevelPerRow + 1;
-    m_picWaveBack.SetPixel(x, kBarBase - d, kPeakDot);
+void WaveDisplay::DrawWave(const BandRows& rows) {
+    m_drawnRows = rows;
+    m_picWaveBack.Clear();
+    for (int k = 0; k < kBands; ++k) {
+        const int x = kFirstBarX + kBarPitch * k;
+        const int h = rows.bars[k];
+        // No bar below height 3: the surface draws nothing for no rows.
+        m_picWaveBack.BitBlt(x, kBarBase - h, 1, h - kBarTrim, m_picnSpec, 0, kStripBase - h,
+                             RasterOp::SRCCOPY);
+        const int d = rows.dots[k] + 1;
+        m_picWaveBack.SetPixel(x, kBarBase - d, kPeakDot);
+    }
 }
 
 void WaveDisplay::PresentWave() {
@@ -199,6 +211,7 @@ QRect WaveDisplay::PresentSlime() {
 
 QRect WaveDisplay::ClearWave() {
     m_picWave.Clear();
+    m_waveCleared = true;
     return kWaveBox;
 }
 

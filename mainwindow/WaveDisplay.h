@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "common/RandomGenerator.h"
 #include "engine/Engine.h"
@@ -70,9 +71,16 @@ public:
     std::int16_t DrawnFrame = 0;
 
 private:
+    // The height of each band's bar and the offset of its dot, in rows:
+    // all that the spectrum picture is drawn from.
+    struct BandRows {
+        std::array<int, kBands> bars{}, dots{};
+        bool operator==(const BandRows&) const = default;
+    };
+
     bool StepSlime(bool loud);
     void DrawSlime();
-    void DrawBand(int band, std::int32_t level);
+    void DrawWave(const BandRows& rows);
     void PresentWave();
 
     engine::Engine& m_engine;
@@ -84,6 +92,10 @@ private:
     RasterSurface m_picWaveBack;
     RasterSurface m_picSuraPlace;
     RasterSurface m_picSuraPlaceBack;
+    // What picWaveBack shows; empty while it shows only its picture.
+    std::optional<BandRows> m_drawnRows;
+    // picWave shows its picture, not picWaveBack, since the last tick.
+    bool m_waveCleared = false;
 };
 
 }  // namespace korimba

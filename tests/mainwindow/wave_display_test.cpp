@@ -498,6 +498,11 @@ TEST_F(WaveDisplayTest, ClearWaveShowsTheBackgroundAndKeepsTheBackBuffer) {
     EXPECT_EQ(display.ClearWave(), QRect(0, 0, 67, 24));
     EXPECT_EQ(display.picWave(), WaveBackground());
     EXPECT_EQ(display.picWaveBack(), back);
+
+    // The same input again draws the same picture, which the box then
+    // needs again.
+    EXPECT_TRUE(display.SpectrumTick().picWave);
+    EXPECT_EQ(display.picWave(), back);
 }
 
 }  // namespace
