@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
-#include <set>
 
 #include "common/Cp932.h"
 #include "common/RandomGenerator.h"
@@ -269,28 +268,29 @@ TEST_F(ProgramTest, FilesOpenedTogetherBeforeAPlayerRunsEachArriveOnce) {
 }
 
 // Twenty files opened at once: twenty senders against the running player.
-// Once the last batch is read, list mode plays the whole playlist round, so
-// twenty tones in a row that are all different show every file in the list
-// exactly once.
+// The names are playlist files, which the player reads once each time one is
+// added, so each must be read exactly once; nothing has to be listened to.
 TEST_F(ProgramTest, TwentySendersAtOnceAllArriveOnce) {
-    std::vector<int> nominal;
-    for (int i = 0; i < 20; ++i) nominal.push_back(300 + 60 * i);
+    constexpr int kSenders = 20;
     auto player = Start({});
     WaitForReceiver();
+    fs::create_directory(dir / "lists");
+    std::vector<std::string> names;
+    for (int i = 0; i < kSenders; ++i)
+        names.push_back(dir.Write("lists/list" + std::to_string(i) + ".m3u", ""));
+    testing::FileOpenCounter opens(dir / "lists");
+    ASSERT_TRUE(opens.watching());
+
     std::vector<std::unique_ptr<testing::ChildProcess>> senders;
-    for (int hz : nominal) senders.push_back(Start({Tone(hz)}));
+    for (const std::string& name : names) senders.push_back(Start({name}));
     for (auto& sender : senders) EXPECT_EQ(sender->Wait(20s), 0);
-    const std::size_t heardBefore = Heard().size();
-    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(heardBefore + 22); }, 40s));
+    EXPECT_TRUE(testing::WaitUntil(
+        [&] { return opens.Opens().size() == kSenders && !fs::exists(dir / "add.dat"); }, 10s));
     Quit(*player);
 
-    const std::vector<int> tones = Heard();
-    ASSERT_GE(tones.size(), 20u);
-    std::set<int> lastRound;
-    for (std::size_t i = tones.size() - 20; i < tones.size(); ++i)
-        lastRound.insert(testing::NearestTone(tones[i], nominal));
-    lastRound.erase(0);
-    EXPECT_EQ(lastRound.size(), 20u) << ::testing::PrintToString(tones);
+    std::map<std::string, int> once;
+    for (const std::string& name : names) once[fs::path(name).filename().string()] = 1;
+    EXPECT_EQ(opens.Opens(), once);
 }
 
 }  // namespace
