@@ -40,6 +40,13 @@ constexpr const char* kMounts = "/proc/self/mounts";
 constexpr const char* kFstab = "/etc/fstab";
 constexpr const char* kEngineFailed = "再生エンジンを初期化できません";
 
+// What the title display shows before the first track is opened; the upper
+// line is the version title, drawn at start.
+constexpr const char* kStartLowerLine = "秘密結社ぽるかどん";
+constexpr const char* kStartBitRate = "-kbit";
+constexpr const char* kStartSampleRate = "- kHz";
+constexpr const char* kStartChannels = "mono";
+
 // The exit ends the process at once: other windows close without any
 // processing of their own, and nothing else is saved.
 [[noreturn]] void EndProcessNow() {
@@ -70,13 +77,15 @@ struct Player {
                      [this] { frmCenter->TimGetFile.start(); }, [this] { ShowAbout(); },
                      EndProcessNow}};
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
-    PetKeeper pet{{controller.trackInfo, controller.LoudCount, paths.petPath, random}};
+    PetKeeper pet{{controller.trackInfo.TrackLength, controller.trackInfo.BitRateText,
+                   controller.LoudCount, paths.petPath, random}};
     QPointer<frmAbout> about;
 
     // Modeless and owned by the main window; a second click brings the open
     // one to the front.
     void ShowAbout() {
-        if (!about) about = new frmAbout(&frmMain, pet.petState, random);
+        if (!about)
+            about = new frmAbout(&frmMain, pet.petState, random, VersionTitle(random.NextUnit()));
         about->show();
         about->raise();
         about->activateWindow();
@@ -84,10 +93,10 @@ struct Player {
 };
 
 void SetStartTexts(TrackInfo& info) {
-    info.LowerLine = "秘密結社ぽるかどん";
-    info.BitRateText = "-kbit";
-    info.SampleRateText = "- kHz";
-    info.ChannelText = "mono";
+    info.LowerLine = kStartLowerLine;
+    info.BitRateText = kStartBitRate;
+    info.SampleRateText = kStartSampleRate;
+    info.ChannelText = kStartChannels;
 }
 
 // The first instance from its start texts to its main window shown. Returns

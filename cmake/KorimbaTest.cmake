@@ -1,14 +1,36 @@
-# korimba_add_test(NAME SOURCES src... LIBS lib...)
+# korimba_add_test(NAME LABEL label SOURCES src... [HEADERS h...] LIBS lib...)
 # A GoogleTest executable whose cases CTest lists one by one. Every case runs
 # headless: Qt on its offscreen platform, SDL on its dummy audio driver (SDL
-# never picks that one by itself).
+# never picks that one by itself). LABEL says what a case needs, so that a
+# developer can run a part (`ctest -L unit`):
+#   unit     logic in the process, no sound and no other process; seconds
+#   engine   the real engine: decoding, its threads, its outputs
+#   process  the program or helpers started as processes
+#   desktop  the program on a virtual X display
+# HEADERS are helper headers of this test alone.
+set(KORIMBA_TEST_LABELS unit engine process desktop)
+
+set(KORIMBA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+
 function(korimba_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;HEADERS;LIBS" ${ARGN})
+    if(NOT ARG_LABEL IN_LIST KORIMBA_TEST_LABELS)
+        message(FATAL_ERROR "${name}: LABEL is one of ${KORIMBA_TEST_LABELS}")
+    endif()
     add_executable(${name} ${ARG_SOURCES})
+    korimba_export_headers(${name} ${ARG_HEADERS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
+            LABELS ${ARG_LABEL}
             TIMEOUT 120)
+    # gtest_discover_tests hands its properties on as one flat list, where
+    # the variables of an environment come apart; so they are set on the
+    # list of the discovered tests, after it is read.
+    set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${environment_script} "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES "
+        "ENVIRONMENT [==[${KORIMBA_TEST_ENVIRONMENT}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()

@@ -19,7 +19,7 @@ void PetKeeper::SavePet() {
 }
 
 void PetKeeper::GrowPet() {
-    korimba::GrowPet(petState, m.loudCount, m.trackInfo.TrackLength, m.trackInfo.BitRateText, m.random);
+    korimba::GrowPet(petState, m.loudCount, m.trackLength, m.bitRateText, m.random);
 }
 
 }  // namespace korimba

@@ -7,7 +7,6 @@
 #include "pet/PetCare.h"
 #include "pet/PetFile.h"
 #include "pet/PetState.h"
-#include "playback/TrackInfo.h"
 
 namespace korimba {
 
@@ -20,7 +19,8 @@ public:
     // References to records owned elsewhere; they are read only when a
     // PetCare call runs, so they may still be under construction when passed.
     struct Parts {
-        const TrackInfo& trackInfo;
+        const std::int32_t& trackLength;  // of the current track, in seconds
+        const std::string& bitRateText;   // of the current track, as displayed
         const std::int32_t& loudCount;
         const std::string& petPath;
         RandomGenerator& random;

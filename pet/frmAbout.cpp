@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/VersionTitle.h"
+#include <utility>
+
 #include "pet/PetGrowth.h"
 
 namespace korimba {
@@ -58,11 +59,12 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random)
+frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::string title)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m_pet(pet),
       m_random(random),
+      m_title(std::move(title)),
       picIcon(MakeLabel(this, "picIcon", 10, 2, 32, 32)),
       lblTitle(MakeLabel(this, "lblTitle", 48, 2, 109, 13)),
       lblDescription(MakeLabel(this, "lblDescription", 64, 20, 81, 11)),
@@ -107,10 +109,9 @@ frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random)
 void frmAbout::Load() {
     // The caption names the program as the title does: "KORIMBA" or its
     // kana form, the title's part before " Ver".
-    const std::string title = VersionTitle(m_random.NextUnit());
-    lblTitle->setText(QString::fromStdString(title));
+    lblTitle->setText(QString::fromStdString(m_title));
     lblTitle->adjustSize();
-    setWindowTitle(QString::fromStdString(title.substr(0, title.find(kTitleVersionMark)) + kCaptionSuffix));
+    setWindowTitle(QString::fromStdString(m_title.substr(0, m_title.find(kTitleVersionMark)) + kCaptionSuffix));
 
     if (!m_pet.OwnerName.empty()) {
         ShowOwner();

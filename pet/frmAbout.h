@@ -15,13 +15,14 @@ namespace korimba {
 
 // The about box: product name and version and, below the separator, the
 // entry of the pet owner's name or the name already entered. Modeless; it
-// deletes itself when closed, so every opening starts fresh.
+// deletes itself when closed, so every opening starts fresh. The title
+// ("KORIMBA Ver 0.15" or its kana form) comes from the program's shell.
 class frmAbout : public QDialog {
 public:
     static constexpr int kWidth = 184;
     static constexpr int kHeight = 87;
 
-    frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random);
+    frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::string title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +37,7 @@ private:
 
     PetState& m_pet;
     RandomGenerator& m_random;
+    std::string m_title;
     QLabel* picIcon;
     QLabel* lblTitle;
     QLabel* lblDescription;

@@ -15,15 +15,6 @@
 namespace korimba {
 namespace {
 
-// A seed whose first draw is below 0.101 (kana) or not (Latin).
-std::uint64_t SeedFor(bool kana) {
-    for (std::uint64_t seed = 1;; ++seed) {
-        RandomGenerator probe;
-        probe.Seed(seed);
-        if ((probe.NextUnit() < 0.101) == kana) return seed;
-    }
-}
-
 enum class Press { Click, Enter, Escape };
 void PrintTo(Press press, std::ostream* out) {
     *out << (press == Press::Click ? "click" : press == Press::Enter ? "Enter" : "Escape");
@@ -33,8 +24,8 @@ class FrmAboutTest : public ::testing::Test {
 protected:
     ~FrmAboutTest() override { delete box; }
 
-    void Open() {
-        box = new frmAbout(nullptr, pet, random);
+    void Open(const std::string& title = "KORIMBA Ver 0.15") {
+        box = new frmAbout(nullptr, pet, random, title);
         box->show();
     }
     template <typename T>
@@ -101,21 +92,19 @@ TEST_F(FrmAboutTest, ShowsTheOwnersIcon) {
     QPixmap icon(32, 32);
     icon.fill(Qt::red);
     owner.setWindowIcon(QIcon(icon));
-    box = new frmAbout(&owner, pet, random);
+    box = new frmAbout(&owner, pet, random, "KORIMBA Ver 0.15");
     EXPECT_TRUE(box->isWindow());
     EXPECT_EQ(Label("picIcon")->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
 }
 
 TEST_F(FrmAboutTest, TitleAndCaptionTakeTheSameForm) {
     struct Form {
-        bool kana;
         const char* title;
         const char* caption;
     };
-    for (const Form& form : {Form{true, "こりんばくん Ver0.15", "こりんばくんのバージョン情報"},
-                             Form{false, "KORIMBA Ver 0.15", "KORIMBAのバージョン情報"}}) {
-        random.Seed(SeedFor(form.kana));
-        Open();
+    for (const Form& form : {Form{"こりんばくん Ver0.15", "こりんばくんのバージョン情報"},
+                             Form{"KORIMBA Ver 0.15", "KORIMBAのバージョン情報"}}) {
+        Open(form.title);
         EXPECT_EQ(Label("lblTitle")->text(), form.title);
         EXPECT_EQ(box->windowTitle(), form.caption);
         delete box;

@@ -15,16 +15,17 @@ protected:
     testing::TempDir dir;
     const std::string petPath = dir / "data.dat";
     RandomGenerator random;
-    TrackInfo trackInfo;
+    std::int32_t trackLength = 0;
+    std::string bitRateText;
     std::int32_t loudCount = 0;
-    PetKeeper keeper{{trackInfo, loudCount, petPath, random}};
+    PetKeeper keeper{{trackLength, bitRateText, loudCount, petPath, random}};
 };
 
 TEST_F(PetKeeperTest, GrowsFromTheTrackAsItIsWhenTheTrackEnds) {
     CreatePet(keeper.petState, "ぽるかどん", random);
     keeper.petState.MinorCarry1 = keeper.petState.MinorCarry3 = 0;
-    trackInfo.TrackLength = 240;
-    trackInfo.BitRateText = "320kbit";
+    trackLength = 240;
+    bitRateText = "320kbit";
     loudCount = 3360;  // r 14, e 8
     keeper.GrowPet();
     EXPECT_EQ(keeper.petState.MinorCarry1, 24);
@@ -39,12 +40,12 @@ TEST_F(PetKeeperTest, ThePetSurvivesARestart) {
     EXPECT_FALSE(std::filesystem::exists(petPath)) << "no owner, no file";
 
     CreatePet(keeper.petState, "ぽるかどん", random);
-    trackInfo.TrackLength = 200;
-    trackInfo.BitRateText = "128kbit";
+    trackLength = 200;
+    bitRateText = "128kbit";
     keeper.GrowPet();
     keeper.SavePet();
 
-    PetKeeper restarted{{trackInfo, loudCount, petPath, random}};
+    PetKeeper restarted{{trackLength, bitRateText, loudCount, petPath, random}};
     restarted.LoadPet();
     EXPECT_EQ(restarted.petState, keeper.petState);
 }
@@ -54,7 +55,7 @@ TEST_F(PetKeeperTest, ASaveFileThatCannotBeReadIsNotWrittenOver) {
     ASSERT_TRUE(korimba::SavePet(saved, petPath, random));
     const std::string bytes = testing::ReadFile(petPath);
 
-    PetKeeper unlucky{{trackInfo, loudCount, petPath, random, testing::ReadFails}};
+    PetKeeper unlucky{{trackLength, bitRateText, loudCount, petPath, random, testing::ReadFails}};
     unlucky.LoadPet();
     EXPECT_EQ(unlucky.petState, PetState{});
     CreatePet(unlucky.petState, "new", random);  // a new owner in the about box
