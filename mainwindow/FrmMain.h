@@ -78,11 +78,6 @@ public:
     void DrawTitle(std::int32_t position, bool partial) override;
     void ClearWave() override;
 
-    // The skinned controls, there once the window is set up.
-    TitleDisplay* titleDisplay() { return m_title ? &*m_title : nullptr; }
-    WaveDisplay* waveDisplay() { return m_wave ? &*m_wave : nullptr; }
-    VolumeBars* volumeBars() { return m_bars ? &*m_bars : nullptr; }
-
 protected:
     // The system's move of the window, which follows the mouse until its
     // button is released.
@@ -108,8 +103,8 @@ private:
     void QueueTrackEndWatch();
     void RunPanelAction(PanelAction action);
     void LoadOneFile();
-    // The windows that arrive with their own work: until then they show
-    // nothing.
+    // Open the play list, equalizer, tag editor and settings windows; empty
+    // while those windows do not exist.
     void ShowPlayListWindow();
     void ShowEqualizerWindow();
     void ShowTagEditor(const std::string& path);
