@@ -10,7 +10,17 @@
 # HEADERS are helper headers of this test alone.
 set(KORIMBA_TEST_LABELS unit engine process desktop)
 
+# Test code at -O0 compiles about twice as fast; the program under test keeps
+# the build type's optimisation.
+option(KORIMBA_TESTS_O0 "Compile the tests' own code without optimisation" OFF)
+
 set(KORIMBA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+if(KORIMBA_SANITIZE)
+    set(suppressions ${PROJECT_SOURCE_DIR}/tools/sanitizer-suppressions.txt)
+    list(APPEND KORIMBA_TEST_ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${suppressions}:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
 
 function(korimba_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;HEADERS;LIBS" ${ARGN})
@@ -20,6 +30,9 @@ function(korimba_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     korimba_export_headers(${name} ${ARG_HEADERS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    if(KORIMBA_TESTS_O0)
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES
