@@ -140,6 +140,8 @@ void Mixer::remember(const float* stereo, size_t frames)
 size_t Mixer::playTail(float* stereo, size_t frames)
 {
     const size_t count = std::min(frames, m_tail.size() / 2 - m_tailPlayed);
+    if (count == 0)
+        return 0;  // no tail: its storage may be null, which memcpy must not see
     std::memcpy(stereo, m_tail.data() + m_tailPlayed * 2, count * 2 * sizeof(float));
     m_tailPlayed += count;
     if (m_tailPlayed * 2 == m_tail.size()) {
