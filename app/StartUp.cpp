@@ -78,7 +78,7 @@ struct Player {
                      EndProcessNow}};
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
     PetKeeper pet{{controller.trackInfo.TrackLength, controller.trackInfo.BitRateText,
-                   controller.LoudCount, paths.petPath, random}};
+                   controller.LoudCount(), paths.petPath, random}};
     QPointer<frmAbout> about;
 
     // Modeless and owned by the main window; a second click brings the open

@@ -101,15 +101,7 @@ int main(int argc, char** argv) {
 
     const std::string file = MakeSoundFile();
     vbmp3_init();
-    StreamInfo info{};
-    if ((vbmp3_open(file.c_str(), &info) & 0xffff) == 0) {
-        std::fprintf(stderr, "window_bench: cannot open %s (error %d)\n", file.c_str(),
-                     vbmp3_getLastErrorNo());
-        return 1;
-    }
     vbmp3_setFftWindow(4);
-    vbmp3_play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     engine::Vbmp3Engine engine;
     RandomGenerator random;
@@ -121,7 +113,13 @@ int main(int argc, char** argv) {
     NoView view;
     PlaybackController controller{
         {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
-    controller.IsStopped = false;
+    controller.OpenTrack(file);
+    if (controller.IsStopped()) {
+        std::fprintf(stderr, "window_bench: cannot open %s (error %d)\n", file.c_str(),
+                     vbmp3_getLastErrorNo());
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Skin& skin = LoadSkin();
     WaveDisplay display(engine, controller, random,
                             {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
@@ -139,7 +137,7 @@ int main(int argc, char** argv) {
     vbmp3_free();
     std::nth_element(ms.begin(), ms.begin() + kTicks / 2, ms.end());
     std::printf("spectrum_tick_ms=%.4f\n", ms[kTicks / 2]);
-    std::printf("loud_steps=%d\n", controller.LoudCount);
+    std::printf("loud_steps=%d\n", controller.LoudCount());
     std::fflush(stdout);
 
     const std::string mp3 = file + ".mp3";

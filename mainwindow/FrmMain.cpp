@@ -86,11 +86,8 @@ void FrmMain::WindowSetUp() {
     m_frame->DrawFramePanel();
     m.engine.getWaveOutSupport();
 
-    m.controller.SetupGuard = true;
-    m_bars->ReadStartValues();
-    m.controller.IsStopped = true;
-    m.controller.SetupGuard = false;
-    m.controller.HasTrack = false;
+    m.controller.WithSetupGuard([this] { m_bars->ReadStartValues(); });
+    m.controller.ResetForWindowSetUp();
 
     m.engine.getVersion();
     m.engine.setEqualizer(nullptr);
@@ -268,7 +265,7 @@ void FrmMain::TrackEndWatch() {
     const bool wasPlaying = m.controller.WasPlaying();
     const std::int32_t state = m.controller.RefreshDisplay(true);
     if (state == kStateStopped && wasPlaying) m.pet.GrowPet();
-    if (!m.controller.IsStopped && m.controller.HasTrack && state == kStateStopped)
+    if (!m.controller.IsStopped() && m.controller.HasTrack() && state == kStateStopped)
         m.playlist.PlayNext(m.controller);
 }
 

@@ -96,7 +96,7 @@ bool VolumeBars::SetBalanceAt(int x, int y) {
 }
 
 void VolumeBars::ApplyVolume() {
-    if (m_controller.SetupGuard) return;
+    if (m_controller.SetupGuard()) return;
     const int first = std::min<int>(Balance, kCentre);
     const int second = std::min<int>(kMaxBalance - Balance, kCentre);
     m_engine.setVolume(RoundHalfEven(Volume * first / 100.0),

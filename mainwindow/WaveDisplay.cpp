@@ -84,12 +84,12 @@ WaveDisplay::WaveDisplay(engine::Engine& engine, PlaybackController& controller,
       m_picSuraPlaceBack(kSlimeBox.size(), Qt::black, pictures.PicSuraPlace) {}
 
 WaveBoxes WaveDisplay::SpectrumTick() {
-    if (m_controller.IsPaused) return {};
+    if (m_controller.IsPaused()) return {};
 
     std::array<std::int32_t, kSpectrumSize> left, right;
     m_engine.getSpectrum(left.data(), right.data());
 
-    const bool stopped = m_controller.IsStopped;
+    const bool stopped = m_controller.IsStopped();
     BandRows rows;
     bool slimeRedrawn = false;
     int risingBands = 0;
@@ -152,7 +152,7 @@ WaveBoxes WaveDisplay::SpectrumTick() {
 
 bool WaveDisplay::StepSlime(bool loud) {
     SlimeY = loud ? kSlimeLoudY : kSlimeQuietY;
-    if (loud) ++m_controller.LoudCount;
+    if (loud) m_controller.CountLoudStep();
 
     const auto draw = static_cast<int>(std::floor(m_random.NextUnit() * 100));
     if (draw > kWalkChance) {

@@ -31,36 +31,47 @@ std::int32_t PlaybackController::RefreshDisplay(bool partial) {
     return state;
 }
 
+void PlaybackController::WithSetupGuard(const std::function<void()>& step) {
+    m_setupGuard = true;
+    step();
+    m_setupGuard = false;
+}
+
+void PlaybackController::ResetForWindowSetUp() {
+    m_isStopped = true;
+    m_hasTrack = false;
+}
+
 void PlaybackController::Play() {
     if (m_currentPath.empty() && m.playlist.count() >= 1) {
         m.playlist.PlayNext(*this);
         return;
     }
-    LoudCount = 0;
+    m_loudCount = 0;
     const std::int32_t state = RefreshDisplay(false);
-    if (IsPaused || state == kStatePaused) {
+    if (m_isPaused || state == kStatePaused) {
         m.engine.restart();
-        IsPaused = false;
+        m_isPaused = false;
         RefreshDisplay(false);
         m.view.SetTrackTimerEnabled(true);
-        IsStopped = false;
+        m_isStopped = false;
         return;
     }
-    if (IsStopped || state == kStateStopped) {
+    if (m_isStopped || state == kStateStopped) {
         m.view.ClearWave();
-        if (ReapplyPending) OpenTrack(m_currentPath);
+        if (m_reapplyPending) OpenTrack(m_currentPath);
         m.engine.play();
         m.playlist.position = m.playlist.FindEntry(m_currentPath);
         RefreshDisplay(false);
         m.view.SetTrackTimerEnabled(true);
-        IsStopped = false;
+        m_isStopped = false;
     }
 }
 
 void PlaybackController::Stop() {
     m.engine.stop();
     m.view.SetTrackTimerEnabled(false);
-    IsStopped = true;
+    m_isStopped = true;
     RefreshDisplay(false);
 }
 
@@ -68,11 +79,11 @@ void PlaybackController::Pause() {
     if (RefreshDisplay(false) == kStatePaused) {
         m.engine.restart();
         m.view.SetTrackTimerEnabled(true);
-        IsPaused = false;
+        m_isPaused = false;
     } else {
         m.engine.pause();
         m.view.SetTrackTimerEnabled(false);
-        IsPaused = true;
+        m_isPaused = true;
     }
     RefreshDisplay(false);
 }
@@ -80,14 +91,14 @@ void PlaybackController::Pause() {
 void PlaybackController::OpenTrack(const std::string& path) {
     if (path.empty() || !FileExists(path)) return;
     m_currentPath = CleanText(std::string(path));
-    IsStopped = true;
+    m_isStopped = true;
     m.view.EnsureMainWindow();
     m.view.SetTrackTimerEnabled(false);
     m.engine.stop();
-    if (ReapplyPending) {
+    if (m_reapplyPending) {
         ReadOptionSection(m.settingsFile, m.settings);
         ApplyDecodeOptions();
-        ReapplyPending = false;
+        m_reapplyPending = false;
     }
     StreamInfo info{};
     if ((m.engine.open(m_currentPath.c_str(), &info) & 0xFFFF) == 0) {
@@ -95,11 +106,9 @@ void PlaybackController::OpenTrack(const std::string& path) {
                                kProgramCaption, MessageIcon::None);
         return;
     }
-    HasTrack = true;
+    m_hasTrack = true;
     FillTrackInfo(info);
-    SetupGuard = true;
     trackInfo.TrackLength = info.totalSeconds;
-    SetupGuard = false;
     RefreshDisplay(false);
     Play();
 }

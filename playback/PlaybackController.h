@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/MessageBoxes.h"
@@ -35,18 +36,23 @@ public:
 
     // The user stopped playback, or a track is being opened. While set, the
     // track watch does not advance to the next track.
-    bool IsStopped = true;
-    bool IsPaused = false;
+    bool IsStopped() const { return m_isStopped; }
+    bool IsPaused() const { return m_isPaused; }
     // A file was opened successfully since start; never cleared again.
-    bool HasTrack = false;
+    bool HasTrack() const { return m_hasTrack; }
     // Options were confirmed while a track played: the next OpenTrack
     // re-reads and applies the section "Option".
-    bool ReapplyPending = false;
-    // Raised around the volume start values and while TrackLength is set, so
-    // that the volume bar does not write to the engine then.
-    bool SetupGuard = false;
+    bool ReapplyPending() const { return m_reapplyPending; }
+    void ReapplyAtNextOpen() { m_reapplyPending = true; }
+    // Raised while the volume bars read their start values, so that they do
+    // not write to the engine then.
+    bool SetupGuard() const { return m_setupGuard; }
+    void WithSetupGuard(const std::function<void()>& step);
+    // The main window's set-up: stopped, and no track opened yet.
+    void ResetForWindowSetUp();
     // Loud spectrum steps since the last Play; the spectrum adds, the pet reads.
-    std::int32_t LoudCount = 0;
+    const std::int32_t& LoudCount() const { return m_loudCount; }
+    void CountLoudStep() { ++m_loudCount; }
     TrackInfo trackInfo;
 
     void Play() override;
@@ -81,6 +87,12 @@ private:
 
     Parts m;
     std::string m_currentPath;
+    bool m_isStopped = true;
+    bool m_isPaused = false;
+    bool m_hasTrack = false;
+    bool m_reapplyPending = false;
+    bool m_setupGuard = false;
+    std::int32_t m_loudCount = 0;
     bool m_wasPlaying = false;
 };
 

@@ -53,7 +53,7 @@ class EngineSpectrumBars : public ::testing::TestWithParam<int>,
 protected:
     EngineSpectrumBars()
     {
-        controller.IsStopped = false;
+        StartPlaying();
         analyzer.setWindow(kWindowOfTheMainWindow);
     }
 

@@ -109,8 +109,8 @@ TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
     EXPECT_EQ(calls[8].args, std::vector<int32_t>{1000});
     EXPECT_FALSE(engine.equalizer());
     EXPECT_EQ(frmMain.TimeView.interval(), 150);
-    EXPECT_TRUE(controller.IsStopped);
-    EXPECT_FALSE(controller.HasTrack);
+    EXPECT_TRUE(controller.IsStopped());
+    EXPECT_FALSE(controller.HasTrack());
     EXPECT_EQ(handOverEnabled, 1);
     EXPECT_EQ(frmMain.size(), QSize(224, 100));
     EXPECT_FALSE(frmMain.IsShaded);

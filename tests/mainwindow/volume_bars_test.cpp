@@ -196,13 +196,13 @@ TEST_F(VolumeBarsTest, ApplyVolumeSplitsTheVolumeByTheBalance) {
 }
 
 TEST_F(VolumeBarsTest, NothingIsSentWhileTheSetupGuardIsRaised) {
-    controller.SetupGuard = true;
-    bars.ApplyVolume();
-    bars.VolumeMouseDown();
-    EXPECT_TRUE(bars.VolumeMouseUp(5, 37));
-    EXPECT_EQ(bars.Volume, 50);
-    EXPECT_TRUE(Sends().empty());
-    controller.SetupGuard = false;
+    controller.WithSetupGuard([&] {
+        bars.ApplyVolume();
+        bars.VolumeMouseDown();
+        EXPECT_TRUE(bars.VolumeMouseUp(5, 37));
+        EXPECT_EQ(bars.Volume, 50);
+        EXPECT_TRUE(Sends().empty());
+    });
     bars.ApplyVolume();
     EXPECT_EQ(Sends(), (std::vector<Sent>{{50, 50}}));
 }

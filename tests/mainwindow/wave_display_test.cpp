@@ -100,7 +100,7 @@ class WaveDisplayTest : public ::testing::Test, protected testing::ControllerRig
 protected:
     WaveDisplayTest() {
         random.Seed(1);
-        controller.IsStopped = false;
+        StartPlaying();
     }
 
     // Each band's value in the first of its eight entries of the left array.
@@ -201,7 +201,7 @@ class DecayTest : public WaveDisplayTest, public ::testing::WithParamInterface<D
 // Full scale, then silence: bars fall by 20 % a tick and peaks by 5 % while
 // playing; by 30 % and 20 % while stopped.
 TEST_P(DecayTest, FullScaleThenSilenceFallsTickByTick) {
-    controller.IsStopped = GetParam().stopped;
+    StartPlayingOrStop(GetParam().stopped);
     std::vector<std::int32_t> bars, peaks;
     FeedAll(88);
     for (int tick = 0; tick < 6; ++tick) {
@@ -236,7 +236,7 @@ TEST_F(WaveDisplayTest, DecayRoundsHalvesToEven) {
                            Row{false, 0, 30, 0, 28},     // peak 28.5
                            Row{false, 0, 10, 0, 10},     // peak 9.5
                            Row{false, 0, 50, 0, 48}}) {  // peak 47.5
-        controller.IsStopped = row.stopped;
+        StartPlayingOrStop(row.stopped);
         display.BarLevels.fill(row.bar);
         display.PeakLevels.fill(row.peak);
         FeedAll(0);
@@ -260,7 +260,7 @@ TEST_F(WaveDisplayTest, SilenceDrawsNoBarAndTheDotsSettleInRow21) {
         std::int32_t bar, peak;
     };
     for (const Row& row : {Row{true, 1, 2}, Row{false, 2, 10}}) {
-        controller.IsStopped = row.stopped;
+        StartPlayingOrStop(row.stopped);
         FeedAll(88);
         display.SpectrumTick();
         FeedAll(40);
@@ -335,17 +335,17 @@ TEST_F(WaveDisplayTest, LoudCountAddsOncePerBandAfterFourteenRose) {
     for (const Row& row : {Row{13, 1, 1}, Row{0, 14, 1}, Row{14, 0, -2}, Row{28, 0, -2}}) {
         RandomGenerator fresh;
         WaveDisplay one(engine, controller, fresh, {wave, slime, strip, sheet});
-        controller.LoudCount = 5;
+        const std::int32_t before = controller.LoudCount();
         Bands values{};
         for (int k = row.firstRising; k < kBands; ++k) values[k] = 88;
         Feed(values);
         one.SpectrumTick();
-        EXPECT_EQ(controller.LoudCount, 5 + row.added) << row.firstRising;
+        EXPECT_EQ(controller.LoudCount(), before + row.added) << row.firstRising;
         EXPECT_EQ(one.SlimeY, row.slimeY) << row.firstRising;
 
         // The same input again rises nowhere.
         one.SpectrumTick();
-        EXPECT_EQ(controller.LoudCount, 5 + row.added) << row.firstRising;
+        EXPECT_EQ(controller.LoudCount(), before + row.added) << row.firstRising;
         EXPECT_EQ(one.SlimeY, -2);
     }
 }
@@ -458,14 +458,14 @@ TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
     FeedAll(88);
     display.SpectrumTick();
     FeedAll(60);
-    controller.IsPaused = true;
+    controller.Pause();
     engine.clearCalls();
     const auto bars = display.BarLevels, peaks = display.PeakLevels;
     const std::int32_t x = display.SlimeX, y = display.SlimeY;
     const std::uint8_t frame = display.SlimeFrame;
     const QImage waveBefore = display.picWave(), slimeBefore = display.PicSuraPlace(),
                  waveBack = display.picWaveBack(), slimeBack = display.PicSuraPlaceBack();
-    controller.LoudCount = 7;
+    const std::int32_t loudBefore = controller.LoudCount();
 
     const WaveBoxes changed = display.SpectrumTick();
     EXPECT_FALSE(changed.picWave);
@@ -476,7 +476,7 @@ TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
     EXPECT_EQ(display.SlimeX, x);
     EXPECT_EQ(display.SlimeY, y);
     EXPECT_EQ(display.SlimeFrame, frame);
-    EXPECT_EQ(controller.LoudCount, 7);
+    EXPECT_EQ(controller.LoudCount(), loudBefore);
     EXPECT_EQ(display.picWave(), waveBefore);
     EXPECT_EQ(display.picWaveBack(), waveBack);
     EXPECT_EQ(display.PicSuraPlace(), slimeBefore);

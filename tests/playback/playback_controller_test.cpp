@@ -100,8 +100,8 @@ TEST_P(TransitionTest, FollowsTheTable) {
     engine.clearCalls();
     Run(t.command);
     EXPECT_EQ(EngineState(), t.engineState);
-    EXPECT_EQ(controller.IsStopped, t.isStopped);
-    EXPECT_EQ(controller.IsPaused, t.isPaused);
+    EXPECT_EQ(controller.IsStopped(), t.isStopped);
+    EXPECT_EQ(controller.IsPaused(), t.isPaused);
     EXPECT_EQ(view.trackTimer, t.timer);
     EXPECT_EQ(Called("restart"), t.restartCalled);
 }
@@ -143,7 +143,7 @@ TEST_F(ControllerTest, OpenFillsTrackInfoAndPlaysFromTheStart) {
     playlist.AddEntry(a);
     controller.OpenTrack(a);
     EXPECT_EQ(controller.CurrentPath(), a);
-    EXPECT_TRUE(controller.HasTrack);
+    EXPECT_TRUE(controller.HasTrack());
     EXPECT_EQ(controller.trackInfo.UpperLine, "Artist A");
     EXPECT_EQ(controller.trackInfo.LowerLine, "Song A");
     EXPECT_EQ(controller.trackInfo.BitRateText, "160kbit");  // replaced by the playing rate
@@ -306,11 +306,11 @@ TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
 TEST_F(ControllerTest, OptionsConfirmedWhilePlayingWaitForTheNextOpen) {
     controller.OpenTrack(a);
     dir.Write("dor3_setting.ini", "[Option]\nreduction=2\nBitRate=48000\n");
-    controller.ReapplyPending = true;
+    controller.ReapplyAtNextOpen();
     EXPECT_EQ(engine.decodeOptions().reduction, 0);  // the playing track keeps the old ones
     controller.Stop();
     controller.Play();  // re-opens the current track with the new options
-    EXPECT_FALSE(controller.ReapplyPending);
+    EXPECT_FALSE(controller.ReapplyPending());
     EXPECT_EQ(engine.decodeOptions().reduction, 2);
     EXPECT_EQ(engine.decodeOptions().outputRate, 48000);
     EXPECT_EQ(settings.reduction, 2);
@@ -327,11 +327,12 @@ TEST_F(ControllerTest, PlayWithNothingOpenedStartsTheList) {
 TEST_F(ControllerTest, StopThenPlayStartsAgainAndResetsLoudCount) {
     controller.OpenTrack(a);
     engine.advance(20);
-    controller.LoudCount = 33;
+    for (int step = 0; step < 33; ++step) controller.CountLoudStep();
+    ASSERT_EQ(controller.LoudCount(), 33);
     controller.Stop();
     controller.Play();
     EXPECT_EQ(EngineSeconds(), 0);
-    EXPECT_EQ(controller.LoudCount, 0);
+    EXPECT_EQ(controller.LoudCount(), 0);
 }
 
 }  // namespace

@@ -26,6 +26,20 @@ struct PlaybackRig {
 struct ControllerRig : PlaybackRig {
     FakePlaybackView view;
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+
+    // Brings the controller where a test needs it the way a user would: a
+    // track opened and playing, or stopped by the user.
+    void StartPlaying() {
+        const std::string path = dir.Write("playing.mp3", "");
+        engine.addFile(path, StreamInfo{});
+        controller.OpenTrack(path);
+    }
+    void StartPlayingOrStop(bool stopped) {
+        if (stopped)
+            controller.Stop();
+        else
+            StartPlaying();
+    }
 };
 
 }  // namespace korimba::testing
