@@ -100,11 +100,6 @@ void FrmMain::WindowSetUp() {
     m.engine.setEndNotice([this] { QueueTrackEndWatch(); });
     m.controller.RefreshDisplay(false);
 
-    m_wave->SlimeX = 60;
-    m_wave->SlimeY = 0;
-    m_wave->SlimeFrame = 0;
-    m_wave->SlimeLook = 0;
-
     PlaceWindow();
     m.enableHandOver();
     if (m.settingsFile.ReadWindowShade()) ShadeAtStart();

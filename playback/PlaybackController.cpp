@@ -10,7 +10,21 @@ namespace korimba {
 
 namespace {
 
+// What the engine's record says of a PCM WAV file, in both its texts.
 constexpr const char* kWavePcm = "WAVE_FORMAT_PCM";
+
+// The texts of the title display and the messages, as the user sees them.
+constexpr const char* kKbitSuffix = "kbit";
+constexpr const char* kBitPerSecondSuffix = "bit/s";
+constexpr const char* kKilohertzSuffix = " kHz";
+constexpr const char* kVariableBitRateText = "VBR形式";
+constexpr const char* kStereoText = "stereo";
+constexpr const char* kMonoText = "mono";
+constexpr const char* kNoTitleText = "No Title";
+constexpr const char* kNoArtistText = "-";
+constexpr const char* kOpenErrorPrefix = "ErrNo : ";
+constexpr const char* kOpenErrorSuffix = " Open Error";
+constexpr const char* kOptionsRefusedText = "error";
 
 std::string FieldText(const char* field, std::size_t size) { return std::string(field, size); }
 
@@ -23,7 +37,7 @@ std::int32_t PlaybackController::RefreshDisplay(bool partial) {
         m.view.SetTrackTimerEnabled(false);
         m.view.SetTimeViewEnabled(true);
     } else if (state == kStatePlaying) {
-        trackInfo.BitRateText = std::to_string(m.engine.getPlayBitRate()) + "kbit";
+        trackInfo.BitRateText = std::to_string(m.engine.getPlayBitRate()) + kKbitSuffix;
     }
     m.view.DrawTitle(position, partial);
     trackInfo.TrackPosition = position;
@@ -102,7 +116,7 @@ void PlaybackController::OpenTrack(const std::string& path) {
     }
     StreamInfo info{};
     if ((m.engine.open(m_currentPath.c_str(), &info) & 0xFFFF) == 0) {
-        m.messages.ShowMessage("ErrNo : " + std::to_string(m.engine.getLastErrorNo()) + " Open Error",
+        m.messages.ShowMessage(kOpenErrorPrefix + std::to_string(m.engine.getLastErrorNo()) + kOpenErrorSuffix,
                                kProgramCaption, MessageIcon::None);
         return;
     }
@@ -117,18 +131,18 @@ void PlaybackController::FillTrackInfo(const StreamInfo& info) {
     const std::string title = FieldText(info.title, sizeof info.title);
     const std::string artist = FieldText(info.artist, sizeof info.artist);
     if (CutAtZero(title) == kWavePcm && CutAtZero(artist) == kWavePcm)
-        trackInfo.BitRateText = std::to_string(info.bitRate) + "bit/s";
+        trackInfo.BitRateText = std::to_string(info.bitRate) + kBitPerSecondSuffix;
     else
-        trackInfo.BitRateText = info.bitRate == 0 ? "VBR形式" : std::to_string(info.bitRate) + "kbit";
-    trackInfo.ChannelText = info.channels == 2 ? "stereo" : "mono";
+        trackInfo.BitRateText = info.bitRate == 0 ? kVariableBitRateText : std::to_string(info.bitRate) + kKbitSuffix;
+    trackInfo.ChannelText = info.channels == 2 ? kStereoText : kMonoText;
     trackInfo.LowerLine = CleanText(std::string(title));
-    if (trackInfo.LowerLine.empty()) trackInfo.LowerLine = "No Title";
+    if (trackInfo.LowerLine.empty()) trackInfo.LowerLine = kNoTitleText;
     trackInfo.UpperLine = CleanText(std::string(artist));
-    if (trackInfo.UpperLine.empty()) trackInfo.UpperLine = "-";
+    if (trackInfo.UpperLine.empty()) trackInfo.UpperLine = kNoArtistText;
     // Whole kHz rounded down: 44100 shows as 44, 22050 as 22.
     const std::int32_t rate = info.samplingRate;
     const std::int32_t kilohertz = rate >= 0 ? rate / 1000 : -((-rate + 999) / 1000);
-    trackInfo.SampleRateText = std::to_string(kilohertz) + " kHz";
+    trackInfo.SampleRateText = std::to_string(kilohertz) + kKilohertzSuffix;
 }
 
 void PlaybackController::OpenFiles(FileDialogs& dialogs) {
@@ -154,7 +168,7 @@ void PlaybackController::OpenFiles(FileDialogs& dialogs) {
 void PlaybackController::ApplyDecodeOptions() {
     const DecoderOptions options{m.settings.reduction, m.settings.monoOutput, m.settings.outputRate};
     if (m.engine.setDecodeOption(&options) == 0)
-        m.messages.ShowMessage("error", kProgramCaption, MessageIcon::None);
+        m.messages.ShowMessage(kOptionsRefusedText, kProgramCaption, MessageIcon::None);
     m.engine.setFadeIn(m.settings.fadeIn);
     m.engine.setFadeOut(m.settings.fadeOut);
     m.cdDrives.cdIndex = CdIndexOf(m.settings.cdDrive);
