@@ -63,8 +63,7 @@ int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               std::chrono::milliseconds staleLockAge) {
     const TitleMarker marker(scope, kFrmDummyTitle);
     OwnLockFile lock;
-    if (!TakeLockFile(paths.lockPath, lock, random, staleLockAge))
-        return EXIT_FAILURE;
+    if (!TakeLockFile(paths.lockPath, lock, random, staleLockAge)) return EXIT_FAILURE;
     std::string lines;
     for (const std::string& name : commandNames) {
         lines += LongPathOf(name);

@@ -69,7 +69,8 @@ SplitLines SplitAtLineEnds(std::string_view content, std::size_t maxLines) {
             break;
         }
         split.lines.emplace_back(content.substr(start, end - start));
-        const bool crLf = content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n';
+        const bool crLf =
+            content[end] == '\r' && end + 1 < content.size() && content[end + 1] == '\n';
         start = end + (crLf ? 2 : 1);
     }
     split.restStart = start;
@@ -167,8 +168,8 @@ std::optional<std::vector<std::string>> TakeListLines(const std::string& path,
         const std::string_view rest = std::string_view(*content).substr(split.restStart);
         // Replaced through a new file: a sender waiting for the flock of the
         // old one then sees that it is gone and appends to the new one.
-        const bool consumed = rest.empty() ? ::unlink(path.c_str()) == 0
-                                           : WriteFileAtomically(path, rest);
+        const bool consumed =
+            rest.empty() ? ::unlink(path.c_str()) == 0 : WriteFileAtomically(path, rest);
         if (consumed) taken = std::move(split.lines);
     }
     ::close(fd);

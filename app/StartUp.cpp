@@ -76,7 +76,8 @@ struct Player {
     FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
                      [this] { frmCenter->TimGetFile.start(); }, [this] { ShowAbout(); },
                      EndProcessNow}};
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
     PetKeeper pet{{controller.trackInfo.TrackLength, controller.trackInfo.BitRateText,
                    controller.LoudCount(), paths.petPath, random}};
     QPointer<frmAbout> about;

@@ -19,7 +19,8 @@ namespace korimba::bench {
 // Starts command (found on PATH) with this process's environment plus
 // extraEnv ("NAME=value" each), which replaces variables of the same name;
 // ends the benchmark when it cannot.
-inline pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& extraEnv) {
+inline pid_t Spawn(const std::vector<std::string>& command,
+                   const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = extraEnv;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;

@@ -29,8 +29,7 @@ namespace {
 
 constexpr int kRuns = 3;
 
-std::string workFolder()
-{
+std::string workFolder() {
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path folder =
         std::filesystem::path(tmp ? tmp : "/tmp") / "korimba-engine-bench";
@@ -38,17 +37,12 @@ std::string workFolder()
     return folder.string();
 }
 
-bool run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
-}
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // Ten minutes of chords and noise, like busy music, at 128 kbit/s.
-std::string longFile(const std::string& folder)
-{
+std::string longFile(const std::string& folder) {
     const std::string mp3 = folder + "/long128.mp3";
-    if (std::filesystem::exists(mp3))
-        return mp3;
+    if (std::filesystem::exists(mp3)) return mp3;
     const std::string wav = folder + "/long.wav";
     if (!run("sox -n -r 44100 -c 2 -b 16 " + wav +
              " synth 600 sine 220 sine 330 synth 600 pinknoise mix gain -8 tremolo 3 40") ||
@@ -60,8 +54,7 @@ std::string longFile(const std::string& folder)
     return mp3;
 }
 
-std::vector<std::string> shortFiles(const std::string& folder)
-{
+std::vector<std::string> shortFiles(const std::string& folder) {
     std::vector<std::string> files;
     const char* kinds[][2] = {{"short_cbr.mp3", "-b 128 --cbr"},
                               {"short_vbr.mp3", "-V 2"},
@@ -76,13 +69,9 @@ std::vector<std::string> shortFiles(const std::string& folder)
     return files;
 }
 
-double seconds(Clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double bestOf(const std::function<void()>& work)
-{
+double bestOf(const std::function<void()>& work) {
     double best = 1e9;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Clock::now();
@@ -93,8 +82,7 @@ double bestOf(const std::function<void()>& work)
 }
 
 // Decodes the whole file through the engine's pipeline as fast as it goes.
-void decodeAll(const std::string& path, int outputRate, bool equalizer)
-{
+void decodeAll(const std::string& path, int outputRate, bool equalizer) {
     OpenedStream opened = openStream(path, DecoderOptions{0, 0, outputRate});
     if (!opened.decoder) {
         std::fprintf(stderr, "engine_bench: cannot open %s\n", path.c_str());
@@ -102,23 +90,21 @@ void decodeAll(const std::string& path, int outputRate, bool equalizer)
     }
     DecodePipeline pipeline(std::move(opened.decoder), outputRate, 0);
     if (equalizer)
-        pipeline.setEqualizer(std::array<int32_t, kEqualizerBands>{60, 40, 20, 10, -20, -20, 10, 20, 40, 60});
+        pipeline.setEqualizer(
+            std::array<int32_t, kEqualizerBands>{60, 40, 20, 10, -20, -20, 10, 20, 40, 60});
     std::vector<float> block;
     volatile float sink = 0;
-    while (pipeline.next(block))
-        sink = sink + block[0];
+    while (pipeline.next(block)) sink = sink + block[0];
 }
 
-double cpuSeconds()
-{
+double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long residentKb()
-{
+long residentKb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
@@ -126,10 +112,8 @@ long residentKb()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void playToEnd(const std::string& path)
-{
-    if ((vbmp3_open(path.c_str(), nullptr) & 0xffff) == 0)
-        return;
+void playToEnd(const std::string& path) {
+    if ((vbmp3_open(path.c_str(), nullptr) & 0xffff) == 0) return;
     vbmp3_play();
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (vbmp3_getState(nullptr) != kStateStopped && Clock::now() < deadline)
@@ -138,8 +122,7 @@ void playToEnd(const std::string& path)
 
 }  // namespace
 
-int main()
-{
+int main() {
     const std::string folder = workFolder();
     const std::string file = longFile(folder);
 
@@ -171,8 +154,7 @@ int main()
     vbmp3_init();
     playToEnd(files[0]);
     const long afterFirst = residentKb();
-    for (int i = 1; i < 200; ++i)
-        playToEnd(files[size_t(i) % files.size()]);
+    for (int i = 1; i < 200; ++i) playToEnd(files[size_t(i) % files.size()]);
     const long afterAll = residentKb();
     vbmp3_free();
     std::printf("rss_growth_kb=%ld\n", afterAll - afterFirst);

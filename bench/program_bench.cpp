@@ -162,7 +162,8 @@ int main(int argc, char* argv[]) {
     const std::string program = fs::absolute(argv[1]).string();
     const std::string tone = fs::absolute(argv[2]).string();
 
-    const pid_t xvfb = Spawn({"Xvfb", kDisplay, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    const pid_t xvfb =
+        Spawn({"Xvfb", kDisplay, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
     Display* display = nullptr;
     for (int i = 0; i < 200 && !display; ++i) {
         std::this_thread::sleep_for(20ms);

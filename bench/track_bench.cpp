@@ -64,8 +64,8 @@ std::string Tone(int hz) {
     const std::string base = (folder / ("tone_" + std::to_string(hz))).string();
     if (fs::exists(base + ".mp3")) return base + ".mp3";
     const std::string make = "sox -n -r 44100 -c 2 -b 16 " + base + ".wav synth 1.5 sine " +
-                             std::to_string(hz) + " gain -6 && lame --quiet -b 128 --cbr " +
-                             base + ".wav " + base + ".mp3";
+                             std::to_string(hz) + " gain -6 && lame --quiet -b 128 --cbr " + base +
+                             ".wav " + base + ".mp3";
     if (std::system(make.c_str()) != 0) {
         std::fprintf(stderr, "cannot make the tones (sox, lame)\n");
         std::exit(1);
@@ -80,10 +80,9 @@ double GapMs(const std::string& program, const std::string& first, const std::st
     // The capture is read at the tracks' own rate.
     std::ofstream(folder.path + "/dor3_setting.ini") << "[Option]\r\nBitRate=" << kRate << "\r\n";
     const std::string capture = folder.path + "/capture.raw";
-    const pid_t player = bench::Spawn(
-        {folder.program(), first, second},
-        {folder.runtimeEnv(), "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=disk",
-         "SDL_DISKAUDIOFILE=" + capture});
+    const pid_t player = bench::Spawn({folder.program(), first, second},
+                                      {folder.runtimeEnv(), "QT_QPA_PLATFORM=offscreen",
+                                       "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture});
     std::this_thread::sleep_for(bothTracks + 1000ms);  // start-up, both tracks
     bench::Stop(player);
     return FirstGapMs(capture);

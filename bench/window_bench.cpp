@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Skin& skin = LoadSkin();
     WaveDisplay display(engine, controller, random,
-                            {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
+                        {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
 
     std::vector<double> ms;
     ms.reserve(kTicks);

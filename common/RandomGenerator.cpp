@@ -10,8 +10,6 @@ void RandomGenerator::SeedFromClock() {
         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
-double RandomGenerator::NextUnit() {
-    return static_cast<double>(m_engine() >> 11) * 0x1.0p-53;
-}
+double RandomGenerator::NextUnit() { return static_cast<double>(m_engine() >> 11) * 0x1.0p-53; }
 
 }  // namespace korimba

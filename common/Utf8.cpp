@@ -12,15 +12,16 @@ std::size_t ValidSequenceAt(std::string_view text, std::size_t pos) {
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
     if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0) low = 0xA0;       // no overlong forms
-        if (lead == 0xED) high = 0x9F;      // no surrogates
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;      // nothing above U+10FFFF
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     } else {
         return 0;
     }
@@ -56,8 +57,7 @@ std::size_t CharCount(std::string_view text) {
 
 std::string_view FirstChars(std::string_view text, std::size_t maxChars) {
     std::size_t pos = 0;
-    for (std::size_t n = 0; n < maxChars && pos < text.size(); ++n)
-        pos += CharLengthAt(text, pos);
+    for (std::size_t n = 0; n < maxChars && pos < text.size(); ++n) pos += CharLengthAt(text, pos);
     return text.substr(0, pos);
 }
 

@@ -7,8 +7,8 @@
 namespace korimba {
 
 // Text inside the program is UTF-8 in std::string. A "character" of the
-// settings file, the command line and the splitter is one code point; a byte that starts no valid sequence
-// counts as one character of its own, so damaged text is still measured.
+// settings file, the command line and the splitter is one code point; a byte that starts no valid
+// sequence counts as one character of its own, so damaged text is still measured.
 
 bool IsValidUtf8(std::string_view text);
 

@@ -46,9 +46,9 @@ std::int16_t clsParseString::DoParse(const std::string& Strg, const std::string&
         while (end < length && !isDelimiterAt(end)) ++end;
         const long pieceLength = position > length ? 0 : end - (position - 1);
         StrArray[count] = pieceLength == 0
-            ? std::string()
-            : std::string(strg.substr(offsets[position - 1],
-                                      offsets[end] - offsets[position - 1]));
+                              ? std::string()
+                              : std::string(strg.substr(offsets[position - 1],
+                                                        offsets[end] - offsets[position - 1]));
 
         position += pieceLength + 1;
         ++count;

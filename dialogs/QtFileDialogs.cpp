@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kEveryFile = "*.*";
 constexpr int kSingleFileFlags = CdlClass::kHideReadOnly | CdlClass::kNoChangeDir;
-constexpr int kMultiFileFlags = kSingleFileFlags | CdlClass::kAllowMultiSelect | CdlClass::kExplorer;
+constexpr int kMultiFileFlags =
+    kSingleFileFlags | CdlClass::kAllowMultiSelect | CdlClass::kExplorer;
 
 }  // namespace
 

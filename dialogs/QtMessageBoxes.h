@@ -7,14 +7,16 @@ namespace korimba {
 // Message boxes shown with Qt: the text, the caption and an OK button.
 class QtMessageBoxes : public MessageBoxes {
 public:
-    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    void ShowMessage(const std::string& text, const std::string& caption,
+                     MessageIcon icon) override;
 };
 
 // For a process without windows (a second instance handing its files
 // over): the message goes to standard error.
 class StderrMessageBoxes : public MessageBoxes {
 public:
-    void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+    void ShowMessage(const std::string& text, const std::string& caption,
+                     MessageIcon icon) override;
 };
 
 }  // namespace korimba

@@ -20,8 +20,7 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
       m_decoded(m_decoder->format()),
       m_outputRate(outputRate > 0 ? outputRate : m_decoded.rate),
       m_equalizer(m_outputRate, m_decoded.channels),
-      m_endFadeFrames(endFadeFrames)
-{
+      m_endFadeFrames(endFadeFrames) {
     if (m_outputRate != m_decoded.rate) {
         m_resampler = std::make_unique<Resampler>(m_decoded.rate, m_outputRate, m_decoded.channels);
         // Resampling is about as much work as decoding: give decoding a core
@@ -29,54 +28,48 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
         m_decoder = std::make_unique<ReadAheadDecoder>(std::move(m_decoder));
     }
     m_decodeBuffer.resize(kDecodeFrames * static_cast<size_t>(m_decoded.channels));
-    if (m_resampler)
-        m_resampled.resize(kResampledFrames * static_cast<size_t>(m_decoded.channels));
+    if (m_resampler) m_resampled.resize(kResampledFrames * static_cast<size_t>(m_decoded.channels));
 }
 
-void DecodePipeline::setEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands)
-{
+void DecodePipeline::setEqualizer(
+    const std::optional<std::array<int32_t, kEqualizerBands>>& bands) {
     m_equalizer.setBands(bands ? &*bands : nullptr);
 }
 
-void DecodePipeline::widen(const float* in, size_t frames, std::vector<float>& stereo) const
-{
+void DecodePipeline::widen(const float* in, size_t frames, std::vector<float>& stereo) const {
     if (m_decoded.channels == 2) {
         stereo.assign(in, in + frames * 2);
         return;
     }
     stereo.resize(frames * 2);
-    for (size_t i = 0; i < frames; ++i)
-        stereo[2 * i] = stereo[2 * i + 1] = in[i];
+    for (size_t i = 0; i < frames; ++i) stereo[2 * i] = stereo[2 * i + 1] = in[i];
 }
 
 // One block of processed stereo frames; false when the decoder has ended and
 // the resampler is flushed.
-bool DecodePipeline::decodeBlock(std::vector<float>& stereo)
-{
+bool DecodePipeline::decodeBlock(std::vector<float>& stereo) {
     float* audio = m_decodeBuffer.data();
     size_t frames = 0;
     if (!m_resampler) {
         frames = m_decoder->read(audio, kDecodeFrames);
-        if (frames == 0)
-            return false;
+        if (frames == 0) return false;
     } else {
-        if (!m_resampler->valid())
-            return false;
+        if (!m_resampler->valid()) return false;
         if (m_pendingFrames == 0 && !m_decoderDone) {
             m_pendingFrames = m_decoder->read(m_decodeBuffer.data(), kDecodeFrames);
             m_pendingStart = 0;
             m_decoderDone = m_pendingFrames == 0;
         }
-        const float* in = m_decoderDone
-            ? nullptr
-            : m_decodeBuffer.data() + m_pendingStart * static_cast<size_t>(m_decoded.channels);
+        const float* in =
+            m_decoderDone
+                ? nullptr
+                : m_decodeBuffer.data() + m_pendingStart * static_cast<size_t>(m_decoded.channels);
         size_t used = 0;
-        frames = m_resampler->process(in, m_pendingFrames, used, m_resampled.data(),
-                                      kResampledFrames);
+        frames =
+            m_resampler->process(in, m_pendingFrames, used, m_resampled.data(), kResampledFrames);
         m_pendingStart += used;
         m_pendingFrames -= used;
-        if (frames == 0 && m_decoderDone)
-            return false;
+        if (frames == 0 && m_decoderDone) return false;
         audio = m_resampled.data();
     }
     m_equalizer.process(audio, frames);
@@ -84,14 +77,11 @@ bool DecodePipeline::decodeBlock(std::vector<float>& stereo)
     return true;
 }
 
-bool DecodePipeline::next(std::vector<float>& out)
-{
-    if (m_finished)
-        return false;
+bool DecodePipeline::next(std::vector<float>& out) {
+    if (m_finished) return false;
     if (m_endFadeFrames == 0) {
         while (decodeBlock(out)) {
-            if (!out.empty())
-                return true;
+            if (!out.empty()) return true;
         }
         m_finished = true;
         return false;

@@ -7,7 +7,7 @@ namespace korimba::engine {
 namespace {
 
 constexpr std::array<double, kEqualizerBands> kCentreHz = {60,   170,  310,   600,   1000,
-                                                          3000, 6000, 12000, 14000, 16000};
+                                                           3000, 6000, 12000, 14000, 16000};
 constexpr double kQ = 1.41;
 constexpr double kMaxDb = 12.0;
 constexpr int kMaxBandValue = 128;
@@ -18,31 +18,25 @@ constexpr float kGlideDbPerBlock = 0.75f;
 
 }  // namespace
 
-Equalizer::Equalizer(int rate, int channels) : m_rate(rate), m_channels(std::min(channels, 2))
-{
+Equalizer::Equalizer(int rate, int channels) : m_rate(rate), m_channels(std::min(channels, 2)) {
     while (m_activeBands < kEqualizerBands && kCentreHz[m_activeBands] < rate / 2.0)
         ++m_activeBands;
 }
 
-void Equalizer::setBands(const std::array<int32_t, kEqualizerBands>* bands)
-{
+void Equalizer::setBands(const std::array<int32_t, kEqualizerBands>* bands) {
     for (int i = 0; i < kEqualizerBands; ++i)
         m_targetDb[i] = bands ? float((*bands)[i] * kMaxDb / kMaxBandValue) : 0.0f;
-    if (gliding())
-        m_bypassed = false;
+    if (gliding()) m_bypassed = false;
 }
 
-bool Equalizer::gliding() const
-{
+bool Equalizer::gliding() const {
     for (int i = 0; i < m_activeBands; ++i) {
-        if (m_gainDb[i] != m_targetDb[i])
-            return true;
+        if (m_gainDb[i] != m_targetDb[i]) return true;
     }
     return false;
 }
 
-void Equalizer::updateCoefficients(int band)
-{
+void Equalizer::updateCoefficients(int band) {
     // Peaking filter of the Audio EQ Cookbook (R. Bristow-Johnson).
     const double a = std::pow(10.0, m_gainDb[band] / 40.0);
     const double w0 = 2.0 * M_PI * kCentreHz[band] / m_rate;
@@ -61,8 +55,7 @@ void Equalizer::updateCoefficients(int band)
 // vector, the filter memory held in registers.
 template <int First, int Count, typename Coefficients, typename State>
 [[gnu::always_inline]] inline void filterBands(const Coefficients& coefficients, State& state,
-                                               float* frames, size_t count, size_t channels)
-{
+                                               float* frames, size_t count, size_t channels) {
     using Pair = float __attribute__((vector_size(16)));
     Pair z1[Count];
     Pair z2[Count];
@@ -83,8 +76,7 @@ template <int First, int Count, typename Coefficients, typename State>
             x = y;
         }
         frame[0] = x[0];
-        if (channels == 2)
-            frame[1] = x[1];
+        if (channels == 2) frame[1] = x[1];
     }
     for (int b = 0; b < Count; ++b) {
         state[First + b].z1[0] = z1[b][0];
@@ -99,20 +91,17 @@ template <int First, int Count, typename Coefficients, typename State>
 // multiply-add get a build of their own that uses it. Defined before its
 // first call, which clang requires of a function with clones.
 __attribute__((target_clones("fma", "default"))) void Equalizer::filter(float* frames,
-                                                                         size_t count)
-{
+                                                                        size_t count) {
     const size_t channels = static_cast<size_t>(m_channels);
     filterBands<0, 10>(m_coefficients, m_state, frames, count, channels);
 }
 
-void Equalizer::process(float* frames, size_t count)
-{
+void Equalizer::process(float* frames, size_t count) {
     const size_t channels = static_cast<size_t>(m_channels);
     for (size_t start = 0; start < count && !m_bypassed; start += kGlideBlock) {
         if (!gliding()) {
             bool flat = true;
-            for (int b = 0; b < m_activeBands; ++b)
-                flat = flat && m_gainDb[b] == 0.0f;
+            for (int b = 0; b < m_activeBands; ++b) flat = flat && m_gainDb[b] == 0.0f;
             if (flat) {
                 m_bypassed = true;
                 m_state = {};
@@ -122,12 +111,10 @@ void Equalizer::process(float* frames, size_t count)
             return;
         }
         for (int b = 0; b < m_activeBands; ++b) {
-            if (m_gainDb[b] == m_targetDb[b])
-                continue;
-            m_gainDb[b] += std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerBlock,
-                                      kGlideDbPerBlock);
-            if (std::fabs(m_targetDb[b] - m_gainDb[b]) < 1e-4f)
-                m_gainDb[b] = m_targetDb[b];
+            if (m_gainDb[b] == m_targetDb[b]) continue;
+            m_gainDb[b] +=
+                std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerBlock, kGlideDbPerBlock);
+            if (std::fabs(m_targetDb[b] - m_gainDb[b]) < 1e-4f) m_gainDb[b] = m_targetDb[b];
             updateCoefficients(b);
         }
         filter(frames + start * channels, std::min(count - start, kGlideBlock));

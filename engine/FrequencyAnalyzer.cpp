@@ -20,23 +20,15 @@ constexpr double kValueSpacingHz = kTopHz / kSpectrumSize;
 constexpr double kWeightingFromHz = 100;
 
 // The weighting as a factor on the magnitude.
-double weighting(double hz)
-{
-    return std::sqrt(std::max(hz, kWeightingFromHz) / kWeightingFromHz);
-}
+double weighting(double hz) { return std::sqrt(std::max(hz, kWeightingFromHz) / kWeightingFromHz); }
 
-double windowValue(FftWindow window, int n, int frames)
-{
+double windowValue(FftWindow window, int n, int frames) {
     const double x = 2.0 * M_PI * n / (frames - 1);
     switch (window) {
-    case FftWindow::Rectangular:
-        return 1.0;
-    case FftWindow::Hann:
-        return 0.5 - 0.5 * std::cos(x);
-    case FftWindow::Hamming:
-        return 0.54 - 0.46 * std::cos(x);
-    case FftWindow::Blackman:
-        return 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
+    case FftWindow::Rectangular: return 1.0;
+    case FftWindow::Hann: return 0.5 - 0.5 * std::cos(x);
+    case FftWindow::Hamming: return 0.54 - 0.46 * std::cos(x);
+    case FftWindow::Blackman: return 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
     case FftWindow::BlackmanHarris:
         return 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) -
                0.01168 * std::cos(3 * x);
@@ -46,35 +38,25 @@ double windowValue(FftWindow window, int n, int frames)
 
 }  // namespace
 
-FrequencyAnalyzer::FrequencyAnalyzer()
-{
-    for (int k = 0; k < kSpectrumSize; ++k)
-        m_weighting[k] = float(weighting(k * kValueSpacingHz));
+FrequencyAnalyzer::FrequencyAnalyzer() {
+    for (int k = 0; k < kSpectrumSize; ++k) m_weighting[k] = float(weighting(k * kValueSpacingHz));
 }
 
-FrequencyAnalyzer::~FrequencyAnalyzer()
-{
-    kiss_fftr_free(m_fft);
-}
+FrequencyAnalyzer::~FrequencyAnalyzer() { kiss_fftr_free(m_fft); }
 
-bool FrequencyAnalyzer::setWindow(int32_t window)
-{
-    if (window < 0 || window > static_cast<int32_t>(FftWindow::BlackmanHarris))
-        return false;
+bool FrequencyAnalyzer::setWindow(int32_t window) {
+    if (window < 0 || window > static_cast<int32_t>(FftWindow::BlackmanHarris)) return false;
     m_windowKind = static_cast<FftWindow>(window);
     m_rate = 0;
     return true;
 }
 
-void FrequencyAnalyzer::prepare(int rate)
-{
-    if (rate == m_rate)
-        return;
+void FrequencyAnalyzer::prepare(int rate) {
+    if (rate == m_rate) return;
     m_rate = rate;
     m_frames = std::clamp(static_cast<int>(std::lround(rate / kValueSpacingHz)), 2, kHistoryFrames);
     m_fftSize = 2;
-    while (m_fftSize < 2 * m_frames)
-        m_fftSize *= 2;
+    while (m_fftSize < 2 * m_frames) m_fftSize *= 2;
     kiss_fftr_free(m_fft);
     m_fft = kiss_fftr_alloc(m_fftSize, 0, nullptr, nullptr);
     m_input.assign(static_cast<size_t>(m_fftSize), 0.0f);
@@ -89,16 +71,14 @@ void FrequencyAnalyzer::prepare(int rate)
 }
 
 void FrequencyAnalyzer::analyze(const std::array<float, kHistoryFrames * 2>& history, int rate,
-                               int32_t* left, int32_t* right)
-{
+                                int32_t* left, int32_t* right) {
     prepare(rate);
     analyzeChannel(history, 0, left);
     analyzeChannel(history, 1, right);
 }
 
 void FrequencyAnalyzer::analyzeChannel(const std::array<float, kHistoryFrames * 2>& history,
-                                      int channel, int32_t* out)
-{
+                                       int channel, int32_t* out) {
     const int first = kHistoryFrames - m_frames;
     for (int n = 0; n < m_frames; ++n)
         m_input[n] = history[2 * (first + n) + channel] * m_window[n];
@@ -118,8 +98,7 @@ void FrequencyAnalyzer::analyzeChannel(const std::array<float, kHistoryFrames * 
         const double magnitude = ((1 - part) * std::hypot(bins[below].r, bins[below].i) +
                                   part * std::hypot(bins[above].r, bins[above].i)) /
                                  m_fullScale * m_weighting[k];
-        const double value =
-            magnitude > 0 ? kFullScaleValue + 20.0 * std::log10(magnitude) : 0.0;
+        const double value = magnitude > 0 ? kFullScaleValue + 20.0 * std::log10(magnitude) : 0.0;
         out[k] = std::clamp(static_cast<int32_t>(std::lround(value)), 0, kMaxValue);
     }
 }

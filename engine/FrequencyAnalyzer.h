@@ -22,7 +22,13 @@ struct kiss_fftr_state;
 
 namespace korimba::engine {
 
-enum class FftWindow : int32_t { Rectangular = 0, Hann = 1, Hamming = 2, Blackman = 3, BlackmanHarris = 4 };
+enum class FftWindow : int32_t {
+    Rectangular = 0,
+    Hann = 1,
+    Hamming = 2,
+    Blackman = 3,
+    BlackmanHarris = 4
+};
 
 class FrequencyAnalyzer {
 public:
@@ -44,12 +50,12 @@ private:
                         int32_t* out);
 
     FftWindow m_windowKind = FftWindow::Hann;
-    int m_rate = 0;  // what the fields below are made for; 0: nothing yet
+    int m_rate = 0;    // what the fields below are made for; 0: nothing yet
     int m_frames = 0;  // analysed frames, the most recent of the history
     int m_fftSize = 0;
     kiss_fftr_state* m_fft = nullptr;
     std::vector<float> m_window;
-    float m_fullScale = 1;  // bin magnitude of a full-scale sine
+    float m_fullScale = 1;                           // bin magnitude of a full-scale sine
     std::array<float, kSpectrumSize> m_weighting{};  // factor on each value's magnitude
     std::vector<float> m_input;
     std::vector<float> m_output;  // complex bins, interleaved re/im

@@ -13,15 +13,11 @@ namespace {
 // before it pads a gap with silence.
 constexpr auto kCaptureWaitLimit = std::chrono::milliseconds(500);
 
-float stepFor(int frames)
-{
-    return 1.0f / float(std::max(frames, 1));
-}
+float stepFor(int frames) { return 1.0f / float(std::max(frames, 1)); }
 
 }  // namespace
 
-void Mixer::start(uint32_t generation, int fadeInFrames, bool waitForData)
-{
+void Mixer::start(uint32_t generation, int fadeInFrames, bool waitForData) {
     m_phase = Phase::Playing;
     m_waitForData = waitForData;
     m_envelope = 0;
@@ -36,39 +32,31 @@ void Mixer::start(uint32_t generation, int fadeInFrames, bool waitForData)
     publish();
 }
 
-void Mixer::pause(int rampFrames)
-{
-    if (m_phase != Phase::Playing)
-        return;
+void Mixer::pause(int rampFrames) {
+    if (m_phase != Phase::Playing) return;
     m_phase = Phase::Pausing;
     m_envelopeStep = -stepFor(rampFrames);
 }
 
-void Mixer::resume(int fadeInFrames)
-{
-    if (m_phase != Phase::Pausing && m_phase != Phase::Paused)
-        return;
+void Mixer::resume(int fadeInFrames) {
+    if (m_phase != Phase::Pausing && m_phase != Phase::Paused) return;
     m_phase = Phase::Playing;
     m_envelopeStep = stepFor(fadeInFrames);
     m_local.silent = false;
 }
 
-void Mixer::stop(int rampFrames)
-{
-    if (m_phase == Phase::Idle)
-        return;
+void Mixer::stop(int rampFrames) {
+    if (m_phase == Phase::Idle) return;
     m_phase = m_phase == Phase::Paused ? Phase::Idle : Phase::Stopping;
     m_envelopeStep = -stepFor(rampFrames);
 }
 
-void Mixer::keepRampTail(int maxFrames)
-{
-    if (m_phase != Phase::Stopping)
-        return;
+void Mixer::keepRampTail(int maxFrames) {
+    if (m_phase != Phase::Stopping) return;
     m_phase = Phase::Idle;
     const auto rampLeft = static_cast<size_t>(std::ceil(m_envelope / -m_envelopeStep));
-    const size_t frames = std::min({rampLeft, static_cast<size_t>(std::max(maxFrames, 0)),
-                                    m_ring.availableFrames()});
+    const size_t frames =
+        std::min({rampLeft, static_cast<size_t>(std::max(maxFrames, 0)), m_ring.availableFrames()});
     const size_t kept = m_tail.size() - m_tailPlayed * 2;
     m_tail.erase(m_tail.begin(), m_tail.begin() + static_cast<long>(m_tailPlayed * 2));
     m_tailPlayed = 0;
@@ -81,28 +69,21 @@ void Mixer::keepRampTail(int maxFrames)
     m_envelope = 0;
 }
 
-void Mixer::setVolume(float leftGain, float rightGain)
-{
-    m_targetGain = {leftGain, rightGain};
-}
+void Mixer::setVolume(float leftGain, float rightGain) { m_targetGain = {leftGain, rightGain}; }
 
-void Mixer::setEndNotice(void (*notice)(void*), void* context)
-{
+void Mixer::setEndNotice(void (*notice)(void*), void* context) {
     m_endNotice = notice;
     m_endContext = context;
 }
 
-HeardReport Mixer::report() const
-{
+HeardReport Mixer::report() const {
     std::lock_guard guard(m_reportMutex);
     return m_published;
 }
 
-size_t Mixer::takeFrames(float* stereo, size_t frames)
-{
+size_t Mixer::takeFrames(float* stereo, size_t frames) {
     size_t got = m_ring.read(stereo, frames);
-    if (!m_waitForData || m_phase != Phase::Playing)
-        return got;
+    if (!m_waitForData || m_phase != Phase::Playing) return got;
     const auto giveUp = std::chrono::steady_clock::now() + kCaptureWaitLimit;
     while (got < frames && !m_ring.drained() && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -111,8 +92,7 @@ size_t Mixer::takeFrames(float* stereo, size_t frames)
     return got;
 }
 
-void Mixer::applyGain(float* stereo, size_t frames)
-{
+void Mixer::applyGain(float* stereo, size_t frames) {
     // Volume glides across the period so that a change does not click.
     const float left0 = m_gain[0];
     const float right0 = m_gain[1];
@@ -128,8 +108,7 @@ void Mixer::applyGain(float* stereo, size_t frames)
     m_gain = m_targetGain;
 }
 
-void Mixer::remember(const float* stereo, size_t frames)
-{
+void Mixer::remember(const float* stereo, size_t frames) {
     for (size_t f = 0; f < frames; ++f) {
         m_historyRing[2 * m_historyNext] = stereo[2 * f];
         m_historyRing[2 * m_historyNext + 1] = stereo[2 * f + 1];
@@ -137,11 +116,9 @@ void Mixer::remember(const float* stereo, size_t frames)
     }
 }
 
-size_t Mixer::playTail(float* stereo, size_t frames)
-{
+size_t Mixer::playTail(float* stereo, size_t frames) {
     const size_t count = std::min(frames, m_tail.size() / 2 - m_tailPlayed);
-    if (count == 0)
-        return 0;  // no tail: its storage may be null, which memcpy must not see
+    if (count == 0) return 0;  // no tail: its storage may be null, which memcpy must not see
     std::memcpy(stereo, m_tail.data() + m_tailPlayed * 2, count * 2 * sizeof(float));
     m_tailPlayed += count;
     if (m_tailPlayed * 2 == m_tail.size()) {
@@ -151,14 +128,12 @@ size_t Mixer::playTail(float* stereo, size_t frames)
     return count;
 }
 
-void Mixer::fillSession(float* stereo, size_t frames)
-{
+void Mixer::fillSession(float* stereo, size_t frames) {
     size_t got = 0;
     if (m_phase != Phase::Idle && m_phase != Phase::Paused) {
         got = takeFrames(stereo, frames);
         remember(stereo, got);
-        if (m_phase != Phase::Stopping)
-            m_local.frames += got;
+        if (m_phase != Phase::Stopping) m_local.frames += got;
         applyGain(stereo, got);
         const bool rampedDown = m_envelope == 0.0f && m_envelopeStep < 0;
         if (m_phase == Phase::Pausing && rampedDown) {
@@ -174,19 +149,16 @@ void Mixer::fillSession(float* stereo, size_t frames)
     std::memset(stereo + got * 2, 0, (frames - got) * 2 * sizeof(float));
 }
 
-void Mixer::fill(float* stereo, int count)
-{
+void Mixer::fill(float* stereo, int count) {
     const size_t frames = static_cast<size_t>(count);
     const size_t tail = playTail(stereo, frames);
     fillSession(stereo + tail * 2, frames - tail);
     publish();
 }
 
-void Mixer::publish()
-{
+void Mixer::publish() {
     std::unique_lock guard(m_reportMutex, std::try_to_lock);
-    if (!guard.owns_lock())
-        return;  // the UI is copying; the next period publishes
+    if (!guard.owns_lock()) return;  // the UI is copying; the next period publishes
     m_published.generation = m_local.generation;
     m_published.frames = m_local.frames;
     m_published.ended = m_local.ended;
@@ -200,8 +172,7 @@ void Mixer::publish()
     // Told only once the end can be polled, so that whoever is told sees it.
     if (m_local.ended && !m_endTold) {
         m_endTold = true;
-        if (m_endNotice != nullptr)
-            m_endNotice(m_endContext);
+        if (m_endNotice != nullptr) m_endNotice(m_endContext);
     }
 }
 

@@ -21,18 +21,15 @@ constexpr int kFailuresBeforeGivingUp = 16;
 // changed format, and decoding ends.
 constexpr long kMaxForeignSeconds = 10;
 
-std::string mpgText(const mpg123_string* s)
-{
-    if (s == nullptr || s->p == nullptr || s->fill == 0)
-        return {};
+std::string mpgText(const mpg123_string* s) {
+    if (s == nullptr || s->p == nullptr || s->fill == 0) return {};
     return std::string(s->p, s->fill - 1);
 }
 
 }  // namespace
 
 std::unique_ptr<MpegDecoder> MpegDecoder::open(const std::string& path, int reduction, bool mono,
-                                               int32_t& error)
-{
+                                               int32_t& error) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
 
@@ -45,8 +42,7 @@ std::unique_ptr<MpegDecoder> MpegDecoder::open(const std::string& path, int redu
     std::unique_ptr<MpegDecoder> decoder(new MpegDecoder(handle));
 
     long flags = MPG123_QUIET | MPG123_GAPLESS;
-    if (mono)
-        flags |= MPG123_MONO_MIX;
+    if (mono) flags |= MPG123_MONO_MIX;
     mpg123_param(handle, MPG123_FLAGS, flags, 0);
     mpg123_param(handle, MPG123_DOWN_SAMPLE, reduction, 0);
     mpg123_param(handle, MPG123_RESYNC_LIMIT, kFirstFrameSearchBytes, 0);
@@ -74,21 +70,17 @@ std::unique_ptr<MpegDecoder> MpegDecoder::open(const std::string& path, int redu
     return decoder;
 }
 
-MpegDecoder::~MpegDecoder()
-{
+MpegDecoder::~MpegDecoder() {
     mpg123_close(m_handle);
     mpg123_delete(m_handle);
 }
 
-void MpegDecoder::updateBitRate()
-{
+void MpegDecoder::updateBitRate() {
     mpg123_frameinfo2 frame{};
-    if (mpg123_info2(m_handle, &frame) == MPG123_OK)
-        m_bitRate = frame.bitrate;
+    if (mpg123_info2(m_handle, &frame) == MPG123_OK) m_bitRate = frame.bitrate;
 }
 
-size_t MpegDecoder::read(float* out, size_t maxFrames)
-{
+size_t MpegDecoder::read(float* out, size_t maxFrames) {
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(m_format.channels);
     while (!m_ended) {
         size_t done = 0;
@@ -108,11 +100,9 @@ size_t MpegDecoder::read(float* out, size_t maxFrames)
             if (m_failuresInARow == 0)
                 std::fprintf(stderr, "korimba engine: damaged stream: %s\n",
                              mpg123_strerror(m_handle));
-            if (++m_failuresInARow >= kFailuresBeforeGivingUp)
-                m_ended = true;
+            if (++m_failuresInARow >= kFailuresBeforeGivingUp) m_ended = true;
         }
-        if (done == 0)
-            continue;
+        if (done == 0) continue;
         if (!foreign) {
             m_failuresInARow = 0;
             m_foreignBytes = 0;
@@ -126,8 +116,7 @@ size_t MpegDecoder::read(float* out, size_t maxFrames)
     return 0;
 }
 
-void MpegDecoder::describe(StreamInfo& info) const
-{
+void MpegDecoder::describe(StreamInfo& info) const {
     mpg123_frameinfo2 frame{};
     mpg123_info2(m_handle, &frame);
     info.channels = frame.mode == MPG123_M_MONO ? 1 : 2;

@@ -51,8 +51,7 @@ public:
     void pause();
     void restart();
     int32_t state(int32_t* seconds);
-    void setEndNotice(Vbmp3EndNotice notice, void* context)
-    {
+    void setEndNotice(Vbmp3EndNotice notice, void* context) {
         OutputLock lock(*m_output);
         m_mixer.setEndNotice(notice, context);
     }
@@ -106,9 +105,9 @@ private:
     Mixer m_mixer;
     FrequencyAnalyzer m_spectrum;
 
-    std::string m_path;  // empty: nothing open
-    std::unique_ptr<Decoder> m_opened;  // decoder made by open, used by the first play
-    DecoderOptions m_options{0, 0, 0};  // as last accepted; outputRate 0: the stream's own
+    std::string m_path;                     // empty: nothing open
+    std::unique_ptr<Decoder> m_opened;      // decoder made by open, used by the first play
+    DecoderOptions m_options{0, 0, 0};      // as last accepted; outputRate 0: the stream's own
     DecoderOptions m_openOptions{0, 0, 0};  // as they were when the current file was opened
     bool m_fadeIn = false;
     bool m_fadeOut = false;

@@ -13,14 +13,12 @@ constexpr size_t kBlocksAhead = 4;
 }  // namespace
 
 ReadAheadDecoder::ReadAheadDecoder(std::unique_ptr<Decoder> decoder)
-    : m_decoder(std::move(decoder)), m_format(m_decoder->format())
-{
+    : m_decoder(std::move(decoder)), m_format(m_decoder->format()) {
     m_bitRate = m_decoder->bitRateNow();
     m_thread = std::thread([this] { run(); });
 }
 
-ReadAheadDecoder::~ReadAheadDecoder()
-{
+ReadAheadDecoder::~ReadAheadDecoder() {
     {
         std::lock_guard guard(m_mutex);
         m_quit = true;
@@ -29,8 +27,7 @@ ReadAheadDecoder::~ReadAheadDecoder()
     m_thread.join();
 }
 
-void ReadAheadDecoder::run()
-{
+void ReadAheadDecoder::run() {
     const size_t channels = static_cast<size_t>(m_format.channels);
     for (;;) {
         Block block;
@@ -45,20 +42,17 @@ void ReadAheadDecoder::run()
             return;
         }
         m_changed.wait(guard, [this] { return m_quit || m_blocks.size() < kBlocksAhead; });
-        if (m_quit)
-            return;
+        if (m_quit) return;
         m_blocks.push_back(std::move(block));
         m_changed.notify_all();
     }
 }
 
-size_t ReadAheadDecoder::read(float* out, size_t maxFrames)
-{
+size_t ReadAheadDecoder::read(float* out, size_t maxFrames) {
     const size_t channels = static_cast<size_t>(m_format.channels);
     std::unique_lock guard(m_mutex);
     m_changed.wait(guard, [this] { return !m_blocks.empty() || m_ended; });
-    if (m_blocks.empty())
-        return 0;
+    if (m_blocks.empty()) return 0;
     Block& block = m_blocks.front();
     const size_t frames = std::min(maxFrames, (block.samples.size() - block.taken) / channels);
     std::memcpy(out, block.samples.data() + block.taken, frames * channels * sizeof(float));

@@ -7,29 +7,25 @@ namespace korimba::engine {
 
 RingBuffer::RingBuffer(size_t maxFrames) : m_data(maxFrames * 2), m_capacity(maxFrames) {}
 
-void RingBuffer::reset(size_t capacityFrames)
-{
+void RingBuffer::reset(size_t capacityFrames) {
     m_capacity = std::min(capacityFrames, m_data.size() / 2);
     m_written.store(0, std::memory_order_relaxed);
     m_read.store(0, std::memory_order_relaxed);
     m_finished.store(false, std::memory_order_release);
 }
 
-size_t RingBuffer::freeFrames() const
-{
+size_t RingBuffer::freeFrames() const {
     const uint64_t used =
         m_written.load(std::memory_order_relaxed) - m_read.load(std::memory_order_acquire);
     return m_capacity - static_cast<size_t>(used);
 }
 
-size_t RingBuffer::availableFrames() const
-{
+size_t RingBuffer::availableFrames() const {
     return static_cast<size_t>(m_written.load(std::memory_order_acquire) -
                                m_read.load(std::memory_order_relaxed));
 }
 
-size_t RingBuffer::write(const float* stereo, size_t frames)
-{
+size_t RingBuffer::write(const float* stereo, size_t frames) {
     frames = std::min(frames, freeFrames());
     const uint64_t at = m_written.load(std::memory_order_relaxed);
     for (size_t done = 0; done < frames;) {
@@ -42,8 +38,7 @@ size_t RingBuffer::write(const float* stereo, size_t frames)
     return frames;
 }
 
-size_t RingBuffer::read(float* stereo, size_t frames)
-{
+size_t RingBuffer::read(float* stereo, size_t frames) {
     frames = std::min(frames, availableFrames());
     const uint64_t at = m_read.load(std::memory_order_relaxed);
     for (size_t done = 0; done < frames;) {
@@ -56,8 +51,7 @@ size_t RingBuffer::read(float* stereo, size_t frames)
     return frames;
 }
 
-bool RingBuffer::drained() const
-{
+bool RingBuffer::drained() const {
     return m_finished.load(std::memory_order_acquire) && availableFrames() == 0;
 }
 

@@ -16,9 +16,9 @@ namespace korimba::engine {
 class ScriptedEngine final : public Engine {
 public:
     struct Call {
-        std::string name;          // operation name without the vbmp3_ prefix
+        std::string name;           // operation name without the vbmp3_ prefix
         std::vector<int32_t> args;  // number arguments in order
-        std::string path;          // for open
+        std::string path;           // for open
     };
 
     // Script.
@@ -42,8 +42,7 @@ public:
     const std::string& currentPath() const { return m_current; }
     const DecoderOptions& decodeOptions() const { return m_options; }
     // Bands in effect since the last reload; nothing when switched off.
-    const std::optional<std::array<int32_t, kEqualizerBands>>& equalizer() const
-    {
+    const std::optional<std::array<int32_t, kEqualizerBands>>& equalizer() const {
         return m_equalizer;
     }
     bool fadeIn() const { return m_fadeIn; }

@@ -13,8 +13,7 @@ constexpr int kDeviceFrames = 1024;
 
 }  // namespace
 
-SdlOutput::SdlOutput()
-{
+SdlOutput::SdlOutput() {
     // The host program owns SIGINT and SIGTERM; SDL would otherwise turn them
     // into quit events that nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -27,23 +26,18 @@ SdlOutput::SdlOutput()
     m_capture = driver != nullptr && std::strcmp(driver, "disk") == 0;
 }
 
-SdlOutput::~SdlOutput()
-{
+SdlOutput::~SdlOutput() {
     close();
-    if (m_available)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_available) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlOutput::callback(void* source, uint8_t* stream, int bytes)
-{
+void SdlOutput::callback(void* source, uint8_t* stream, int bytes) {
     static_cast<Source*>(source)->fill(reinterpret_cast<float*>(stream),
                                        bytes / int(2 * sizeof(float)));
 }
 
-bool SdlOutput::open(int rate, Source& source)
-{
-    if (!m_available)
-        return false;
+bool SdlOutput::open(int rate, Source& source) {
+    if (!m_available) return false;
     close();
     SDL_AudioSpec want{};
     want.freq = rate;
@@ -62,26 +56,19 @@ bool SdlOutput::open(int rate, Source& source)
     return true;
 }
 
-void SdlOutput::setPaused(bool paused)
-{
-    if (m_device != 0)
-        SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+void SdlOutput::setPaused(bool paused) {
+    if (m_device != 0) SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
 }
 
-void SdlOutput::lock()
-{
-    if (m_device != 0)
-        SDL_LockAudioDevice(m_device);
+void SdlOutput::lock() {
+    if (m_device != 0) SDL_LockAudioDevice(m_device);
 }
 
-void SdlOutput::unlock()
-{
-    if (m_device != 0)
-        SDL_UnlockAudioDevice(m_device);
+void SdlOutput::unlock() {
+    if (m_device != 0) SDL_UnlockAudioDevice(m_device);
 }
 
-void SdlOutput::close()
-{
+void SdlOutput::close() {
     if (m_device != 0) {
         SDL_CloseAudioDevice(m_device);
         m_device = 0;

@@ -10,13 +10,9 @@ constexpr int kPeriodFrames = 1024;
 
 }  // namespace
 
-SilentClockOutput::~SilentClockOutput()
-{
-    close();
-}
+SilentClockOutput::~SilentClockOutput() { close(); }
 
-bool SilentClockOutput::open(int rate, Source& source)
-{
+bool SilentClockOutput::open(int rate, Source& source) {
     close();
     m_rate = rate;
     m_paused = true;
@@ -25,8 +21,7 @@ bool SilentClockOutput::open(int rate, Source& source)
     return true;
 }
 
-void SilentClockOutput::setPaused(bool paused)
-{
+void SilentClockOutput::setPaused(bool paused) {
     {
         std::lock_guard guard(m_controlMutex);
         m_paused = paused;
@@ -34,10 +29,8 @@ void SilentClockOutput::setPaused(bool paused)
     m_wake.notify_all();
 }
 
-void SilentClockOutput::close()
-{
-    if (!m_thread.joinable())
-        return;
+void SilentClockOutput::close() {
+    if (!m_thread.joinable()) return;
     {
         std::lock_guard guard(m_controlMutex);
         m_quit = true;
@@ -47,8 +40,7 @@ void SilentClockOutput::close()
     m_rate = 0;
 }
 
-void SilentClockOutput::run(Source& source, int rate)
-{
+void SilentClockOutput::run(Source& source, int rate) {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(double(kPeriodFrames) / rate));

@@ -22,13 +22,11 @@ constexpr uint16_t kWaveFormatExtensible = 0xfffe;
 // Chunks before "fmt " are few and small; a longer search means no WAVE.
 constexpr int kMaxChunksBeforeFormat = 16;
 
-uint32_t le32(const unsigned char* p)
-{
+uint32_t le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
 
-Container sniff(std::ifstream& in)
-{
+Container sniff(std::ifstream& in) {
     unsigned char header[12];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header))
         return in.gcount() == 0 ? Container::Empty : Container::Other;
@@ -36,8 +34,7 @@ Container sniff(std::ifstream& in)
         return Container::Other;
     for (int i = 0; i < kMaxChunksBeforeFormat; ++i) {
         unsigned char chunk[8];
-        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk))
-            return Container::RiffOther;
+        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) return Container::RiffOther;
         const uint32_t size = le32(chunk + 4);
         if (std::memcmp(chunk, "fmt ", 4) != 0) {
             in.seekg(size + (size & 1), std::ios::cur);
@@ -48,10 +45,8 @@ Container sniff(std::ifstream& in)
         uint16_t tag = format[0] | (format[1] << 8);
         if (tag == kWaveFormatExtensible && size >= 26)
             tag = format[24] | (format[25] << 8);  // first bytes of the sub-format GUID
-        if (tag == kWaveFormatPcm)
-            return Container::RiffPcm;
-        if (tag == kWaveFormatMpeg || tag == kWaveFormatMpegLayer3)
-            return Container::RiffMpeg;
+        if (tag == kWaveFormatPcm) return Container::RiffPcm;
+        if (tag == kWaveFormatMpeg || tag == kWaveFormatMpegLayer3) return Container::RiffMpeg;
         return Container::RiffOther;
     }
     return Container::RiffOther;
@@ -59,8 +54,7 @@ Container sniff(std::ifstream& in)
 
 }  // namespace
 
-OpenedStream openStream(const std::string& path, const DecoderOptions& options)
-{
+OpenedStream openStream(const std::string& path, const DecoderOptions& options) {
     OpenedStream opened;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -74,12 +68,8 @@ OpenedStream openStream(const std::string& path, const DecoderOptions& options)
     }
     const bool mono = options.mono == 1;
     switch (sniff(in)) {
-    case Container::Empty:
-        opened.error = kErrNotAudio;
-        break;
-    case Container::RiffOther:
-        opened.error = kErrUnsupported;
-        break;
+    case Container::Empty: opened.error = kErrNotAudio; break;
+    case Container::RiffOther: opened.error = kErrUnsupported; break;
     case Container::RiffPcm:
         if (auto wav = WavDecoder::open(path, mono, opened.error)) {
             wav->describe(opened.info);

@@ -8,17 +8,14 @@
 namespace korimba::engine {
 namespace {
 
-bool isCp932LeadByte(unsigned char c)
-{
+bool isCp932LeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
 }
 
 // Empty when the bytes are not valid CP932.
-std::string decodeCp932(std::string_view bytes)
-{
+std::string decodeCp932(std::string_view bytes) {
     iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
     std::string in(bytes);
     std::string out(in.size() * 3 + 4, '\0');
     char* inPtr = in.data();
@@ -27,14 +24,12 @@ std::string decodeCp932(std::string_view bytes)
     size_t outLeft = out.size();
     const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     iconv_close(cd);
-    if (result == static_cast<size_t>(-1) || inLeft != 0)
-        return {};
+    if (result == static_cast<size_t>(-1) || inLeft != 0) return {};
     out.resize(out.size() - outLeft);
     return out;
 }
 
-std::string latin1ToUtf8(std::string_view bytes)
-{
+std::string latin1ToUtf8(std::string_view bytes) {
     std::string out;
     for (unsigned char c : bytes) {
         if (c < 0x80) {
@@ -49,8 +44,7 @@ std::string latin1ToUtf8(std::string_view bytes)
 
 }  // namespace
 
-std::string textFromLatin1Field(std::string_view bytes)
-{
+std::string textFromLatin1Field(std::string_view bytes) {
     bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
     bool hasDoubleByte = false;
     for (size_t i = 0; i + 1 < bytes.size(); ++i) {
@@ -61,14 +55,12 @@ std::string textFromLatin1Field(std::string_view bytes)
     }
     if (hasDoubleByte) {
         std::string decoded = decodeCp932(bytes);
-        if (!decoded.empty())
-            return decoded;
+        if (!decoded.empty()) return decoded;
     }
     return latin1ToUtf8(bytes);
 }
 
-std::string textFromConvertedLatin1(std::string_view utf8)
-{
+std::string textFromConvertedLatin1(std::string_view utf8) {
     std::string bytes;
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -84,13 +76,11 @@ std::string textFromConvertedLatin1(std::string_view utf8)
     return textFromLatin1Field(bytes);
 }
 
-void copyToField(char* field, size_t size, std::string_view utf8)
-{
+void copyToField(char* field, size_t size, std::string_view utf8) {
     size_t length = std::min(utf8.size(), size - 1);
     // Step back over continuation bytes so no character is cut in half.
     if (length < utf8.size()) {
-        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xc0) == 0x80)
-            --length;
+        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xc0) == 0x80) --length;
     }
     std::memset(field, 0, size);
     std::memcpy(field, utf8.data(), length);

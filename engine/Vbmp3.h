@@ -32,14 +32,14 @@ static_assert(sizeof(DecoderOptions) == 12);
 // Failure numbers of vbmp3_getLastErrorNo. Stable: they are shown to users.
 enum Vbmp3ErrorNo : int32_t {
     kErrNone = 0,
-    kErrUnreadable = 1,       // missing, not a regular file, no permission
-    kErrNotAudio = 2,         // empty, no MPEG frames, only a tag, random bytes
-    kErrUnsupported = 3,      // RIFF WAVE that is neither PCM nor MPEG audio
-    kErrDecoder = 4,          // the decoding library could not be set up
-    kErrNoSoundDevice = 5,    // no device: playback runs on a silent clock
-    kErrOutOfRange = 6,       // an option or value outside its accepted range
-    kErrNothingOpen = 7,      // play or restart without a file opened
-    kErrNotInitialised = 8,   // called before vbmp3_init or after vbmp3_free
+    kErrUnreadable = 1,      // missing, not a regular file, no permission
+    kErrNotAudio = 2,        // empty, no MPEG frames, only a tag, random bytes
+    kErrUnsupported = 3,     // RIFF WAVE that is neither PCM nor MPEG audio
+    kErrDecoder = 4,         // the decoding library could not be set up
+    kErrNoSoundDevice = 5,   // no device: playback runs on a silent clock
+    kErrOutOfRange = 6,      // an option or value outside its accepted range
+    kErrNothingOpen = 7,     // play or restart without a file opened
+    kErrNotInitialised = 8,  // called before vbmp3_init or after vbmp3_free
 };
 
 enum Vbmp3State : int32_t { kStateStopped = 0, kStatePlaying = 1, kStatePaused = 2 };

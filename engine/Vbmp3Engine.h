@@ -15,18 +15,15 @@ public:
     void pause() override { vbmp3_pause(); }
     void restart() override { vbmp3_restart(); }
     int32_t getState(int32_t* seconds) override { return vbmp3_getState(seconds); }
-    void setEndNotice(std::function<void()> notice) override
-    {
+    void setEndNotice(std::function<void()> notice) override {
         // The engine lets go of the old notice before it is replaced.
         vbmp3_setEndNotice(nullptr, nullptr);
         m_endNotice = std::move(notice);
-        if (m_endNotice)
-            vbmp3_setEndNotice(&Vbmp3Engine::tellEnd, this);
+        if (m_endNotice) vbmp3_setEndNotice(&Vbmp3Engine::tellEnd, this);
     }
     int32_t getPlayBitRate() override { return vbmp3_getPlayBitRate(); }
     int32_t getLastErrorNo() override { return vbmp3_getLastErrorNo(); }
-    int32_t setDecodeOption(const DecoderOptions* options) override
-    {
+    int32_t setDecodeOption(const DecoderOptions* options) override {
         return vbmp3_setDecodeOption(options);
     }
     void setFadeIn(int32_t on) override { vbmp3_setFadeIn(on); }
@@ -39,8 +36,7 @@ public:
     int32_t setFftWindow(int32_t window) override { return vbmp3_setFftWindow(window); }
     int32_t setKaraokeUse(int32_t on) override { return vbmp3_setKaraokeUse(on); }
     int32_t useAtMarkTag(int32_t on) override { return vbmp3_useAtMarkTag(on); }
-    int32_t setLyricsNextAdjustTime(int32_t milliseconds) override
-    {
+    int32_t setLyricsNextAdjustTime(int32_t milliseconds) override {
         return vbmp3_setLyricsNextAdjustTime(milliseconds);
     }
     int32_t quickSeek(int32_t on) override { return vbmp3_quickSeek(on); }

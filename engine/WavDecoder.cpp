@@ -22,27 +22,20 @@ constexpr int kMaxBits = 32;
 static_assert(int64_t(kMaxRate) * kMaxChannels * kMaxBits <= INT32_MAX,
               "the bit rate of every accepted stream fits StreamInfo");
 
-int bitsPerSample(int format)
-{
+int bitsPerSample(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_U8:
-    case SF_FORMAT_PCM_S8:
-        return 8;
-    case SF_FORMAT_PCM_16:
-        return 16;
-    case SF_FORMAT_PCM_24:
-        return 24;
-    case SF_FORMAT_PCM_32:
-        return 32;
-    default:
-        return 0;
+    case SF_FORMAT_PCM_S8: return 8;
+    case SF_FORMAT_PCM_16: return 16;
+    case SF_FORMAT_PCM_24: return 24;
+    case SF_FORMAT_PCM_32: return 32;
+    default: return 0;
     }
 }
 
 }  // namespace
 
-std::unique_ptr<WavDecoder> WavDecoder::open(const std::string& path, bool mono, int32_t& error)
-{
+std::unique_ptr<WavDecoder> WavDecoder::open(const std::string& path, bool mono, int32_t& error) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) {
@@ -52,8 +45,8 @@ std::unique_ptr<WavDecoder> WavDecoder::open(const std::string& path, bool mono,
     std::unique_ptr<WavDecoder> decoder(new WavDecoder);
     decoder->m_file = file;
     const int bits = bitsPerSample(info.format);
-    if (bits == 0 || info.channels <= 0 || info.channels > kMaxChannels
-        || info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+    if (bits == 0 || info.channels <= 0 || info.channels > kMaxChannels ||
+        info.samplerate < kMinRate || info.samplerate > kMaxRate) {
         error = kErrUnsupported;
         return nullptr;
     }
@@ -64,14 +57,11 @@ std::unique_ptr<WavDecoder> WavDecoder::open(const std::string& path, bool mono,
     return decoder;
 }
 
-WavDecoder::~WavDecoder()
-{
-    if (m_file != nullptr)
-        sf_close(m_file);
+WavDecoder::~WavDecoder() {
+    if (m_file != nullptr) sf_close(m_file);
 }
 
-size_t WavDecoder::read(float* out, size_t maxFrames)
-{
+size_t WavDecoder::read(float* out, size_t maxFrames) {
     const size_t in = static_cast<size_t>(m_fileChannels);
     const size_t outChannels = static_cast<size_t>(m_format.channels);
     if (in == outChannels)
@@ -84,8 +74,7 @@ size_t WavDecoder::read(float* out, size_t maxFrames)
         const float* src = &m_scratch[f * in];
         if (outChannels == 1) {
             float sum = 0;
-            for (size_t c = 0; c < in; ++c)
-                sum += src[c];
+            for (size_t c = 0; c < in; ++c) sum += src[c];
             out[f] = sum / static_cast<float>(in);
         } else {
             out[2 * f] = src[0];
@@ -95,8 +84,7 @@ size_t WavDecoder::read(float* out, size_t maxFrames)
     return frames;
 }
 
-void WavDecoder::describe(StreamInfo& info) const
-{
+void WavDecoder::describe(StreamInfo& info) const {
     copyToField(info.title, sizeof info.title, kPcmText);
     copyToField(info.artist, sizeof info.artist, kPcmText);
     info.channels = m_fileChannels;

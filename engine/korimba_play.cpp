@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <thread>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: korimba-play FILE...\n");
         return 2;

@@ -109,11 +109,12 @@ void FrmMain::WindowSetUp() {
 void FrmMain::PrepareControls() {
     const Skin& skin = m.skin;
     m_title.emplace(m.controller.trackInfo, skin.PicTitle);
-    m_wave.emplace(m.engine, m.controller, m.random,
-                       WaveDisplay::Pictures{skin.picWave, skin.PicSuraPlace, skin.PicnSpec,
-                                                 skin.PicSura});
-    m_bars.emplace(m.engine, m.controller,
-                   VolumeBars::Pictures{skin.PicBarH, skin.PicPointerH, skin.PicBarW, skin.PicPointerW});
+    m_wave.emplace(
+        m.engine, m.controller, m.random,
+        WaveDisplay::Pictures{skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
+    m_bars.emplace(
+        m.engine, m.controller,
+        VolumeBars::Pictures{skin.PicBarH, skin.PicPointerH, skin.PicBarW, skin.PicPointerW});
     m_transport.emplace(skin.PicButton, skin.PicButtonGraphic);
     m_tool.emplace(skin.PicButton2Graphic);
     m_frame.emplace(skin.PicMenuGraphic);
@@ -252,8 +253,12 @@ void FrmMain::SpectrumTick() {
 // or an open finds the watch off and changes nothing; news of an earlier
 // play that arrives during a later one finds that one playing.
 void FrmMain::QueueTrackEndWatch() {
-    QMetaObject::invokeMethod(this, [this] { if (Timer.isActive()) TrackEndWatch(); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (Timer.isActive()) TrackEndWatch();
+        },
+        Qt::QueuedConnection);
 }
 
 void FrmMain::TrackEndWatch() {
@@ -277,14 +282,18 @@ void FrmMain::ExitProgram() {
 
 void FrmMain::SetTrackTimerEnabled(bool enabled) {
     EnsureLoaded();
-    if (enabled) Timer.start();
-    else Timer.stop();
+    if (enabled)
+        Timer.start();
+    else
+        Timer.stop();
 }
 
 void FrmMain::SetTimeViewEnabled(bool enabled) {
     EnsureLoaded();
-    if (enabled) TimeView.start();
-    else TimeView.stop();
+    if (enabled)
+        TimeView.start();
+    else
+        TimeView.stop();
 }
 
 void FrmMain::DrawTitle(std::int32_t position, bool partial) {

@@ -72,7 +72,7 @@ std::int32_t RawValue(const std::int32_t* left, const std::int32_t* right) {
 }  // namespace
 
 WaveDisplay::WaveDisplay(engine::Engine& engine, PlaybackController& controller,
-                                 RandomGenerator& random, const Pictures& pictures)
+                         RandomGenerator& random, const Pictures& pictures)
     : m_engine(engine),
       m_controller(controller),
       m_random(random),

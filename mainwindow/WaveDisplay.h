@@ -37,7 +37,7 @@ public:
     };
 
     WaveDisplay(engine::Engine& engine, PlaybackController& controller, RandomGenerator& random,
-                    const Pictures& pictures);
+                const Pictures& pictures);
 
     // One step of the display, run by the 150 ms TimeView and by every
     // repaint of picWave (so a repaint advances the slime too). Does nothing

@@ -60,8 +60,8 @@ std::int64_t LeadingNumber(std::string_view text) {
 // a half.
 std::int64_t SizeFactor(std::int32_t trackLength, std::string_view bitRateText) {
     const float perHundred = static_cast<float>(trackLength / 100.0);
-    const double b = std::nearbyint(static_cast<double>(perHundred) *
-                                        static_cast<double>(LeadingNumber(bitRateText)) + 50);
+    const double b = std::nearbyint(
+        static_cast<double>(perHundred) * static_cast<double>(LeadingNumber(bitRateText)) + 50);
     return static_cast<std::int64_t>(b) / 100;
 }
 
@@ -71,8 +71,8 @@ const FeedRow& FeedFor(std::int64_t ratio) {
 }
 
 std::int16_t Amount(std::int64_t e, Share share) {
-    return static_cast<std::int16_t>(
-        std::min<std::int64_t>(e * share.times / share.per, std::numeric_limits<std::int16_t>::max()));
+    return static_cast<std::int16_t>(std::min<std::int64_t>(
+        e * share.times / share.per, std::numeric_limits<std::int16_t>::max()));
 }
 
 struct MinorPair {
@@ -82,11 +82,11 @@ struct MinorPair {
 
 MinorPair Minor(PetState& pet, int n) {
     switch (n) {
-        case 1: return {pet.MinorStat1, pet.MinorCarry1};
-        case 2: return {pet.MinorStat2, pet.MinorCarry2};
-        case 3: return {pet.MinorStat3, pet.MinorCarry3};
-        case 4: return {pet.MinorStat4, pet.MinorCarry4};
-        default: return {pet.MinorStat5, pet.MinorCarry5};
+    case 1: return {pet.MinorStat1, pet.MinorCarry1};
+    case 2: return {pet.MinorStat2, pet.MinorCarry2};
+    case 3: return {pet.MinorStat3, pet.MinorCarry3};
+    case 4: return {pet.MinorStat4, pet.MinorCarry4};
+    default: return {pet.MinorStat5, pet.MinorCarry5};
     }
 }
 
@@ -106,7 +106,8 @@ void GrowPet(PetState& pet, std::int32_t loudCount, std::int32_t trackLength,
     if (pet.OwnerName.empty() || trackLength <= 0) return;
 
     const std::int64_t e = SizeFactor(trackLength, bitRateText);
-    const auto ratio = static_cast<std::int64_t>(std::floor(static_cast<double>(loudCount) / trackLength));
+    const auto ratio =
+        static_cast<std::int64_t>(std::floor(static_cast<double>(loudCount) / trackLength));
     const FeedRow& feed = FeedFor(ratio);
     for (int n = 1; n <= kMinorStats; ++n) {
         const Share share = feed[static_cast<std::size_t>(n - 1)];
@@ -162,8 +163,10 @@ void CreatePet(PetState& pet, const std::string& name, RandomGenerator& random) 
     std::copy_n(bytes.begin(), std::min<std::size_t>(bytes.size(), kOwnerNameBytes),
                 pet.OwnerNameBytes.begin());
 
-    for (int n = 1; n <= kMinorStats; ++n) Minor(pet, n).stat = static_cast<std::uint8_t>(Draw(random, 5));
-    for (int n = 1; n <= kMinorStats; ++n) Minor(pet, n).carry = static_cast<std::uint8_t>(Draw(random, 80));
+    for (int n = 1; n <= kMinorStats; ++n)
+        Minor(pet, n).stat = static_cast<std::uint8_t>(Draw(random, 5));
+    for (int n = 1; n <= kMinorStats; ++n)
+        Minor(pet, n).carry = static_cast<std::uint8_t>(Draw(random, 80));
     pet.MajorStat1 = static_cast<std::int16_t>(Draw(random, 150) + 150);
     pet.MajorStat2 = static_cast<std::int16_t>(Draw(random, 150) + 150);
     TryFindItem(pet, random);

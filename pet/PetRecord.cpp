@@ -21,7 +21,8 @@ constexpr std::size_t kOwnerNameAt = 33;
 constexpr std::size_t kCrcAt = 63;
 constexpr std::size_t kScrambledFrom = 2;
 static_assert(kOwnerNameAt + kOwnerNameBytes == kCrcAt && kCrcAt + 2 == kRecordSize);
-static_assert(kRecordSize - kScrambledFrom <= 64, "the trailer's mask has a bit for each scrambled byte");
+static_assert(kRecordSize - kScrambledFrom <= 64,
+              "the trailer's mask has a bit for each scrambled byte");
 
 constexpr int kKeyOffsets = 10000;
 constexpr std::uint16_t kSeedLimit = 32767;
@@ -67,14 +68,16 @@ bool MajorStatInRange(std::uint16_t value) { return value <= kMajorStatLimit; }
 // filled slots come first, each number once.
 bool ItemsInRange(const std::array<std::uint8_t, kItemSlots>& items) {
     const auto firstEmpty = std::find(items.begin(), items.end(), 0);
-    if (std::any_of(firstEmpty, items.end(), [](std::uint8_t item) { return item != 0; })) return false;
+    if (std::any_of(firstEmpty, items.end(), [](std::uint8_t item) { return item != 0; }))
+        return false;
     for (auto it = items.begin(); it != firstEmpty; ++it)
         if (*it > kItemLimit || std::find(items.begin(), it, *it) != it) return false;
     return true;
 }
 
 std::string OwnerNameOf(const std::array<std::uint8_t, kOwnerNameBytes>& bytes) {
-    std::string text = Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string text =
+        Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     std::string name = CleanText(text);
     if (name.empty()) name = text.substr(0, text.find('\0'));
     return name;
@@ -84,7 +87,8 @@ std::string OwnerNameOf(const std::array<std::uint8_t, kOwnerNameBytes>& bytes) 
 
 std::uint16_t Crc16Mcrf4xx(std::span<const std::uint8_t> bytes) {
     std::uint16_t crc = 0xFFFF;
-    for (const std::uint8_t byte : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ byte) & 0xFF]);
+    for (const std::uint8_t byte : bytes)
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ byte) & 0xFF]);
     return crc;
 }
 
@@ -104,7 +108,8 @@ PetRecord RecordOf(const PetState& pet) {
     record[kLevelAt] = pet.Level;
     Put16(record, kMajorStat1At, static_cast<std::uint16_t>(pet.MajorStat1));
     Put16(record, kMajorStat2At, static_cast<std::uint16_t>(pet.MajorStat2));
-    for (std::size_t i = 0; i < kByteFields.size(); ++i) record[kMinorStatsAt + i] = pet.*kByteFields[i];
+    for (std::size_t i = 0; i < kByteFields.size(); ++i)
+        record[kMinorStatsAt + i] = pet.*kByteFields[i];
     std::copy(pet.Items.begin(), pet.Items.end(), record.begin() + kItemsAt);
     std::copy(pet.OwnerNameBytes.begin(), pet.OwnerNameBytes.end(), record.begin() + kOwnerNameAt);
     Put16(record, kCrcAt, CrcOfBody(record));
@@ -125,7 +130,8 @@ std::optional<PetState> PetOf(const PetRecord& record) {
     pet.Level = record[kLevelAt];
     pet.MajorStat1 = static_cast<std::int16_t>(major1);
     pet.MajorStat2 = static_cast<std::int16_t>(major2);
-    for (std::size_t i = 0; i < kByteFields.size(); ++i) pet.*kByteFields[i] = record[kMinorStatsAt + i];
+    for (std::size_t i = 0; i < kByteFields.size(); ++i)
+        pet.*kByteFields[i] = record[kMinorStatsAt + i];
     std::copy_n(record.begin() + kItemsAt, kItemSlots, pet.Items.begin());
     std::copy_n(record.begin() + kOwnerNameAt, kOwnerNameBytes, pet.OwnerNameBytes.begin());
     pet.OwnerName = OwnerNameOf(pet.OwnerNameBytes);
@@ -150,7 +156,8 @@ std::string ScrambleRecord(const PetRecord& plain, std::span<const std::uint8_t>
     return file;
 }
 
-std::optional<PetRecord> UnscrambleRecord(std::string_view file, std::span<const std::uint8_t> keyTable) {
+std::optional<PetRecord> UnscrambleRecord(std::string_view file,
+                                          std::span<const std::uint8_t> keyTable) {
     if (file.size() < kRecordSize) return std::nullopt;
     PetRecord record;
     for (std::size_t j = 0; j < kRecordSize; ++j) record[j] = static_cast<std::uint8_t>(file[j]);

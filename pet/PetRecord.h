@@ -63,6 +63,7 @@ std::string ScrambleRecord(const PetRecord& plain, std::span<const std::uint8_t>
 
 // The plain record of save file bytes, the trailer applied when it is there;
 // nothing for fewer than 65 bytes.
-std::optional<PetRecord> UnscrambleRecord(std::string_view file, std::span<const std::uint8_t> keyTable);
+std::optional<PetRecord> UnscrambleRecord(std::string_view file,
+                                          std::span<const std::uint8_t> keyTable);
 
 }  // namespace korimba

@@ -111,7 +111,8 @@ void frmAbout::Load() {
     // kana form, the title's part before " Ver".
     lblTitle->setText(QString::fromStdString(m_title));
     lblTitle->adjustSize();
-    setWindowTitle(QString::fromStdString(m_title.substr(0, m_title.find(kTitleVersionMark)) + kCaptionSuffix));
+    setWindowTitle(QString::fromStdString(m_title.substr(0, m_title.find(kTitleVersionMark)) +
+                                          kCaptionSuffix));
 
     if (!m_pet.OwnerName.empty()) {
         ShowOwner();

@@ -116,8 +116,9 @@ void PlaybackController::OpenTrack(const std::string& path) {
     }
     StreamInfo info{};
     if ((m.engine.open(m_currentPath.c_str(), &info) & 0xFFFF) == 0) {
-        m.messages.ShowMessage(kOpenErrorPrefix + std::to_string(m.engine.getLastErrorNo()) + kOpenErrorSuffix,
-                               kProgramCaption, MessageIcon::None);
+        m.messages.ShowMessage(
+            kOpenErrorPrefix + std::to_string(m.engine.getLastErrorNo()) + kOpenErrorSuffix,
+            kProgramCaption, MessageIcon::None);
         return;
     }
     m_hasTrack = true;
@@ -133,7 +134,8 @@ void PlaybackController::FillTrackInfo(const StreamInfo& info) {
     if (CutAtZero(title) == kWavePcm && CutAtZero(artist) == kWavePcm)
         trackInfo.BitRateText = std::to_string(info.bitRate) + kBitPerSecondSuffix;
     else
-        trackInfo.BitRateText = info.bitRate == 0 ? kVariableBitRateText : std::to_string(info.bitRate) + kKbitSuffix;
+        trackInfo.BitRateText =
+            info.bitRate == 0 ? kVariableBitRateText : std::to_string(info.bitRate) + kKbitSuffix;
     trackInfo.ChannelText = info.channels == 2 ? kStereoText : kMonoText;
     trackInfo.LowerLine = CleanText(std::string(title));
     if (trackInfo.LowerLine.empty()) trackInfo.LowerLine = kNoTitleText;
@@ -161,12 +163,14 @@ void PlaybackController::OpenFiles(FileDialogs& dialogs) {
     }
     std::string folder = names[0];
     if (folder.empty() || folder.back() != '/') folder += '/';
-    for (std::size_t i = 1; i < names.size(); ++i) m.playlist.AddEntry(LongPathOf(folder + names[i]));
+    for (std::size_t i = 1; i < names.size(); ++i)
+        m.playlist.AddEntry(LongPathOf(folder + names[i]));
     OpenTrack(LongPathOf(folder + names[1]));
 }
 
 void PlaybackController::ApplyDecodeOptions() {
-    const DecoderOptions options{m.settings.reduction, m.settings.monoOutput, m.settings.outputRate};
+    const DecoderOptions options{m.settings.reduction, m.settings.monoOutput,
+                                 m.settings.outputRate};
     if (m.engine.setDecodeOption(&options) == 0)
         m.messages.ShowMessage(kOptionsRefusedText, kProgramCaption, MessageIcon::None);
     m.engine.setFadeIn(m.settings.fadeIn);

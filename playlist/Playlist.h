@@ -73,7 +73,9 @@ public:
 
     // Tells the playlist window to show the list anew.
     void RefreshListBox();
-    void SetRefreshListener(std::function<void()> listener) { m_refreshListener = std::move(listener); }
+    void SetRefreshListener(std::function<void()> listener) {
+        m_refreshListener = std::move(listener);
+    }
 
 private:
     friend void ReadPlaylistFile(Playlist& playlist, const std::string& path);

@@ -89,9 +89,10 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
         playlist.startPath = acceptedLines.empty() ? std::string() : acceptedLines.front();
         break;
     case Playlist::kRandom:
-        playlist.startPath = acceptedLines.empty()
-            ? std::string()
-            : acceptedLines[playlist.RandomIndex(static_cast<int>(acceptedLines.size())) - 1];
+        playlist.startPath =
+            acceptedLines.empty()
+                ? std::string()
+                : acceptedLines[playlist.RandomIndex(static_cast<int>(acceptedLines.size())) - 1];
         break;
     default: break;
     }

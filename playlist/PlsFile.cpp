@@ -36,9 +36,7 @@ std::optional<std::uint64_t> FileNumberOf(std::string_view key) {
 
 }  // namespace
 
-bool IsPlsHeader(std::string_view line) {
-    return UpperCase(std::string(line)) == kPlsHeader;
-}
+bool IsPlsHeader(std::string_view line) { return UpperCase(std::string(line)) == kPlsHeader; }
 
 std::optional<PlsFileEntry> PlsFileEntryOf(std::string_view line) {
     const std::size_t equals = line.find('=');

@@ -28,7 +28,8 @@ public:
             number += '.';
             while (IsDigit(Peek())) number += Take();
         }
-        const std::size_t digits = number.size() - mantissaStart - (number.find('.') != std::string::npos);
+        const std::size_t digits =
+            number.size() - mantissaStart - (number.find('.') != std::string::npos);
         if (digits == 0) return {};
         if (Peek() == 'e' || Peek() == 'E') {
             Take();
@@ -62,7 +63,8 @@ double OutOfRangeValue(const std::string& number) {
     const std::size_t mantissaEnd = exponentAt == std::string::npos ? number.size() : exponentAt;
     const std::size_t integerEnd = point == std::string::npos ? mantissaEnd : point;
     // Position of the leading digit relative to the decimal point.
-    double magnitude = first < integerEnd ? double(integerEnd - first) : -double(first - integerEnd);
+    double magnitude =
+        first < integerEnd ? double(integerEnd - first) : -double(first - integerEnd);
     if (exponentAt != std::string::npos) {
         double exponent = 0;
         std::from_chars(number.data() + exponentAt + 1 + (number[exponentAt + 1] == '+'),

@@ -83,7 +83,7 @@ bool SameName(std::string_view a, std::string_view b) {
 // Where a section and a key sit among the lines.
 struct Location {
     std::optional<std::size_t> sectionLine;
-    std::size_t sectionEnd = 0;               // one past its last line
+    std::size_t sectionEnd = 0;  // one past its last line
     std::optional<std::size_t> keyLine;
     std::optional<std::size_t> lastContentLine;  // last non-blank line of the section
 };
@@ -135,8 +135,8 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
     return std::string(FirstChars(value, maxChars));
 }
 
-bool WriteProfileString(const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& value) {
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
     if (HasForbiddenChar(section) || HasForbiddenChar(key) || HasForbiddenChar(value) ||
         key.find('=') != std::string::npos || Trim(key).empty())
         return false;

@@ -24,7 +24,7 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
 // one intact. A name or value holding a line break or NUL (it would change
 // other lines) and a key holding "=" are refused. Returns false when nothing
 // was written.
-bool WriteProfileString(const std::string& path, const std::string& section,
-                        const std::string& key, const std::string& value);
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
 
 }  // namespace korimba

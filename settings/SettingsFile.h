@@ -10,12 +10,12 @@ namespace korimba {
 // The values of the section "Option" in memory. It always mirrors what the
 // file held when it was last read, never values the user has not confirmed.
 struct Settings {
-    std::int16_t reduction = 0;     // 0 1/1, 1 1/2, 2 1/4; others reach the engine unchanged
-    int monoOutput = 0;             // 0 or 1
+    std::int16_t reduction = 0;  // 0 1/1, 1 1/2, 2 1/4; others reach the engine unchanged
+    int monoOutput = 0;          // 0 or 1
     std::int32_t outputRate = settings_keys::kDefaultOutputRate;  // Hz
-    int fadeIn = 0;                 // 0 or 1
-    int fadeOut = 0;                // 0 or 1
-    std::string cdDrive;            // root of the CD-ROM drive for the CD search
+    int fadeIn = 0;                                               // 0 or 1
+    int fadeOut = 0;                                              // 0 or 1
+    std::string cdDrive;  // root of the CD-ROM drive for the CD search
 };
 
 // 1 for "mono" and 0 for "stereo" in any letter case; otherwise 1 when the

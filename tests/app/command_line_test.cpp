@@ -75,8 +75,7 @@ TEST(JoinedCommandLine, JoinsWithBlanks) {
 TEST(VersionTitle, KanaInAboutOneStartOfTen) {
     for (double x : {0.0, 0.05, 0.1, 0.1009})
         EXPECT_EQ(VersionTitle(x), "こりんばくん Ver0.15") << x;
-    for (double x : {0.1011, 0.5, 0.999999})
-        EXPECT_EQ(VersionTitle(x), "KORIMBA Ver 0.15") << x;
+    for (double x : {0.1011, 0.5, 0.999999}) EXPECT_EQ(VersionTitle(x), "KORIMBA Ver 0.15") << x;
 }
 
 }  // namespace

@@ -50,9 +50,11 @@ protected:
         if (server.empty() || Which("xdotool").empty()) GTEST_SKIP() << "Xvfb or xdotool missing";
         display = ":" + std::to_string(200 + ::getpid() % 500);
         xvfb = std::make_unique<testing::ChildProcess>(
-            server, std::vector<std::string>{display, "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+            server,
+            std::vector<std::string>{display, "-screen", "0", "800x600x24", "-nolisten", "tcp"},
             std::map<std::string, std::string>{});
-        ASSERT_TRUE(testing::WaitUntil([&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }, 10s));
+        ASSERT_TRUE(testing::WaitUntil(
+            [&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }, 10s));
         fs::copy_file(KORIMBA_PROGRAM, dir / "korimba");
         fs::create_directory(dir / "run");
         fs::permissions(dir / "run", fs::perms::owner_all);
@@ -65,8 +67,8 @@ protected:
         return Shell("DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null");
     }
     void Click(int px, int py, const char* clicks = "click 1") {
-        Xdotool("mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) +
-                " " + clicks);
+        Xdotool("mousemove --window " + window + " " + std::to_string(px) + " " +
+                std::to_string(py) + " " + clicks);
     }
     // The window's pixels in (left, top, width, height).
     QImage Grab(int left, int top, int width, int height) {
@@ -75,7 +77,8 @@ protected:
         if (!image) return {};
         QImage copy(width, height, QImage::Format_RGB32);
         for (int py = 0; py < height; ++py)
-            for (int px = 0; px < width; ++px) copy.setPixel(px, py, XGetPixel(image, px, py) | 0xFF000000u);
+            for (int px = 0; px < width; ++px)
+                copy.setPixel(px, py, XGetPixel(image, px, py) | 0xFF000000u);
         XDestroyImage(image);
         return copy;
     }
@@ -83,17 +86,20 @@ protected:
     // Waits for a visible window whose title matches and returns its id.
     std::string FindWindow(const std::string& title) {
         std::string found;
-        testing::WaitUntil([&] {
-            found = Xdotool("search --onlyvisible --name '" + title + "'");
-            found = found.substr(0, found.find('\n'));
-            return !found.empty();
-        }, 10s);
+        testing::WaitUntil(
+            [&] {
+                found = Xdotool("search --onlyvisible --name '" + title + "'");
+                found = found.substr(0, found.find('\n'));
+                return !found.empty();
+            },
+            10s);
         return found;
     }
     std::unique_ptr<testing::ChildProcess> StartPlayer(const std::vector<std::string>& files) {
         auto player = std::make_unique<testing::ChildProcess>(
             dir / "korimba", files,
-            std::map<std::string, std::string>{{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"},
+            std::map<std::string, std::string>{{"DISPLAY", display},
+                                               {"QT_QPA_PLATFORM", "xcb"},
                                                {"SDL_AUDIODRIVER", "dummy"},
                                                {"XDG_RUNTIME_DIR", dir / "run"}});
         window = FindWindow("^KORIMBA$");
@@ -118,15 +124,18 @@ TEST_F(DesktopTest, PlayRollUpAndCloseWithTheMouse) {
     std::this_thread::sleep_for(300ms);
     const QImage digitsStopped = Grab(13 + 18, 44 + 5, 32, 12);
     Click(141 + 38, 22 + 22);  // PLAY
-    EXPECT_TRUE(testing::WaitUntil([&] { return Grab(13 + 18, 44 + 5, 32, 12) != digitsStopped; }, 3s))
+    EXPECT_TRUE(
+        testing::WaitUntil([&] { return Grab(13 + 18, 44 + 5, 32, 12) != digitsStopped; }, 3s))
         << "the time digits never changed";
 
     const QImage whole = Grab(0, 0, 224, 100);
     fs::create_directories(KORIMBA_ARTIFACTS);
     whole.save(QString::fromStdString(std::string(KORIMBA_ARTIFACTS) + "/korimba_window.png"));
 
-    Click(13 + 60, 44 + 30, "click --repeat 2 --delay 80 1");  // a double-click on the title display
-    EXPECT_TRUE(testing::WaitUntil([&] { return Geometry().find("224x11") != std::string::npos; }, 3s))
+    Click(13 + 60, 44 + 30,
+          "click --repeat 2 --delay 80 1");  // a double-click on the title display
+    EXPECT_TRUE(
+        testing::WaitUntil([&] { return Geometry().find("224x11") != std::string::npos; }, 3s))
         << Geometry();
 
     Click(187 + 30, 1 + 5);  // the close button of the frame panel
@@ -140,7 +149,8 @@ TEST_F(DesktopTest, PlayRollUpAndCloseWithTheMouse) {
 // The owner's name goes in through the about box; from then on every track
 // that plays to its end feeds the pet, and the pet is there at the next start.
 TEST_F(DesktopTest, TheAboutBoxMakesAPetThatGrowsAndComesBack) {
-    auto player = StartPlayer({std::string(KORIMBA_TONES) + "/tone_440.mp3"});  // 1 s, again and again
+    auto player =
+        StartPlayer({std::string(KORIMBA_TONES) + "/tone_440.mp3"});  // 1 s, again and again
     ASSERT_FALSE(window.empty());
     Click(100, 5, "click 3");  // the menu
     std::this_thread::sleep_for(300ms);
@@ -151,7 +161,7 @@ TEST_F(DesktopTest, TheAboutBoxMakesAPetThatGrowsAndComesBack) {
     Xdotool("type --delay 30 Porka");
     Xdotool("key Return");  // records the name
     std::this_thread::sleep_for(300ms);
-    Xdotool("key Return");  // closes the box
+    Xdotool("key Return");                // closes the box
     std::this_thread::sleep_for(2500ms);  // tracks play to their end
     Click(187 + 30, 1 + 5);
     ASSERT_EQ(player->Wait(5s), 0);

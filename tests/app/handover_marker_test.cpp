@@ -29,8 +29,10 @@ public:
         if (const char* value = std::getenv("XDG_RUNTIME_DIR")) m_saved = value;
     }
     ~RuntimeFolderVariable() {
-        if (m_saved) ::setenv("XDG_RUNTIME_DIR", m_saved->c_str(), 1);
-        else ::unsetenv("XDG_RUNTIME_DIR");
+        if (m_saved)
+            ::setenv("XDG_RUNTIME_DIR", m_saved->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
     }
 
 private:
@@ -46,7 +48,8 @@ TEST(InstanceScope, ARuntimeFolderForEachProgramFolder) {
     const testing::TempDir runtime;
     ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     EXPECT_TRUE(InstanceScope(here).folder().starts_with(runtime / own));
-    EXPECT_EQ(InstanceScope(here).folder(), InstanceScope(BuildAppPaths("/opt/here/other")).folder());
+    EXPECT_EQ(InstanceScope(here).folder(),
+              InstanceScope(BuildAppPaths("/opt/here/other")).folder());
     EXPECT_NE(InstanceScope(here).folder(), InstanceScope(there).folder());
 
     ::unsetenv("XDG_RUNTIME_DIR");

@@ -44,8 +44,9 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     const bool handedOver = testing::WaitUntil(
         [&] {
             receiver.ReceiveFiles(playlist, player, [] {});
-            const bool sendersEnded = std::all_of(senders.begin(), senders.end(),
-                                                  [](auto& sender) { return sender->WaitForExit(0ms); });
+            const bool sendersEnded = std::all_of(senders.begin(), senders.end(), [](auto& sender) {
+                return sender->WaitForExit(0ms);
+            });
             return sendersEnded && !FileExists(program.paths.listPath);
         },
         10s);
@@ -109,8 +110,8 @@ struct StartsCase {
 // Many files opened at once, each as a start of its own, with no player
 // running yet: one start becomes the player, the others hand over to it.
 TEST(HandOverProcesses, StartsTogetherEachNameArrivesOnce) {
-    const StartsCase cases[] = {{4, false}, {4, true}, {20, false}, {20, true},
-                                {100, false}, {100, true}};
+    const StartsCase cases[] = {{4, false}, {4, true},    {20, false},
+                                {20, true}, {100, false}, {100, true}};
     constexpr int kRounds = 3;
     for (const StartsCase& row : cases) {
         for (int round = 0; round < kRounds; ++round) {
@@ -127,10 +128,10 @@ TEST(HandOverProcesses, StartsTogetherEachNameArrivesOnce) {
                 const auto size = static_cast<std::size_t>(row.processes);
                 const std::optional<std::string> wait =
                     row.playerStartsSlowly ? std::optional(goOn) : std::nullopt;
-                starts.push_back(std::make_unique<ChildProcess>([&program, name, size, wait,
-                                                                 &report](const auto&) {
-                    return StartLikeTheProgram(program, name, size, wait, report);
-                }));
+                starts.push_back(std::make_unique<ChildProcess>(
+                    [&program, name, size, wait, &report](const auto&) {
+                        return StartLikeTheProgram(program, name, size, wait, report);
+                    }));
             }
             if (row.playerStartsSlowly) {
                 const bool sendersEnded = testing::WaitUntil(

@@ -41,7 +41,9 @@ protected:
         for (const char c : text) result += c == '@' ? program.dir.path() : std::string(1, c);
         return result;
     }
-    void Tick() { receiver.ReceiveFiles(playlist, player, [] {}); }
+    void Tick() {
+        receiver.ReceiveFiles(playlist, player, [] {});
+    }
 
     // Runs the sender in a child process, so that a sender that hangs fails
     // the test instead of stopping it.
@@ -68,43 +70,72 @@ enum class Sender { kNone, kLockFile, kWindow, kHoldingListFile };
 
 struct ReceiveCase {
     const char* name = "";
-    Names inPlaylist = {};              // tracks already in the list
+    Names inPlaylist = {};                 // tracks already in the list
     std::optional<std::string> list = {};  // the list file, "@" for the folder
-    Sender before = Sender::kNone;    // at work when the tick starts
-    Sender afterAdding = Sender::kNone;  // starts while messages are handled
-    Names entries = {};                 // the list afterwards
-    std::string startPath = {};         // track name; "" for empty
-    std::string opened = {};            // track name; "" when nothing is opened
-    bool listLeft = false;          // the list file stays as it was
+    Sender before = Sender::kNone;         // at work when the tick starts
+    Sender afterAdding = Sender::kNone;    // starts while messages are handled
+    Names entries = {};                    // the list afterwards
+    std::string startPath = {};            // track name; "" for empty
+    std::string opened = {};               // track name; "" when nothing is opened
+    bool listLeft = false;                 // the list file stays as it was
 };
 
 const ReceiveCase kReceiveCases[] = {
-    {.name = "PlaysTheFirstLineOfTheBatch", .list = "@/a.mp3\r\n@/b.mp3\r\n",
-     .entries = {"a.mp3", "b.mp3"}, .startPath = "a.mp3", .opened = "a.mp3"},
-    {.name = "LockFileBeforeLeavesTheListForLater", .list = "@/a.mp3\r\n",
-     .before = Sender::kLockFile, .listLeft = true},
-    {.name = "SenderWindowBeforeLeavesTheListForLater", .list = "@/a.mp3\r\n",
-     .before = Sender::kWindow, .listLeft = true},
-    {.name = "ListFileHeldBySenderIsNotWaitedFor", .list = "@/a.mp3\r\n",
-     .before = Sender::kHoldingListFile, .listLeft = true},
+    {.name = "PlaysTheFirstLineOfTheBatch",
+     .list = "@/a.mp3\r\n@/b.mp3\r\n",
+     .entries = {"a.mp3", "b.mp3"},
+     .startPath = "a.mp3",
+     .opened = "a.mp3"},
+    {.name = "LockFileBeforeLeavesTheListForLater",
+     .list = "@/a.mp3\r\n",
+     .before = Sender::kLockFile,
+     .listLeft = true},
+    {.name = "SenderWindowBeforeLeavesTheListForLater",
+     .list = "@/a.mp3\r\n",
+     .before = Sender::kWindow,
+     .listLeft = true},
+    {.name = "ListFileHeldBySenderIsNotWaitedFor",
+     .list = "@/a.mp3\r\n",
+     .before = Sender::kHoldingListFile,
+     .listLeft = true},
     {.name = "NoListFileNothingHappens"},
     {.name = "EmptyListFileIsDeleted", .list = ""},
-    {.name = "MissingFirstFileLeavesStartPathEmpty", .list = "@/none.mp3\r\n@/b.mp3\r\n",
+    {.name = "MissingFirstFileLeavesStartPathEmpty",
+     .list = "@/none.mp3\r\n@/b.mp3\r\n",
      .entries = {"b.mp3"}},
-    {.name = "DuplicateIsFoundAndPlayed", .inPlaylist = {"a.mp3", "b.mp3"},
-     .list = "@/b.mp3\r\n@/a.mp3\r\n", .entries = {"a.mp3", "b.mp3"}, .startPath = "b.mp3",
+    {.name = "DuplicateIsFoundAndPlayed",
+     .inPlaylist = {"a.mp3", "b.mp3"},
+     .list = "@/b.mp3\r\n@/a.mp3\r\n",
+     .entries = {"a.mp3", "b.mp3"},
+     .startPath = "b.mp3",
      .opened = "b.mp3"},
-    {.name = "LockFileAfterAddingKeepsTheBatchUnplayed", .list = "@/a.mp3\r\n@/b.mp3\r\n",
-     .afterAdding = Sender::kLockFile, .entries = {"a.mp3", "b.mp3"}, .startPath = "a.mp3"},
-    {.name = "SenderWindowAfterAddingKeepsTheBatchUnplayed", .list = "@/a.mp3\r\n",
-     .afterAdding = Sender::kWindow, .entries = {"a.mp3"}, .startPath = "a.mp3"},
-    {.name = "PlaylistFileIsReadAndChoosesTheTrack", .list = "@/list.m3u\r\n@/a.mp3\r\n",
-     .entries = {"b.mp3", "c.mp3", "a.mp3"}, .startPath = "b.mp3", .opened = "b.mp3"},
-    {.name = "EveryLineEndAndBlankLines", .list = "@/a.mp3\r@/b.mp3\n\r\n   \r\n@/c.mp3",
-     .entries = {"a.mp3", "b.mp3", "c.mp3"}, .startPath = "a.mp3", .opened = "a.mp3"},
-    {.name = "PathsAreNormalised", .list = "@//a.mp3\r\n@/sub/../b.mp3\r\n@/./with blank.mp3\r\n",
-     .entries = {"a.mp3", "b.mp3", "with blank.mp3"}, .startPath = "a.mp3", .opened = "a.mp3"},
-    {.name = "JunkLinesAreDropped", .list = "\0\0\r\n\xff\xfe\r\n@/a.mp3\r\n"s,
+    {.name = "LockFileAfterAddingKeepsTheBatchUnplayed",
+     .list = "@/a.mp3\r\n@/b.mp3\r\n",
+     .afterAdding = Sender::kLockFile,
+     .entries = {"a.mp3", "b.mp3"},
+     .startPath = "a.mp3"},
+    {.name = "SenderWindowAfterAddingKeepsTheBatchUnplayed",
+     .list = "@/a.mp3\r\n",
+     .afterAdding = Sender::kWindow,
+     .entries = {"a.mp3"},
+     .startPath = "a.mp3"},
+    {.name = "PlaylistFileIsReadAndChoosesTheTrack",
+     .list = "@/list.m3u\r\n@/a.mp3\r\n",
+     .entries = {"b.mp3", "c.mp3", "a.mp3"},
+     .startPath = "b.mp3",
+     .opened = "b.mp3"},
+    {.name = "EveryLineEndAndBlankLines",
+     .list = "@/a.mp3\r@/b.mp3\n\r\n   \r\n@/c.mp3",
+     .entries = {"a.mp3", "b.mp3", "c.mp3"},
+     .startPath = "a.mp3",
+     .opened = "a.mp3"},
+    {.name = "PathsAreNormalised",
+     .list = "@//a.mp3\r\n@/sub/../b.mp3\r\n@/./with blank.mp3\r\n",
+     .entries = {"a.mp3", "b.mp3", "with blank.mp3"},
+     .startPath = "a.mp3",
+     .opened = "a.mp3"},
+    {.name = "JunkLinesAreDropped",
+     .list = "\0\0\r\n\xff\xfe\r\n@/a.mp3\r\n"s,
      .entries = {"a.mp3"}},
 };
 
@@ -113,7 +144,8 @@ void PrintTo(const ReceiveCase& row, std::ostream* out) { *out << row.name; }
 class ReceiveFilesTest : public HandOverTest, public ::testing::WithParamInterface<ReceiveCase> {
 protected:
     void SetUp() override {
-        for (const char* track : {"a.mp3", "b.mp3", "c.mp3", "with blank.mp3"}) program.Track(track);
+        for (const char* track : {"a.mp3", "b.mp3", "c.mp3", "with blank.mp3"})
+            program.Track(track);
         program.dir.Write("list.m3u", "b.mp3\r\nc.mp3\r\n");
     }
     void StartSender(Sender sender) {

@@ -78,7 +78,9 @@ protected:
         }
         return false;
     }
-    void WaitForReceiver() { ASSERT_TRUE(testing::WaitUntil([&] { return ReceiverExists(); }, 5s)); }
+    void WaitForReceiver() {
+        ASSERT_TRUE(testing::WaitUntil([&] { return ReceiverExists(); }, 5s));
+    }
 
     std::vector<int> Heard() const { return testing::HeardTones(capture, kOutputRate); }
     bool HeardAtLeast(std::size_t tones) const { return Heard().size() >= tones; }
@@ -136,7 +138,8 @@ TEST_F(ProgramTest, ExitSignalsSaveTheMainSection) {
         EXPECT_EQ(player->Wait(5s), 0) << signal;
         const std::string saved = testing::ReadFile(dir / "dor3_setting.ini");
         EXPECT_TRUE(std::regex_match(
-            saved, std::regex("\\[Main\\]\nLeft=-?[0-9]+\nTop=-?[0-9]+\nWindowShade=False\nPlayMode=0\n")))
+            saved,
+            std::regex("\\[Main\\]\nLeft=-?[0-9]+\nTop=-?[0-9]+\nWindowShade=False\nPlayMode=0\n")))
             << saved;
     }
 }

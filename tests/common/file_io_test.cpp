@@ -49,9 +49,9 @@ TEST(ForEachLineOfFile, SplitsAtEveryLineEndUpToTheLimit) {
     testing::TempDir dir;
     for (const Row& row : rows) {
         std::vector<std::string> lines;
-        const std::optional<std::size_t> read = ForEachLineOfFile(
-            dir.Write("f", row.content), row.maxBytes,
-            [&lines](std::string_view line) { lines.emplace_back(line); });
+        const std::optional<std::size_t> read =
+            ForEachLineOfFile(dir.Write("f", row.content), row.maxBytes,
+                              [&lines](std::string_view line) { lines.emplace_back(line); });
         EXPECT_EQ(read, std::min(row.content.size(), row.maxBytes));
         EXPECT_EQ(lines, row.lines) << row.content.substr(0, 20);
     }

@@ -35,20 +35,14 @@ TEST_P(DoParseTest, SplitsIntoPieces) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DoParseTest,
     ::testing::Values(
-        ParseCase{"one two", " ", {"one", "two"}},
-        ParseCase{"one  two", " ", {"one", "", "two"}},
-        ParseCase{"one ", " ", {"one"}},
-        ParseCase{"one   ", " ", {"one", "", ""}},
-        ParseCase{" one", " ", {"", "one"}},
-        ParseCase{"", " ", {""}},
-        ParseCase{" ", " ", {""}},
+        ParseCase{"one two", " ", {"one", "two"}}, ParseCase{"one  two", " ", {"one", "", "two"}},
+        ParseCase{"one ", " ", {"one"}}, ParseCase{"one   ", " ", {"one", "", ""}},
+        ParseCase{" one", " ", {"", "one"}}, ParseCase{"", " ", {""}}, ParseCase{" ", " ", {""}},
         ParseCase{"/music\0a.mp3\0b.mp3"s, "\0"s, {"/music", "a.mp3", "b.mp3"}},
         // Only a delimiter of exactly one character ever matches.
-        ParseCase{"a, b, c", ", ", {"a, b, c"}},
-        ParseCase{"a b", "", {"a b"}},
+        ParseCase{"a, b, c", ", ", {"a, b, c"}}, ParseCase{"a b", "", {"a b"}},
         // Characters, not bytes: a multi-byte delimiter and pieces.
-        ParseCase{"曲A、曲B、", "、", {"曲A", "曲B"}},
-        ParseCase{"曲 曲", " ", {"曲", "曲"}}));
+        ParseCase{"曲A、曲B、", "、", {"曲A", "曲B"}}, ParseCase{"曲 曲", " ", {"曲", "曲"}}));
 
 TEST(DoParse, FailsAtTheSixteenBitLimitWithAMessage) {
     testing::RecordingMessageBoxes messages;

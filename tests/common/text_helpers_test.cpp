@@ -31,18 +31,17 @@ TEST_P(CleanTextTest, CleansAndUpdatesTheCallersText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CleanTextTest,
-    ::testing::Values(
-        CleanCase{"  word  ", "  word  ", "word"},
-        // Without a NUL nothing is stripped but blanks: a leading LF stays.
-        CleanCase{"\nword ", "\nword ", "\nword"},
-        CleanCase{"\ttab\t", "\ttab\t", "\ttab\t"},
-        CleanCase{"", "", ""},
-        CleanCase{"   ", "   ", ""},
-        // A fixed-size engine field: the title, then zero bytes.
-        CleanCase{"Title" + std::string(123, '\0'), "Title" + std::string(123, '\0'), "Title"},
-        CleanCase{std::string(128, '\0'), "", ""},
-        CleanCase{"\0\r\n\0 a b \0junk"s, " a b \0junk"s, "a b"},
-        CleanCase{"\r\nx\0"s, "x\0"s, "x"}));
+    ::testing::Values(CleanCase{"  word  ", "  word  ", "word"},
+                      // Without a NUL nothing is stripped but blanks: a leading LF stays.
+                      CleanCase{"\nword ", "\nword ", "\nword"},
+                      CleanCase{"\ttab\t", "\ttab\t", "\ttab\t"}, CleanCase{"", "", ""},
+                      CleanCase{"   ", "   ", ""},
+                      // A fixed-size engine field: the title, then zero bytes.
+                      CleanCase{"Title" + std::string(123, '\0'), "Title" + std::string(123, '\0'),
+                                "Title"},
+                      CleanCase{std::string(128, '\0'), "", ""},
+                      CleanCase{"\0\r\n\0 a b \0junk"s, " a b \0junk"s, "a b"},
+                      CleanCase{"\r\nx\0"s, "x\0"s, "x"}));
 
 TEST(CutAtZero, CutsAtFirstNulThenTrimsSpacesOnly) {
     EXPECT_EQ(CutAtZero("  ab c \0 tail"s), "ab c");
@@ -84,9 +83,8 @@ TEST_F(PathTest, LongPathOfResolvesRelativeNamesAgainstCurrentFolder) {
 }
 
 TEST_F(PathTest, LongPathOfIsEmptyForWhatDoesNotExist) {
-    for (const std::string& path :
-         {dir / "Music/none.mp3", dir / "none/Long Name.mp3", dir / "dangling.mp3", dir / "pipe",
-          std::string(), "a\0b"s})
+    for (const std::string& path : {dir / "Music/none.mp3", dir / "none/Long Name.mp3",
+                                    dir / "dangling.mp3", dir / "pipe", std::string(), "a\0b"s})
         EXPECT_EQ(LongPathOf(path), "") << path;
 }
 

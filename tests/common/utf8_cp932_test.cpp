@@ -24,9 +24,9 @@ TEST(Utf8, FirstCharsCountsCodePointsAndDamagedBytes) {
 
 TEST(Cp932, DecodesJapaneseWindowsText) {
     EXPECT_EQ(Cp932ToUtf8("\x82\xA0\x83\x41 abc"), "あア abc");
-    EXPECT_EQ(Cp932ToUtf8("\xB6\xC0\xB6\xC5"), "ｶﾀｶﾅ");   // half-width katakana
-    EXPECT_EQ(Cp932ToUtf8("\x87\x40"), "①");              // a Microsoft extension
-    EXPECT_EQ(Cp932ToUtf8("ok\x82"), "ok\xEF\xBF\xBD");    // cut-off lead byte
+    EXPECT_EQ(Cp932ToUtf8("\xB6\xC0\xB6\xC5"), "ｶﾀｶﾅ");  // half-width katakana
+    EXPECT_EQ(Cp932ToUtf8("\x87\x40"), "①");             // a Microsoft extension
+    EXPECT_EQ(Cp932ToUtf8("ok\x82"), "ok\xEF\xBF\xBD");  // cut-off lead byte
     EXPECT_EQ(Cp932ToUtf8(std::string(1, '\xA0') + "x"), "\xEF\xBF\xBDx");
 }
 

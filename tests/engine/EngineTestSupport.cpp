@@ -10,23 +10,17 @@
 
 namespace korimba::engine::test {
 
-std::string fixture(const std::string& name)
-{
+std::string fixture(const std::string& name) {
     return std::string(KORIMBA_ENGINE_FIXTURES) + "/" + name;
 }
 
-void useAudioDriver(const char* driver)
-{
-    setenv("SDL_AUDIODRIVER", driver, 1);
-}
+void useAudioDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
 
-std::string useCapture()
-{
+std::string useCapture() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name) {
-        if (c == '/')
-            c = '_';
+        if (c == '/') c = '_';
     }
     std::filesystem::create_directories(KORIMBA_ENGINE_CAPTURES);
     const std::string path = std::string(KORIMBA_ENGINE_CAPTURES) + "/" + name + ".raw";
@@ -37,20 +31,17 @@ std::string useCapture()
     return path;
 }
 
-bool waitForState(int32_t state, std::chrono::milliseconds timeout)
-{
+bool waitForState(int32_t state, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int32_t seconds = 0;
     while (vbmp3_getState(&seconds) != state) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
 }
 
-Capture readCapture(const std::string& path, int rate)
-{
+Capture readCapture(const std::string& path, int rate) {
     Capture capture;
     capture.rate = rate;
     std::ifstream in(path, std::ios::binary);
@@ -62,10 +53,8 @@ Capture readCapture(const std::string& path, int rate)
     }
     size_t first = 0;
     size_t end = stereo.size() / 2;
-    while (first < end && stereo[2 * first] == 0 && stereo[2 * first + 1] == 0)
-        ++first;
-    while (end > first && stereo[2 * end - 2] == 0 && stereo[2 * end - 1] == 0)
-        --end;
+    while (first < end && stereo[2 * first] == 0 && stereo[2 * first + 1] == 0) ++first;
+    while (end > first && stereo[2 * end - 2] == 0 && stereo[2 * end - 1] == 0) --end;
     for (size_t f = first; f < end; ++f) {
         capture.left.push_back(stereo[2 * f]);
         capture.right.push_back(stereo[2 * f + 1]);
@@ -73,12 +62,10 @@ Capture readCapture(const std::string& path, int rate)
     return capture;
 }
 
-Capture playToEnd(const std::string& file, int rate, const std::function<void()>& setup)
-{
+Capture playToEnd(const std::string& file, int rate, const std::function<void()>& setup) {
     const std::string path = useCapture();
     vbmp3_init();
-    if (setup)
-        setup();
+    if (setup) setup();
     StreamInfo info{};
     const bool opened = (vbmp3_open(fixture(file).c_str(), &info) & 0xffff) != 0;
     EXPECT_TRUE(opened) << file << ": error " << vbmp3_getLastErrorNo();
@@ -92,20 +79,16 @@ Capture playToEnd(const std::string& file, int rate, const std::function<void()>
     return ended ? readCapture(path, rate) : Capture{rate, {}, {}};
 }
 
-double rms(const std::vector<float>& samples, double fromSecond, double toSecond, int rate)
-{
+double rms(const std::vector<float>& samples, double fromSecond, double toSecond, int rate) {
     const auto from = static_cast<size_t>(std::max(0.0, fromSecond * rate));
     const auto to = std::min(samples.size(), static_cast<size_t>(toSecond * rate));
-    if (to <= from)
-        return 0;
+    if (to <= from) return 0;
     double sum = 0;
-    for (size_t i = from; i < to; ++i)
-        sum += double(samples[i]) * samples[i];
+    for (size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
     return std::sqrt(sum / double(to - from));
 }
 
-double toneFrequency(const std::vector<float>& samples, int rate)
-{
+double toneFrequency(const std::vector<float>& samples, int rate) {
     const size_t from = samples.size() / 4;
     const size_t to = samples.size() * 3 / 4;
     size_t first = 0;
@@ -113,19 +96,16 @@ double toneFrequency(const std::vector<float>& samples, int rate)
     size_t crossings = 0;
     for (size_t i = from + 1; i < to; ++i) {
         if (samples[i - 1] < 0 && samples[i] >= 0) {
-            if (crossings == 0)
-                first = i;
+            if (crossings == 0) first = i;
             last = i;
             ++crossings;
         }
     }
-    if (crossings < 2)
-        return 0;
+    if (crossings < 2) return 0;
     return double(crossings - 1) * rate / double(last - first);
 }
 
-double toneLevelDb(const std::vector<float>& samples, int rate, double hz)
-{
+double toneLevelDb(const std::vector<float>& samples, int rate, double hz) {
     const size_t from = samples.size() / 4;
     const size_t to = samples.size() * 3 / 4;
     const double w = 2 * M_PI * hz / rate;
@@ -142,11 +122,9 @@ double toneLevelDb(const std::vector<float>& samples, int rate, double hz)
     return 20 * std::log10(std::max(amplitude, 1e-12));
 }
 
-float peak(const std::vector<float>& samples)
-{
+float peak(const std::vector<float>& samples) {
     float highest = 0;
-    for (float s : samples)
-        highest = std::max(highest, std::fabs(s));
+    for (float s : samples) highest = std::max(highest, std::fabs(s));
     return highest;
 }
 

@@ -12,8 +12,7 @@ namespace korimba::engine {
 namespace {
 
 // A stereo sine of hz at rate, amplitude 0.1.
-std::vector<float> sine(double hz, int rate, size_t frames)
-{
+std::vector<float> sine(double hz, int rate, size_t frames) {
     std::vector<float> out(frames * 2);
     for (size_t i = 0; i < frames; ++i)
         out[2 * i] = out[2 * i + 1] = float(0.1 * std::sin(2 * M_PI * hz * double(i) / rate));
@@ -22,16 +21,14 @@ std::vector<float> sine(double hz, int rate, size_t frames)
 
 // Largest second difference of the left channel: for a sine of amplitude a
 // and angular step w it is a * w * w; a click shows as a spike far above.
-float largestBend(const std::vector<float>& stereo, size_t from, size_t to)
-{
+float largestBend(const std::vector<float>& stereo, size_t from, size_t to) {
     float bend = 0;
     for (size_t i = from + 2; i < to; ++i)
         bend = std::max(bend, std::fabs(stereo[2 * i] - 2 * stereo[2 * i - 2] + stereo[2 * i - 4]));
     return bend;
 }
 
-TEST(EngineEqualizerFilter, ChangesGlideInsteadOfJumping)
-{
+TEST(EngineEqualizerFilter, ChangesGlideInsteadOfJumping) {
     // A band switched from 0 to +12 dB, and then off, while a tone in it plays.
     const int rate = 44100;
     std::vector<float> audio = sine(1000, rate, rate);
@@ -39,10 +36,8 @@ TEST(EngineEqualizerFilter, ChangesGlideInsteadOfJumping)
     const std::array<int32_t, kEqualizerBands> boost{0, 0, 0, 0, 128};
     const size_t block = 512;
     for (size_t at = 0; at < size_t(rate); at += block) {
-        if (at == 10 * block)
-            equalizer.setBands(&boost);
-        if (at == 50 * block)
-            equalizer.setBands(nullptr);
+        if (at == 10 * block) equalizer.setBands(&boost);
+        if (at == 50 * block) equalizer.setBands(nullptr);
         equalizer.process(audio.data() + at * 2, std::min(block, size_t(rate) - at));
     }
     const double w = 2 * M_PI * 1000 / rate;
@@ -61,8 +56,7 @@ struct TextCase {
 
 class EngineLatin1Field : public testing::TestWithParam<TextCase> {};
 
-TEST_P(EngineLatin1Field, ReadsCp932OnlyWhenItHoldsDoubleByteText)
-{
+TEST_P(EngineLatin1Field, ReadsCp932OnlyWhenItHoldsDoubleByteText) {
     EXPECT_EQ(textFromLatin1Field(GetParam().bytes), GetParam().utf8);
 }
 
@@ -79,16 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"StopsAtZero", std::string("AB\0CD", 5), "AB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EngineTagText, ConvertedLatin1IsReadAgainAsCp932)
-{
+TEST(EngineTagText, ConvertedLatin1IsReadAgainAsCp932) {
     // A tag library read the CP932 bytes of "日本" as Latin-1 characters.
     EXPECT_EQ(textFromConvertedLatin1("\xc2\x93\xc3\xba\xc2\x96\x7b"), "\xe6\x97\xa5\xe6\x9c\xac");
     // Real Unicode text stays as it is.
     EXPECT_EQ(textFromConvertedLatin1("\xe6\x97\xa5"), "\xe6\x97\xa5");
 }
 
-TEST(EngineTagText, FieldIsCutAtACharacterBoundary)
-{
+TEST(EngineTagText, FieldIsCutAtACharacterBoundary) {
     char field[6];
     copyToField(field, sizeof field, "ab\xe6\x97\xa5\xe6\x9c\xac");  // "ab日本": 8 bytes
     EXPECT_STREQ(field, "ab\xe6\x97\xa5");

@@ -16,16 +16,13 @@
 namespace korimba::engine {
 namespace {
 
-void appendLe(std::string& bytes, uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes += char((value >> (8 * i)) & 0xff);
+void appendLe(std::string& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += char((value >> (8 * i)) & 0xff);
 }
 
 // A PCM WAV whose "fmt " chunk says rate, channels and bits, holding a few
 // frames of silence.
-std::string pcmWave(uint32_t rate, uint16_t channels, uint16_t bits)
-{
+std::string pcmWave(uint32_t rate, uint16_t channels, uint16_t bits) {
     const uint32_t frameBytes = uint32_t(channels) * bits / 8;
     const uint32_t dataBytes = 4 * frameBytes;
     std::string bytes = "RIFF";
@@ -54,8 +51,7 @@ struct HeaderCase {
 
 class EngineWaveHeader : public ::testing::TestWithParam<HeaderCase> {};
 
-TEST_P(EngineWaveHeader, OpensRealRatesAndRefusesTheRest)
-{
+TEST_P(EngineWaveHeader, OpensRealRatesAndRefusesTheRest) {
     const HeaderCase& c = GetParam();
     korimba::testing::TempDir dir;
     const std::string path = dir.Write("claims.wav", pcmWave(c.rate, c.channels, c.bits));
@@ -72,12 +68,12 @@ TEST_P(EngineWaveHeader, OpensRealRatesAndRefusesTheRest)
 INSTANTIATE_TEST_SUITE_P(
     Claims, EngineWaveHeader,
     ::testing::Values(HeaderCase{"RateOverflowingTheBitRate", 0x7fffffff, 2, 16, kErrUnsupported},
-                    HeaderCase{"OneHertz", 1, 2, 16, kErrUnsupported},
-                    HeaderCase{"BelowTheLowestRate", 999, 1, 16, kErrUnsupported},
-                    HeaderCase{"LowestRate", 1000, 1, 16, kErrNone},
-                    HeaderCase{"HighestRateWithMostChannels", 768000, 64, 32, kErrNone},
-                    HeaderCase{"AboveTheHighestRate", 768001, 2, 16, kErrUnsupported},
-                    HeaderCase{"TooManyChannels", 48000, 65, 16, kErrUnsupported}),
+                      HeaderCase{"OneHertz", 1, 2, 16, kErrUnsupported},
+                      HeaderCase{"BelowTheLowestRate", 999, 1, 16, kErrUnsupported},
+                      HeaderCase{"LowestRate", 1000, 1, 16, kErrNone},
+                      HeaderCase{"HighestRateWithMostChannels", 768000, 64, 32, kErrNone},
+                      HeaderCase{"AboveTheHighestRate", 768001, 2, 16, kErrUnsupported},
+                      HeaderCase{"TooManyChannels", 48000, 65, 16, kErrUnsupported}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Mono frames of a constant level at any claimed rate.
@@ -85,8 +81,7 @@ class ConstantDecoder final : public Decoder {
 public:
     ConstantDecoder(int rate, size_t frames) : m_rate(rate), m_left(frames) {}
     AudioFormat format() const override { return {m_rate, 1}; }
-    size_t read(float* out, size_t maxFrames) override
-    {
+    size_t read(float* out, size_t maxFrames) override {
         const size_t frames = std::min(maxFrames, m_left);
         std::fill(out, out + frames, 0.25f);
         m_left -= frames;
@@ -109,11 +104,9 @@ struct RatioCase {
 // Runs the pipeline to its end in at most a gigabyte of address space; 0
 // when no block was longer than a tenth of a second at the highest output
 // rate and the length came out right.
-int resampleInLimitedMemory(const RatioCase& c)
-{
+int resampleInLimitedMemory(const RatioCase& c) {
     korimba::testing::LimitAddressSpace();
-    DecodePipeline pipeline(std::make_unique<ConstantDecoder>(c.inRate, c.inFrames), c.outRate,
-                            0);
+    DecodePipeline pipeline(std::make_unique<ConstantDecoder>(c.inRate, c.inFrames), c.outRate, 0);
     std::vector<float> block;
     size_t largest = 0;
     size_t total = 0;
@@ -128,8 +121,7 @@ int resampleInLimitedMemory(const RatioCase& c)
 
 class EngineResampledBlocks : public ::testing::TestWithParam<RatioCase> {};
 
-TEST_P(EngineResampledBlocks, StayBoundedAndLoseNothing)
-{
+TEST_P(EngineResampledBlocks, StayBoundedAndLoseNothing) {
     // In a child, so that a pipeline reaching for gigabytes fails there
     // instead of taking the machine's memory.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -139,8 +131,8 @@ TEST_P(EngineResampledBlocks, StayBoundedAndLoseNothing)
 INSTANTIATE_TEST_SUITE_P(
     Ratios, EngineResampledBlocks,
     ::testing::Values(RatioCase{"LowestStreamRateToHighestOutput", 1000, 192000, 3000},
-                    RatioCase{"OneHertzToHighestOutput", 1, 192000, 3},
-                    RatioCase{"HighestStreamRateToLowestOutput", 768000, 8000, 768000}),
+                      RatioCase{"OneHertzToHighestOutput", 1, 192000, 3},
+                      RatioCase{"HighestStreamRateToLowestOutput", 768000, 8000, 768000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,8 +11,7 @@ namespace {
 
 class EngineOpen : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         useAudioDriver("dummy");
         vbmp3_init();
     }
@@ -31,8 +30,7 @@ struct FactsCase {
 
 class EngineOpenFacts : public EngineOpen, public testing::WithParamInterface<FactsCase> {};
 
-TEST_P(EngineOpenFacts, FillsStreamInfo)
-{
+TEST_P(EngineOpenFacts, FillsStreamInfo) {
     const FactsCase& c = GetParam();
     StreamInfo info{};
     ASSERT_NE(vbmp3_open(fixture(c.file).c_str(), &info) & 0xffff, 0)
@@ -58,14 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         std::string name = info.param.file;
         for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         }
         return name;
     });
 
-TEST_F(EngineOpen, VbrWithoutInfoFrameHasAnEstimatedLength)
-{
+TEST_F(EngineOpen, VbrWithoutInfoFrameHasAnEstimatedLength) {
     // Without a Xing header only the first frame's rate is known, so the
     // length is estimated from the file size; it is positive but not exact.
     StreamInfo info{};
@@ -74,8 +70,7 @@ TEST_F(EngineOpen, VbrWithoutInfoFrameHasAnEstimatedLength)
     EXPECT_GT(info.bitRate, 0);
 }
 
-TEST_F(EngineOpen, OpenSucceedsWithoutARecord)
-{
+TEST_F(EngineOpen, OpenSucceedsWithoutARecord) {
     EXPECT_NE(vbmp3_open(fixture("cbr128.mp3").c_str(), nullptr) & 0xffff, 0);
 }
 
@@ -87,8 +82,7 @@ struct RefusalCase {
 
 class EngineOpenRefusal : public EngineOpen, public testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(EngineOpenRefusal, FailsWithItsNumberAndLeavesNothingToPlay)
-{
+TEST_P(EngineOpenRefusal, FailsWithItsNumberAndLeavesNothingToPlay) {
     const RefusalCase& c = GetParam();
     StreamInfo info{};
     std::memset(&info, 0, sizeof info);
@@ -113,16 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"FloatWave", fixture("float.wav"), kErrUnsupported}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EngineOpen, FailedOpenForgetsThePreviousFile)
-{
+TEST_F(EngineOpen, FailedOpenForgetsThePreviousFile) {
     ASSERT_NE(vbmp3_open(fixture("cbr128.mp3").c_str(), nullptr) & 0xffff, 0);
     EXPECT_EQ(vbmp3_open(fixture("empty.mp3").c_str(), nullptr) & 0xffff, 0);
     vbmp3_play();
     EXPECT_EQ(vbmp3_getState(nullptr), kStateStopped);
 }
 
-TEST(EngineLifecycle, CallsBeforeInitAndAfterFreeAreHarmless)
-{
+TEST(EngineLifecycle, CallsBeforeInitAndAfterFreeAreHarmless) {
     useAudioDriver("dummy");
     for (int round = 0; round < 2; ++round) {
         StreamInfo info{};

@@ -14,25 +14,21 @@ namespace korimba::engine::test {
 namespace {
 
 // Test names from fixture names and numbers: letters and digits only.
-std::string caseName(std::string text)
-{
+std::string caseName(std::string text) {
     for (char& ch : text) {
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     }
     return text;
 }
 
 constexpr double kHalfScaleRms = 0.5 / M_SQRT2;  // the fixtures' -6 dBFS sine
 
-void sendOptions(int32_t reduction, int32_t mono, int32_t rate)
-{
+void sendOptions(int32_t reduction, int32_t mono, int32_t rate) {
     const DecoderOptions options{reduction, mono, rate};
     ASSERT_NE(vbmp3_setDecodeOption(&options), 0);
 }
 
-TEST(EngineOutput, PlaysEachChannelsToneAtItsRateAndLength)
-{
+TEST(EngineOutput, PlaysEachChannelsToneAtItsRateAndLength) {
     const Capture c = playToEnd("cbr128.mp3", 44100);
     EXPECT_NEAR(c.seconds(), 3.0, 0.05);
     EXPECT_NEAR(toneFrequency(c.left, c.rate), 440, 2);
@@ -48,8 +44,7 @@ struct StreamCase {
 
 class EngineOwnFormat : public testing::TestWithParam<StreamCase> {};
 
-TEST_P(EngineOwnFormat, PlaysAtTheStreamsOwnRate)
-{
+TEST_P(EngineOwnFormat, PlaysAtTheStreamsOwnRate) {
     const StreamCase& s = GetParam();
     const Capture c = playToEnd(s.file, s.rate);
     EXPECT_NEAR(c.seconds(), s.seconds, 0.05);
@@ -63,23 +58,20 @@ INSTANTIATE_TEST_SUITE_P(Streams, EngineOwnFormat,
                                          StreamCase{"pcm.wav", 44100, 2.0}),
                          [](const auto& info) { return caseName(info.param.file); });
 
-TEST(EngineOutput, MonoStreamIsHeardOnBothSpeakers)
-{
+TEST(EngineOutput, MonoStreamIsHeardOnBothSpeakers) {
     const Capture c = playToEnd("mono22.mp3", 22050);
     ASSERT_FALSE(c.left.empty());
     EXPECT_EQ(c.left, c.right);
 }
 
-TEST(EngineOutput, OutputRateConvertsWithoutChangingPitchOrLength)
-{
+TEST(EngineOutput, OutputRateConvertsWithoutChangingPitchOrLength) {
     const Capture c = playToEnd("cbr128.mp3", 48000, [] { sendOptions(0, 0, 48000); });
     EXPECT_NEAR(c.seconds(), 3.0, 0.05);
     EXPECT_NEAR(toneFrequency(c.left, c.rate), 440, 2);
     EXPECT_NEAR(toneFrequency(c.right, c.rate), 1000, 3);
 }
 
-TEST(EngineOutput, MonoOptionMixesBothChannelsOntoBoth)
-{
+TEST(EngineOutput, MonoOptionMixesBothChannelsOntoBoth) {
     const Capture c = playToEnd("cbr128.mp3", 44100, [] { sendOptions(0, 1, 44100); });
     ASSERT_FALSE(c.left.empty());
     EXPECT_EQ(c.left, c.right);
@@ -95,8 +87,7 @@ struct ReductionCase {
 
 class EngineReduction : public testing::TestWithParam<ReductionCase> {};
 
-TEST_P(EngineReduction, DecodesAtAFractionOfTheRate)
-{
+TEST_P(EngineReduction, DecodesAtAFractionOfTheRate) {
     const ReductionCase& r = GetParam();
     const Capture c = playToEnd("hilo.mp3", 44100, [&] { sendOptions(r.reduction, 0, 44100); });
     EXPECT_NEAR(c.seconds(), 2.0, 0.05);
@@ -114,12 +105,11 @@ INSTANTIATE_TEST_SUITE_P(Reductions, EngineReduction,
                              return "Reduction" + std::to_string(info.param.reduction);
                          });
 
-TEST(EngineOutput, RefusedOptionsChangeNothing)
-{
+TEST(EngineOutput, RefusedOptionsChangeNothing) {
     const Capture c = playToEnd("cbr128.mp3", 48000, [] {
         sendOptions(0, 0, 48000);
-        const DecoderOptions bad[] = {{3, 0, 44100}, {-1, 0, 44100}, {0, 2, 44100},
-                                      {0, -1, 44100}, {0, 0, 7999},  {0, 0, 192001}};
+        const DecoderOptions bad[] = {{3, 0, 44100},  {-1, 0, 44100}, {0, 2, 44100},
+                                      {0, -1, 44100}, {0, 0, 7999},   {0, 0, 192001}};
         for (const DecoderOptions& options : bad) {
             EXPECT_EQ(vbmp3_setDecodeOption(&options), 0);
             EXPECT_EQ(vbmp3_getLastErrorNo(), kErrOutOfRange);
@@ -140,8 +130,7 @@ struct VolumeCase {
 
 class EngineVolume : public testing::TestWithParam<VolumeCase> {};
 
-TEST_P(EngineVolume, ScalesEachChannel)
-{
+TEST_P(EngineVolume, ScalesEachChannel) {
     const VolumeCase& v = GetParam();
     const Capture c = playToEnd("pcm.wav", 44100, [&] {
         ASSERT_NE(vbmp3_setVolume(v.left, v.right), 0);
@@ -157,23 +146,19 @@ TEST_P(EngineVolume, ScalesEachChannel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, EngineVolume,
-                         testing::Values(VolumeCase{100, 100, 1, 1},
-                                         VolumeCase{100, 50, 1, 0.125},
-                                         VolumeCase{0, 100, 0, 1},
-                                         VolumeCase{80, 0, 0.512, 0}),
+                         testing::Values(VolumeCase{100, 100, 1, 1}, VolumeCase{100, 50, 1, 0.125},
+                                         VolumeCase{0, 100, 0, 1}, VolumeCase{80, 0, 0.512, 0}),
                          [](const auto& info) {
                              return "Left" + std::to_string(info.param.left) + "Right" +
                                     std::to_string(info.param.right);
                          });
 
-TEST(EngineOutput, VolumeOutsideItsRangeIsRefused)
-{
+TEST(EngineOutput, VolumeOutsideItsRangeIsRefused) {
     useAudioDriver("dummy");
     vbmp3_init();
     ASSERT_NE(vbmp3_setVolume(30, 70), 0);
     const int32_t bad[][2] = {{101, 50}, {-1, 50}, {50, 101}, {50, -1}};
-    for (const auto& pair : bad)
-        EXPECT_EQ(vbmp3_setVolume(pair[0], pair[1]), 0);
+    for (const auto& pair : bad) EXPECT_EQ(vbmp3_setVolume(pair[0], pair[1]), 0);
     int32_t left = -1;
     int32_t right = -1;
     vbmp3_getVolume(&left, &right);
@@ -182,8 +167,7 @@ TEST(EngineOutput, VolumeOutsideItsRangeIsRefused)
     vbmp3_free();
 }
 
-TEST(EngineFade, FadeInRampsUpFromSilence)
-{
+TEST(EngineFade, FadeInRampsUpFromSilence) {
     const Capture c = playToEnd("pcm.wav", 44100, [] { vbmp3_setFadeIn(1); });
     const double full = rms(c.left, 1.0, 1.5, c.rate);
     EXPECT_NEAR(full, kHalfScaleRms, 0.01);
@@ -193,8 +177,7 @@ TEST(EngineFade, FadeInRampsUpFromSilence)
     EXPECT_NEAR(rms(c.left, 0.35, 0.40, c.rate), full, 0.02 * full);
 }
 
-TEST(EngineFade, FadeOutRampsTheEndDownToSilence)
-{
+TEST(EngineFade, FadeOutRampsTheEndDownToSilence) {
     const Capture c = playToEnd("pcm.wav", 44100, [] { vbmp3_setFadeOut(1); });
     const double full = rms(c.left, 0.5, 0.9, c.rate);
     const double end = c.seconds();
@@ -204,8 +187,7 @@ TEST(EngineFade, FadeOutRampsTheEndDownToSilence)
     EXPECT_LT(rms(c.left, end - 0.03, end, c.rate), 0.05 * full);
 }
 
-TEST(EngineFade, WithoutFadesTheToneIsFullAlmostAtOnce)
-{
+TEST(EngineFade, WithoutFadesTheToneIsFullAlmostAtOnce) {
     const Capture c = playToEnd("pcm.wav", 44100);
     const double full = rms(c.left, 0.5, 1.5, c.rate);
     EXPECT_NEAR(rms(c.left, 0.01, 0.05, c.rate), full, 0.02 * full);
@@ -214,8 +196,7 @@ TEST(EngineFade, WithoutFadesTheToneIsFullAlmostAtOnce)
 
 // The end notice comes once for a play heard to its end, never for a stop,
 // and when it comes the state already says stopped.
-TEST(EngineEndNotice, ToldOnceAtTheEndOfAPlayAndNotForAStop)
-{
+TEST(EngineEndNotice, ToldOnceAtTheEndOfAPlayAndNotForAStop) {
     useCapture();
     unsetenv("SDL_DISKAUDIODELAY");  // real-time pace, so that stop comes mid-track
     vbmp3_init();
@@ -243,8 +224,7 @@ struct StopCase {
 
 class EngineStopFade : public testing::TestWithParam<StopCase> {};
 
-TEST_P(EngineStopFade, StopRampsDown)
-{
+TEST_P(EngineStopFade, StopRampsDown) {
     const std::string path = useCapture();
     unsetenv("SDL_DISKAUDIODELAY");  // real-time pace, so that stop comes mid-track
     vbmp3_init();
@@ -277,8 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Fades, EngineStopFade,
                          });
 
 // The largest step from one sample to the next on either channel.
-float largestStep(const Capture& c)
-{
+float largestStep(const Capture& c) {
     float largest = 0;
     for (const std::vector<float>* channel : {&c.left, &c.right}) {
         for (size_t i = 1; i < channel->size(); ++i)
@@ -290,8 +269,7 @@ float largestStep(const Capture& c)
 class EngineTrackChange : public testing::TestWithParam<int32_t> {};
 
 // What the player does at every change of track: stop, open, play, at once.
-TEST_P(EngineTrackChange, StopOpenPlayDoesNotClick)
-{
+TEST_P(EngineTrackChange, StopOpenPlayDoesNotClick) {
     const std::string path = useCapture();
     unsetenv("SDL_DISKAUDIODELAY");  // real-time pace, so that the changes come mid-track
     vbmp3_init();
@@ -316,11 +294,9 @@ TEST_P(EngineTrackChange, StopOpenPlayDoesNotClick)
     EXPECT_LT(largestStep(c), 0.03f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fades, EngineTrackChange, testing::Values(1, 0),
-                         [](const auto& info) {
-                             return info.param ? std::string("FadeOutOn")
-                                               : std::string("FadeOutOff");
-                         });
+INSTANTIATE_TEST_SUITE_P(Fades, EngineTrackChange, testing::Values(1, 0), [](const auto& info) {
+    return info.param ? std::string("FadeOutOn") : std::string("FadeOutOff");
+});
 
 struct EqualizerCase {
     const char* file;
@@ -332,8 +308,7 @@ struct EqualizerCase {
 
 class EngineEqualizer : public testing::TestWithParam<EqualizerCase> {};
 
-TEST_P(EngineEqualizer, BandAtFullBoostRaisesItsOwnToneOnly)
-{
+TEST_P(EngineEqualizer, BandAtFullBoostRaisesItsOwnToneOnly) {
     const EqualizerCase& e = GetParam();
     const Capture flat = playToEnd(e.file, 44100);
     const Capture boosted = playToEnd(e.file, 44100, [&] {
@@ -348,18 +323,17 @@ TEST_P(EngineEqualizer, BandAtFullBoostRaisesItsOwnToneOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Bands, EngineEqualizer,
-    testing::Values(EqualizerCase{"eq1000.wav", 1000, 4, 12, 1},   // its own band
-                    EqualizerCase{"eq310.wav", 310, 2, 12, 1},     // its own band
-                    EqualizerCase{"eq310.wav", 310, 4, 0, 1.2},    // two bands below 1k
-                    EqualizerCase{"eq3000.wav", 3000, 4, 0, 1.2},  // one band above 1k
+    testing::Values(EqualizerCase{"eq1000.wav", 1000, 4, 12, 1},    // its own band
+                    EqualizerCase{"eq310.wav", 310, 2, 12, 1},      // its own band
+                    EqualizerCase{"eq310.wav", 310, 4, 0, 1.2},     // two bands below 1k
+                    EqualizerCase{"eq3000.wav", 3000, 4, 0, 1.2},   // one band above 1k
                     EqualizerCase{"eq1000.wav", 1000, 6, 0, 1.2}),  // two bands above
     [](const auto& info) {
         return "Tone" + std::to_string(int(info.param.hz)) + "Band" +
                std::to_string(info.param.band);
     });
 
-TEST(EngineEqualizerOff, NullBandsOrNoReloadLeaveTheSoundUnchanged)
-{
+TEST(EngineEqualizerOff, NullBandsOrNoReloadLeaveTheSoundUnchanged) {
     const Capture flat = playToEnd("eq1000.wav", 44100);
     const Capture notReloaded = playToEnd("eq1000.wav", 44100, [] {
         const int32_t bands[kEqualizerBands] = {0, 0, 0, 0, 128};
@@ -377,8 +351,7 @@ TEST(EngineEqualizerOff, NullBandsOrNoReloadLeaveTheSoundUnchanged)
     EXPECT_NEAR(toneLevelDb(switchedOff.left, 44100, 1000), reference, 0.1);
 }
 
-TEST(EngineEqualizerOff, BandValueOutOfRangeRefusesTheWholeArray)
-{
+TEST(EngineEqualizerOff, BandValueOutOfRangeRefusesTheWholeArray) {
     const Capture c = playToEnd("eq1000.wav", 44100, [] {
         const int32_t bands[kEqualizerBands] = {0, 0, 0, 0, 128, 0, 0, 0, 0, 129};
         EXPECT_EQ(vbmp3_setEqualizer(bands), 0);
@@ -388,8 +361,7 @@ TEST(EngineEqualizerOff, BandValueOutOfRangeRefusesTheWholeArray)
     EXPECT_NEAR(toneLevelDb(c.left, 44100, 1000), -20, 0.5);
 }
 
-TEST(EngineEqualizerOff, BandsAboveTheOutputNyquistAreLeftOut)
-{
+TEST(EngineEqualizerOff, BandsAboveTheOutputNyquistAreLeftOut) {
     // At 22.05 kHz the 12k, 14k and 16k filters cannot exist; boosting them
     // must neither disturb a low tone nor make the filter unstable.
     const Capture c = playToEnd("eq1000.wav", 22050, [] {
@@ -410,8 +382,7 @@ struct DamagedCase {
 
 class EngineDamaged : public testing::TestWithParam<DamagedCase> {};
 
-TEST_P(EngineDamaged, PlaysWhatCanBeDecodedWithoutNoise)
-{
+TEST_P(EngineDamaged, PlaysWhatCanBeDecodedWithoutNoise) {
     const DamagedCase& d = GetParam();
     const Capture c = playToEnd(d.file, 44100);
     EXPECT_GE(c.seconds(), d.minSeconds);

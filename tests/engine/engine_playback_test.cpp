@@ -14,20 +14,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int32_t stateNow(int32_t* seconds = nullptr)
-{
+int32_t stateNow(int32_t* seconds = nullptr) {
     int32_t ignored = 0;
     return vbmp3_getState(seconds ? seconds : &ignored);
 }
 
 // Waits until the elapsed seconds reach at least target; false at the deadline.
-bool waitForSeconds(int32_t target, std::chrono::milliseconds timeout)
-{
+bool waitForSeconds(int32_t target, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int32_t seconds = 0;
     while (stateNow(&seconds) == kStatePlaying && seconds < target) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(5ms);
     }
     return seconds >= target;
@@ -35,21 +32,18 @@ bool waitForSeconds(int32_t target, std::chrono::milliseconds timeout)
 
 class EnginePlayback : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         useAudioDriver("dummy");
         vbmp3_init();
     }
     void TearDown() override { vbmp3_free(); }
 
-    void open(const char* file)
-    {
+    void open(const char* file) {
         ASSERT_NE(vbmp3_open(fixture(file).c_str(), nullptr) & 0xffff, 0);
     }
 };
 
-TEST_F(EnginePlayback, StateMachine)
-{
+TEST_F(EnginePlayback, StateMachine) {
     open("cbr128.mp3");
     int32_t seconds = -1;
     EXPECT_EQ(stateNow(&seconds), kStateStopped);
@@ -81,8 +75,7 @@ TEST_F(EnginePlayback, StateMachine)
     ASSERT_TRUE(waitForState(kStateStopped, 5s)) << "the track did not end by itself";
 }
 
-TEST_F(EnginePlayback, ElapsedSecondsFollowRealTime)
-{
+TEST_F(EnginePlayback, ElapsedSecondsFollowRealTime) {
     open("cbr128.mp3");
     const auto start = std::chrono::steady_clock::now();
     vbmp3_play();
@@ -94,8 +87,7 @@ TEST_F(EnginePlayback, ElapsedSecondsFollowRealTime)
     EXPECT_LE(std::chrono::steady_clock::now() - start, 3800ms);
 }
 
-TEST_F(EnginePlayback, RestartFromStoppedPlaysFromTheBeginning)
-{
+TEST_F(EnginePlayback, RestartFromStoppedPlaysFromTheBeginning) {
     open("cbr128.mp3");
     vbmp3_play();
     ASSERT_TRUE(waitForSeconds(1, 2s));
@@ -106,8 +98,7 @@ TEST_F(EnginePlayback, RestartFromStoppedPlaysFromTheBeginning)
     EXPECT_EQ(seconds, 0);
 }
 
-TEST_F(EnginePlayback, PauseAndRestartWhenNothingPlaysChangeNothing)
-{
+TEST_F(EnginePlayback, PauseAndRestartWhenNothingPlaysChangeNothing) {
     vbmp3_pause();
     EXPECT_EQ(stateNow(), kStateStopped);
     vbmp3_restart();
@@ -115,8 +106,7 @@ TEST_F(EnginePlayback, PauseAndRestartWhenNothingPlaysChangeNothing)
     EXPECT_EQ(vbmp3_getLastErrorNo(), kErrNothingOpen);
 }
 
-TEST_F(EnginePlayback, CommandsReturnPromptly)
-{
+TEST_F(EnginePlayback, CommandsReturnPromptly) {
     open("cbr128.mp3");
     for (int round = 0; round < 5; ++round) {
         const auto start = std::chrono::steady_clock::now();
@@ -131,8 +121,7 @@ TEST_F(EnginePlayback, CommandsReturnPromptly)
     }
 }
 
-TEST_F(EnginePlayback, LeavesTheHostsExitSignalsAlone)
-{
+TEST_F(EnginePlayback, LeavesTheHostsExitSignalsAlone) {
     open("cbr128.mp3");
     vbmp3_play();  // the sound device is open now
     for (int signal : {SIGINT, SIGTERM}) {
@@ -142,8 +131,7 @@ TEST_F(EnginePlayback, LeavesTheHostsExitSignalsAlone)
     }
 }
 
-TEST_F(EnginePlayback, BitRateOfWhatIsPlaying)
-{
+TEST_F(EnginePlayback, BitRateOfWhatIsPlaying) {
     EXPECT_EQ(vbmp3_getPlayBitRate(), 0);
     open("cbr128.mp3");
     vbmp3_play();
@@ -153,16 +141,15 @@ TEST_F(EnginePlayback, BitRateOfWhatIsPlaying)
     EXPECT_EQ(vbmp3_getPlayBitRate(), 128);
 }
 
-TEST_F(EnginePlayback, VariableBitRateShowsItsFirstFrameBeforeAnythingIsHeard)
-{
-    const std::set<int32_t> layer3Rates{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+TEST_F(EnginePlayback, VariableBitRateShowsItsFirstFrameBeforeAnythingIsHeard) {
+    const std::set<int32_t> layer3Rates{32,  40,  48,  56,  64,  80,  96,
+                                        112, 128, 160, 192, 224, 256, 320};
     open("vbr.mp3");
     vbmp3_play();
     EXPECT_EQ(layer3Rates.count(vbmp3_getPlayBitRate()), 1u) << vbmp3_getPlayBitRate();
 }
 
-TEST_F(EnginePlayback, VariableBitRateChangesWhilePlaying)
-{
+TEST_F(EnginePlayback, VariableBitRateChangesWhilePlaying) {
     open("vbr.mp3");
     vbmp3_play();
     std::vector<int32_t> seen;
@@ -177,16 +164,13 @@ TEST_F(EnginePlayback, VariableBitRateChangesWhilePlaying)
 }
 
 // Largest value of each group of eight bins (one display band).
-std::array<int32_t, kSpectrumSize / 8> bandPeaks(const int32_t* values)
-{
+std::array<int32_t, kSpectrumSize / 8> bandPeaks(const int32_t* values) {
     std::array<int32_t, kSpectrumSize / 8> peaks{};
-    for (int i = 0; i < kSpectrumSize; ++i)
-        peaks[i / 8] = std::max(peaks[i / 8], values[i]);
+    for (int i = 0; i < kSpectrumSize; ++i) peaks[i / 8] = std::max(peaks[i / 8], values[i]);
     return peaks;
 }
 
-TEST_F(EnginePlayback, SpectrumOfSilenceIsAtMost40)
-{
+TEST_F(EnginePlayback, SpectrumOfSilenceIsAtMost40) {
     open("silence.wav");
     vbmp3_play();
     std::this_thread::sleep_for(400ms);
@@ -199,8 +183,7 @@ TEST_F(EnginePlayback, SpectrumOfSilenceIsAtMost40)
 
 class EngineSpectrumWindow : public EnginePlayback, public testing::WithParamInterface<int32_t> {};
 
-TEST_P(EngineSpectrumWindow, FullScaleToneReachesTheTopInItsBand)
-{
+TEST_P(EngineSpectrumWindow, FullScaleToneReachesTheTopInItsBand) {
     ASSERT_NE(vbmp3_setFftWindow(GetParam()), 0);
     open("full1k.wav");
     vbmp3_play();
@@ -226,8 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, EngineSpectrumWindow, testing::Values(1, 2, 3,
 
 class EngineSpectrumRate : public EnginePlayback, public testing::WithParamInterface<int32_t> {};
 
-TEST_P(EngineSpectrumRate, ToneLandsInTheSameValueAtEveryOutputRate)
-{
+TEST_P(EngineSpectrumRate, ToneLandsInTheSameValueAtEveryOutputRate) {
     const DecoderOptions options{0, 0, GetParam()};
     ASSERT_NE(vbmp3_setDecodeOption(&options), 0);
     open("full1k.wav");
@@ -243,8 +225,7 @@ TEST_P(EngineSpectrumRate, ToneLandsInTheSameValueAtEveryOutputRate)
 
 INSTANTIATE_TEST_SUITE_P(Rates, EngineSpectrumRate, testing::Values(24000, 44100, 48000));
 
-TEST_F(EnginePlayback, SpectrumIsSilentWhenStopped)
-{
+TEST_F(EnginePlayback, SpectrumIsSilentWhenStopped) {
     open("full1k.wav");
     vbmp3_play();
     std::this_thread::sleep_for(300ms);
@@ -255,8 +236,7 @@ TEST_F(EnginePlayback, SpectrumIsSilentWhenStopped)
     EXPECT_EQ(*std::max_element(left, left + kSpectrumSize), 0);
 }
 
-TEST_F(EnginePlayback, OnceSentOptions)
-{
+TEST_F(EnginePlayback, OnceSentOptions) {
     EXPECT_EQ(vbmp3_setFftWindow(5), 0);
     EXPECT_EQ(vbmp3_setFftWindow(-1), 0);
     EXPECT_NE(vbmp3_setFftWindow(4), 0);
@@ -268,8 +248,7 @@ TEST_F(EnginePlayback, OnceSentOptions)
     EXPECT_GT(vbmp3_getVersion(), 0);
 }
 
-TEST(EngineSilentClock, WithoutADevicePlaybackRunsOnAClock)
-{
+TEST(EngineSilentClock, WithoutADevicePlaybackRunsOnAClock) {
     // No such driver: SDL cannot open any device, as on a machine with
     // neither a sound server nor a card.
     useAudioDriver("korimba-no-such-driver");

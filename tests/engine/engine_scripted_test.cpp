@@ -8,8 +8,7 @@
 namespace korimba::engine {
 namespace {
 
-StreamInfo infoWithTitle(const char* title)
-{
+StreamInfo infoWithTitle(const char* title) {
     StreamInfo info{};
     std::strncpy(info.title, title, sizeof info.title - 1);
     info.channels = 2;
@@ -19,8 +18,7 @@ StreamInfo infoWithTitle(const char* title)
     return info;
 }
 
-TEST(ScriptedEngine, OpensOnlyScriptedFiles)
-{
+TEST(ScriptedEngine, OpensOnlyScriptedFiles) {
     ScriptedEngine engine;
     engine.addFile("/music/a.mp3", infoWithTitle("A"));
     engine.setOpenError(kErrUnsupported);
@@ -37,8 +35,7 @@ TEST(ScriptedEngine, OpensOnlyScriptedFiles)
     EXPECT_EQ(engine.currentPath(), "");
 }
 
-TEST(ScriptedEngine, PlaysAScriptedClock)
-{
+TEST(ScriptedEngine, PlaysAScriptedClock) {
     ScriptedEngine engine;
     engine.addFile("a.mp3", infoWithTitle("A"));
     engine.setPlayBitRate(160);
@@ -69,8 +66,7 @@ TEST(ScriptedEngine, PlaysAScriptedClock)
     EXPECT_EQ(seconds, 0);
 }
 
-TEST(ScriptedEngine, RecordsCallsWithTheirArguments)
-{
+TEST(ScriptedEngine, RecordsCallsWithTheirArguments) {
     ScriptedEngine engine;
     Engine& api = engine;
     const DecoderOptions options{1, 0, 22050};
@@ -99,8 +95,7 @@ TEST(ScriptedEngine, RecordsCallsWithTheirArguments)
     EXPECT_EQ(right, 40);
 }
 
-TEST(ScriptedEngine, RefusesWhatTheRealEngineRefuses)
-{
+TEST(ScriptedEngine, RefusesWhatTheRealEngineRefuses) {
     ScriptedEngine engine;
     engine.setDecodeOptionResult(0);
     const DecoderOptions options{0, 0, 44100};

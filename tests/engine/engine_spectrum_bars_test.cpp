@@ -27,8 +27,7 @@ constexpr int kWindowOfTheMainWindow = 4;  // Blackman-Harris, as the window set
 class PinkNoise {
 public:
     explicit PinkNoise(unsigned seed) : m_random(seed) {}
-    float next(int channel)
-    {
+    float next(int channel) {
         auto& b = m_state[channel];
         const double white = m_white(m_random);
         b[0] = 0.99886 * b[0] + white * 0.0555179;
@@ -51,15 +50,13 @@ private:
 class EngineSpectrumBars : public ::testing::TestWithParam<int>,
                            protected korimba::testing::ControllerRig {
 protected:
-    EngineSpectrumBars()
-    {
+    EngineSpectrumBars() {
         StartPlaying();
         analyzer.setWindow(kWindowOfTheMainWindow);
     }
 
     // The levels the bars jump to (from nothing) for one history.
-    Levels barLevels(const History& history)
-    {
+    Levels barLevels(const History& history) {
         std::array<int32_t, kSpectrumSize> left{};
         std::array<int32_t, kSpectrumSize> right{};
         analyzer.analyze(history, GetParam(), left.data(), right.data());
@@ -69,8 +66,7 @@ protected:
         return display.BarLevels;
     }
 
-    History historyOf(const std::function<float(int frame, int channel)>& sample) const
-    {
+    History historyOf(const std::function<float(int frame, int channel)>& sample) const {
         History history{};
         for (int f = 0; f < kHistoryFrames; ++f) {
             for (int channel = 0; channel < 2; ++channel)
@@ -86,8 +82,7 @@ protected:
     QImage sheet{92, 46, QImage::Format_RGB32};
 };
 
-TEST_P(EngineSpectrumBars, PinkNoiseLightsEveryBarToTheMiddleThird)
-{
+TEST_P(EngineSpectrumBars, PinkNoiseLightsEveryBarToTheMiddleThird) {
     constexpr int kSnapshots = 31;
     constexpr double kRms = 0.1;  // -20 dBFS
     const int rate = GetParam();
@@ -100,8 +95,7 @@ TEST_P(EngineSpectrumBars, PinkNoiseLightsEveryBarToTheMiddleThird)
     double power = 0;
     for (History& history : histories) {
         history = historyOf([&noise](int, int channel) { return noise.next(channel); });
-        for (float s : history)
-            power += double(s) * s;
+        for (float s : history) power += double(s) * s;
     }
     const double gain = kRms / std::sqrt(power / (double(kSnapshots) * kHistoryFrames * 2));
 
@@ -109,11 +103,9 @@ TEST_P(EngineSpectrumBars, PinkNoiseLightsEveryBarToTheMiddleThird)
     // levels a bar jumps to is the height it is seen at.
     std::array<std::vector<int32_t>, WaveDisplay::kBands> seen;
     for (History& history : histories) {
-        for (float& s : history)
-            s = float(s * gain);
+        for (float& s : history) s = float(s * gain);
         const Levels levels = barLevels(history);
-        for (int k = 0; k < WaveDisplay::kBands; ++k)
-            seen[k].push_back(levels[k]);
+        for (int k = 0; k < WaveDisplay::kBands; ++k) seen[k].push_back(levels[k]);
     }
     for (int k = 0; k < WaveDisplay::kBands; ++k) {
         std::sort(seen[k].begin(), seen[k].end());
@@ -123,17 +115,13 @@ TEST_P(EngineSpectrumBars, PinkNoiseLightsEveryBarToTheMiddleThird)
     }
 }
 
-TEST_P(EngineSpectrumBars, SilenceLeavesEveryBarAt0)
-{
-    EXPECT_EQ(barLevels(History{}), Levels{});
-}
+TEST_P(EngineSpectrumBars, SilenceLeavesEveryBarAt0) { EXPECT_EQ(barLevels(History{}), Levels{}); }
 
-TEST_P(EngineSpectrumBars, FullScaleToneFillsItsBand)
-{
+TEST_P(EngineSpectrumBars, FullScaleToneFillsItsBand) {
     const int rate = GetParam();
     for (const double hz : {100.0, 1000.0, 4000.0, 10000.0}) {
-        const History tone = historyOf(
-            [rate, hz](int f, int) { return float(std::sin(2 * M_PI * hz * f / rate)); });
+        const History tone =
+            historyOf([rate, hz](int f, int) { return float(std::sin(2 * M_PI * hz * f / rate)); });
         const int band = static_cast<int>(hz / (12000.0 / kSpectrumSize) / 8);
         EXPECT_EQ(barLevels(tone)[band], kFullLevel) << hz << " Hz";
     }

@@ -65,9 +65,9 @@ protected:
     int handOverEnabled = 0;
     int aboutBoxes = 0;
     int processEnds = 0;
-    WatchedFrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, dir.path(),
-                     [this] { ++handOverEnabled; }, [this] { ++aboutBoxes; },
-                     [this] { ++processEnds; }}};
+    WatchedFrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin,
+                            dir.path(), [this] { ++handOverEnabled; }, [this] { ++aboutBoxes; },
+                            [this] { ++processEnds; }}};
 
     // A click as the window system delivers it: to the box under the
     // pointer unless that box lets the mouse through.
@@ -81,7 +81,8 @@ protected:
         if (!target) target = &frmMain;
         QTest::mouseClick(target, button, {}, target->mapFrom(&frmMain, place));
     }
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
 
     // The mouse as the window system reports it: presses, releases and
     // moves with the button held, in window coordinates; a second press
@@ -241,9 +242,7 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
                     endPending = true;
                 }
                 break;
-            case 2:
-                DeliverEngineNews();
-                break;
+            case 2: DeliverEngineNews(); break;
             case 3:
                 if (frmMain.Timer.isActive()) frmMain.TrackEndWatch();
                 if (!endPending) {
@@ -266,8 +265,10 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
             ASSERT_EQ(pet.grows, fed) << press;
         }
         const bool next = draw() % 2 == 0;
-        if (next) playlist.PlayNext(controller);
-        else playlist.PlayPrevious(controller);
+        if (next)
+            playlist.PlayNext(controller);
+        else
+            playlist.PlayPrevious(controller);
         endPending = false;
         heard = 0;
         expected = (expected + (next ? 1 : count - 1)) % count;
@@ -296,13 +297,13 @@ TEST_F(FrmMainTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOnly) {
         bool rollsUp;
     };
     const Row rows[] = {
-        {{100, 5}, true},     // background
-        {{60, 70}, true},     // title display
-        {{40, 25}, true},     // spectrum
-        {{200, 90}, true},    // slime
-        {{170, 50}, false},   // transport panel
-        {{8, 50}, false},     // volume bar
-        {{150, 92}, false},   // balance bar
+        {{100, 5}, true},    // background
+        {{60, 70}, true},    // title display
+        {{40, 25}, true},    // spectrum
+        {{200, 90}, true},   // slime
+        {{170, 50}, false},  // transport panel
+        {{8, 50}, false},    // volume bar
+        {{150, 92}, false},  // balance bar
     };
     for (const Row& row : rows) {
         DoubleClickAt(row.place);

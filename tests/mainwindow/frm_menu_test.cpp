@@ -23,9 +23,8 @@ TEST(FrmMenu, ItemsCaptionsAndActions) {
                   record("back"), record("exit"), record("playlist"), record("equalizer"),
                   record("option"), record("version")});
 
-    EXPECT_EQ(Captions(menu.mnuMain),
-              (QStringList{"操作(&C)", "-", "ﾌﾟﾚｲﾘｽﾄ(&P)", "ｲｺﾗｲｻﾞ(&E)", "-", "ｵﾌﾟｼｮﾝ(&O)",
-                           "ﾊﾞｰｼﾞｮﾝ情報(&V)"}));
+    EXPECT_EQ(Captions(menu.mnuMain), (QStringList{"操作(&C)", "-", "ﾌﾟﾚｲﾘｽﾄ(&P)", "ｲｺﾗｲｻﾞ(&E)",
+                                                   "-", "ｵﾌﾟｼｮﾝ(&O)", "ﾊﾞｰｼﾞｮﾝ情報(&V)"}));
     EXPECT_EQ(Captions(*menu.mnuControl),
               (QStringList{"ﾛｰﾄﾞ(&L)", "再生(&P)", "一時停止(&A)", "停止(&S)", "-", "次の曲(&N)",
                            "前の曲(&B)", "-", "終了(&X)"}));
@@ -34,8 +33,8 @@ TEST(FrmMenu, ItemsCaptionsAndActions) {
         if (!action->isSeparator()) action->trigger();
     for (QAction* action : menu.mnuMain.actions())
         if (!action->isSeparator() && !action->menu()) action->trigger();
-    EXPECT_EQ(ran, (QStringList{"load", "play", "pause", "stop", "next", "back", "exit",
-                                "playlist", "equalizer", "option", "version"}));
+    EXPECT_EQ(ran, (QStringList{"load", "play", "pause", "stop", "next", "back", "exit", "playlist",
+                                "equalizer", "option", "version"}));
 }
 
 }  // namespace

@@ -432,11 +432,11 @@ TEST_F(WaveDisplayTest, ATickPresentsOnlyTheBoxesWhosePixelsChanged) {
         int slimeColumn;  // what the slime box shows after the tick
     };
     const Row rows[] = {
-        {0, true, true, 0},    // the resting dots; the slime appears
-        {0, false, true, 1},   // frames 5 to 8
-        {88, true, true, 0},   // frames 9 to 0
-        {88, false, false, 0}, // a steady bar; frames 1 to 4 pass column 1 and return
-        {0, true, true, 1},    // the bar falls
+        {0, true, true, 0},     // the resting dots; the slime appears
+        {0, false, true, 1},    // frames 5 to 8
+        {88, true, true, 0},    // frames 9 to 0
+        {88, false, false, 0},  // a steady bar; frames 1 to 4 pass column 1 and return
+        {0, true, true, 1},     // the bar falls
         {0, true, true, 0},
     };
     for (const Row& row : rows) {

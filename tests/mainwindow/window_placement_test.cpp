@@ -21,9 +21,9 @@ TEST(ClampWindowEdgeToDesktop, AWindowOnASecondScreenComesBackThere) {
     };
     // Two 3840 pixel wide screens side by side; then a second screen left of
     // the first, so the desktop starts at -1920.
-    for (const Row& row : {Row{7000, 0, 7680, 7000}, Row{7569, 0, 7680, 7456},
-                           Row{-113, 0, 7680, 0}, Row{500, 0, 1024, 500},
-                           Row{-1500, -1920, 3840, -1500}, Row{-2100, -1920, 3840, -1920}})
+    for (const Row& row :
+         {Row{7000, 0, 7680, 7000}, Row{7569, 0, 7680, 7456}, Row{-113, 0, 7680, 0},
+          Row{500, 0, 1024, 500}, Row{-1500, -1920, 3840, -1500}, Row{-2100, -1920, 3840, -1920}})
         EXPECT_EQ(ClampWindowEdgeToDesktop(row.edge, 224, row.desktopStart, row.desktopSize),
                   row.expected)
             << row.edge << " on " << row.desktopStart << "+" << row.desktopSize;

@@ -27,13 +27,15 @@ inline PetState RandomPet(RandomGenerator& random) {
     pet.Level = byte();
     pet.MajorStat1 = static_cast<std::int16_t>(draw(4) == 0 ? 255 : draw(kMajorStatLimit + 1));
     pet.MajorStat2 = static_cast<std::int16_t>(draw(4) == 0 ? 511 : draw(kMajorStatLimit + 1));
-    for (std::uint8_t* field : {&pet.MinorStat1, &pet.MinorStat2, &pet.MinorStat3, &pet.MinorStat4,
-                                &pet.MinorStat5, &pet.MinorCarry1, &pet.MinorCarry2, &pet.MinorCarry3,
-                                &pet.MinorCarry4, &pet.MinorCarry5})
+    for (std::uint8_t* field :
+         {&pet.MinorStat1, &pet.MinorStat2, &pet.MinorStat3, &pet.MinorStat4, &pet.MinorStat5,
+          &pet.MinorCarry1, &pet.MinorCarry2, &pet.MinorCarry3, &pet.MinorCarry4, &pet.MinorCarry5})
         *field = byte();
     pet.LevelCarry = static_cast<std::uint8_t>(draw(100));
     const int items = draw(kItemSlots + 1);
-    for (int slot = 0; slot < items; ++slot) pet.Items[static_cast<std::size_t>(slot)] = static_cast<std::uint8_t>(slot * 6 + 1 + draw(6));
+    for (int slot = 0; slot < items; ++slot)
+        pet.Items[static_cast<std::size_t>(slot)] =
+            static_cast<std::uint8_t>(slot * 6 + 1 + draw(6));
     return pet;
 }
 

@@ -44,7 +44,8 @@ protected:
             return;
         }
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box.data();
-        QKeyEvent key(QEvent::KeyPress, press == Press::Enter ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent key(QEvent::KeyPress, press == Press::Enter ? Qt::Key_Return : Qt::Key_Escape,
+                      Qt::NoModifier);
         QApplication::sendEvent(target, &key);
     }
     bool Closed() {
@@ -65,9 +66,10 @@ TEST_F(FrmAboutTest, ControlsSitAtTheirPlaces) {
         const char* name;
         QRect rect;
     };
-    for (const Place& place : {Place{"picIcon", {10, 2, 32, 32}}, Place{"Label1", {10, 42, 24, 12}},
-                               Place{"TeRegist", {40, 40, 121, 18}}, Place{"LaRegist", {12, 44, 144, 11}},
-                               Place{"cmdOK", {12, 60, 156, 21}}})
+    for (const Place& place :
+         {Place{"picIcon", {10, 2, 32, 32}}, Place{"Label1", {10, 42, 24, 12}},
+          Place{"TeRegist", {40, 40, 121, 18}}, Place{"LaRegist", {12, 44, 144, 11}},
+          Place{"cmdOK", {12, 60, 156, 21}}})
         EXPECT_EQ(Control<QWidget>(place.name)->geometry(), place.rect) << place.name;
     EXPECT_EQ(Label("lblTitle")->pos(), QPoint(48, 2));
     EXPECT_EQ(Label("lblDescription")->pos(), QPoint(64, 20));

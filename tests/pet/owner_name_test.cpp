@@ -9,7 +9,9 @@ struct EncodeCase {
     const char* text;
     const char* cp932;
 };
-void PrintTo(const EncodeCase& c, std::ostream* out) { *out << ::testing::PrintToString(std::string(c.text)); }
+void PrintTo(const EncodeCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(std::string(c.text));
+}
 
 // The owner name is kept in CP932; what CP932 lacks becomes "?".
 const EncodeCase kEncodeCases[] = {
@@ -19,7 +21,9 @@ const EncodeCase kEncodeCases[] = {
     {"ｶﾀｶﾅ", "\xB6\xC0\xB6\xC5"},
     {"①", "\x87\x40"},
     {"😀x", "?x"},
-    {"a\xFF" "b", "a?b"},
+    {"a\xFF"
+     "b",
+     "a?b"},
     {"\xE3\x81", "??"},
 };
 

@@ -144,7 +144,8 @@ const DamageCase kDamageCases[] = {
     {"empty", [](std::string) { return std::string(); }},
     {"short", [](std::string good) { return good.substr(0, 40); }},
     {"one byte short", [](std::string good) { return good.substr(0, kRecordSize - 1); }},
-    {"random bytes", [](std::string) {
+    {"random bytes",
+     [](std::string) {
          std::string bytes;
          for (int i = 0; i < 73; ++i) bytes += static_cast<char>(i * 37 + 11);
          return bytes;
@@ -156,7 +157,8 @@ const DamageCase kDamageCases[] = {
     {"CRC low byte wrong", [](std::string good) { return Flip(good, 63); }},
     {"CRC high byte wrong", [](std::string good) { return Flip(good, 64); }},
     {"trailer marks a byte that was no 255", [](std::string good) { return Flip(good, 65); }},
-    {"trailer dropped while a 255 was there", [](std::string good) { return good.substr(0, kRecordSize); }},
+    {"trailer dropped while a 255 was there",
+     [](std::string good) { return good.substr(0, kRecordSize); }},
 };
 
 class DamagedFileTest : public PetFileTest, public ::testing::WithParamInterface<DamageCase> {};
@@ -165,7 +167,8 @@ TEST_P(DamagedFileTest, GivesNoPetAndKeepsTheFileAside) {
     pet.Level = 255;  // so that the trailer marks a 255
     random.Seed(11);
     const std::string good = SavedFile();
-    ASSERT_NE(KeyTable()[static_cast<std::size_t>(pet.Seed % 10000 + 2)], 0) << "a 255 that needs the trailer";
+    ASSERT_NE(KeyTable()[static_cast<std::size_t>(pet.Seed % 10000 + 2)], 0)
+        << "a 255 that needs the trailer";
     const std::string bad = GetParam().damage(good);
     dir.Write("data.dat", bad);
 

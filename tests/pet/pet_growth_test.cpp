@@ -21,8 +21,8 @@ Five Stats(const PetState& pet) {
     return {pet.MinorStat1, pet.MinorStat2, pet.MinorStat3, pet.MinorStat4, pet.MinorStat5};
 }
 void SetCarries(PetState& pet, int value) {
-    for (std::uint8_t* carry : {&pet.MinorCarry1, &pet.MinorCarry2, &pet.MinorCarry3, &pet.MinorCarry4,
-                                &pet.MinorCarry5})
+    for (std::uint8_t* carry :
+         {&pet.MinorCarry1, &pet.MinorCarry2, &pet.MinorCarry3, &pet.MinorCarry4, &pet.MinorCarry5})
         *carry = static_cast<std::uint8_t>(value);
 }
 
@@ -51,17 +51,43 @@ const FeedCase kFeedCases[] = {
     {"r 11 with e 3 truncates e/2", 2640, 240, "128kbit", 0, {1, 1, 3, 3, 3}, {}},
     {"r 13 with e 3 truncates e/4 to 0", 3120, 240, "128kbit", 0, {3, 6, 1, 0, 0}, {}},
     {"b 299.5 rounds to 300: e 3", 0, 50, "499kbit", 0, {0, 0, 0, 6, 6}, {}},
-    {"length per hundred at single precision: b 99.4999 gives e 0", 0, 3, "1650kbit", 0, {0, 0, 0, 0, 0}, {}},
+    {"length per hundred at single precision: b 99.4999 gives e 0",
+     0,
+     3,
+     "1650kbit",
+     0,
+     {0, 0, 0, 0, 0},
+     {}},
     {"-kbit has no number: e 0", 0, 240, "-kbit", 0, {0, 0, 0, 0, 0}, {}},
     // Carries above 100 show which cells call with amount 0 and which are
     // dashes (no call).
-    {"-kbit, quiet: only stats 4 and 5 are called", 0, 240, "-kbit", 150, {150, 150, 150, 50, 50},
+    {"-kbit, quiet: only stats 4 and 5 are called",
+     0,
+     240,
+     "-kbit",
+     150,
+     {150, 150, 150, 50, 50},
      {0, 0, 0, 1, 1}},
-    {"VBR形式, r 14: only stats 1 and 3 are called", 3360, 240, "VBR形式", 150, {50, 150, 50, 150, 150},
+    {"VBR形式, r 14: only stats 1 and 3 are called",
+     3360,
+     240,
+     "VBR形式",
+     150,
+     {50, 150, 50, 150, 150},
      {1, 0, 1, 0, 0}},
-    {"VBR形式, r 12: every stat is called", 2880, 240, "VBR形式", 150, {50, 50, 50, 50, 50},
+    {"VBR形式, r 12: every stat is called",
+     2880,
+     240,
+     "VBR形式",
+     150,
+     {50, 50, 50, 50, 50},
      {1, 1, 1, 1, 1}},
-    {"a huge WAV rate saturates the accumulators", 0, 36000, "1411200bit/s", 0, {0, 0, 0, 255, 255},
+    {"a huge WAV rate saturates the accumulators",
+     0,
+     36000,
+     "1411200bit/s",
+     0,
+     {0, 0, 0, 255, 255},
      {0, 0, 0, 1, 1}},
 };
 
@@ -111,10 +137,9 @@ void PrintTo(const AddCase& c, std::ostream* out) {
 const AddCase kAddCases[] = {
     {94, 0, 6, 100, 0},  // exactly 100 does not carry
     {95, 0, 6, 1, 1},    // 101 carries one point
-    {100, 7, 0, 100, 7},
-    {101, 7, 0, 1, 8},
-    {50, 255, 60, 10, 255},  // the stat stops at 255, the carry is still taken
-    {0, 0, 250, 150, 1},     // one point per call at most
+    {100, 7, 0, 100, 7},     {101, 7, 0, 1, 8},
+    {50, 255, 60, 10, 255},   // the stat stops at 255, the carry is still taken
+    {0, 0, 250, 150, 1},      // one point per call at most
     {200, 3, 32767, 255, 4},  // the sum stays at 255 rather than wrapping
     {5, 3, -10, 0, 3},
 };
@@ -125,8 +150,8 @@ TEST_P(AddToMinorStatTest, CarriesAboveOneHundredIntoItsOwnStatOnly) {
     const auto [n, c] = GetParam();
     PetState pet = testing::OwnedPet();
     SetCarries(pet, 33);
-    std::array<std::uint8_t*, 5> stats{&pet.MinorStat1, &pet.MinorStat2, &pet.MinorStat3, &pet.MinorStat4,
-                                       &pet.MinorStat5};
+    std::array<std::uint8_t*, 5> stats{&pet.MinorStat1, &pet.MinorStat2, &pet.MinorStat3,
+                                       &pet.MinorStat4, &pet.MinorStat5};
     std::array<std::uint8_t*, 5> carries{&pet.MinorCarry1, &pet.MinorCarry2, &pet.MinorCarry3,
                                          &pet.MinorCarry4, &pet.MinorCarry5};
     *stats[n - 1] = static_cast<std::uint8_t>(c.stat);
@@ -141,7 +166,8 @@ TEST_P(AddToMinorStatTest, CarriesAboveOneHundredIntoItsOwnStatOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GrowPet, AddToMinorStatTest,
-                         ::testing::Combine(::testing::Range(1, 6), ::testing::ValuesIn(kAddCases)));
+                         ::testing::Combine(::testing::Range(1, 6),
+                                            ::testing::ValuesIn(kAddCases)));
 
 TEST(GrowPet, LevelRisesAtEveryHundredthTrackWithMajorGainsFromTwoDraws) {
     RandomGenerator random;
@@ -206,7 +232,11 @@ const SlotCase kSlotCases[] = {
     {"after the owned ones", {5, 7, 9}, 3, true, 3},
     {"an owned item", {5, 7, 9}, 7, false, -1},
     {"full slots", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 99, false, -1},
-    {"an owned item in the last slot", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 15, false, -1},
+    {"an owned item in the last slot",
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+     15,
+     false,
+     -1},
     {"item 0 with empty slots", {}, 0, false, -1},
     {"item 0 after owned ones", {5, 7}, 0, false, -1},
 };
@@ -269,7 +299,9 @@ TEST(CreatePet, DrawsTheStartingStatsInOrderAndReplacesTheOldPet) {
 
     CreatePet(pet, " ぽるかどん ", random);
 
-    const auto draw = [&expected](int range) { return static_cast<int>(std::floor(expected.NextUnit() * range)); };
+    const auto draw = [&expected](int range) {
+        return static_cast<int>(std::floor(expected.NextUnit() * range));
+    };
     Five stats, carries;
     for (int& stat : stats) stat = draw(5);
     for (int& carry : carries) carry = draw(80);
@@ -283,7 +315,8 @@ TEST(CreatePet, DrawsTheStartingStatsInOrderAndReplacesTheOldPet) {
     EXPECT_EQ(std::count(pet.Items.begin() + 1, pet.Items.end(), 0), kItemSlots - 1);
     EXPECT_EQ(pet.OwnerName, " ぽるかどん ");
     const std::string bytes(pet.OwnerNameBytes.begin(), pet.OwnerNameBytes.end());
-    EXPECT_EQ(bytes, std::string(" \x82\xDB\x82\xE9\x82\xA9\x82\xC7\x82\xF1 ") + std::string(18, '\0'));
+    EXPECT_EQ(bytes,
+              std::string(" \x82\xDB\x82\xE9\x82\xA9\x82\xC7\x82\xF1 ") + std::string(18, '\0'));
 }
 
 }  // namespace

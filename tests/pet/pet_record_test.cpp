@@ -24,12 +24,14 @@ TEST(Crc16Mcrf4xx, MatchesTheCatalogue) {
 struct ScrambleCase {
     std::uint8_t plain, key, stored, readBack;
 };
-void PrintTo(const ScrambleCase& c, std::ostream* out) { *out << int{c.plain} << " with key " << int{c.key}; }
+void PrintTo(const ScrambleCase& c, std::ostream* out) {
+    *out << int{c.plain} << " with key " << int{c.key};
+}
 
 // The wrap is by 255: a plain 255 survives only a key of 0 (the trailer
 // carries the others).
 const ScrambleCase kScrambleCases[] = {
-    {200, 100, 45, 200}, {255, 0, 255, 255}, {0, 255, 255, 0}, {1, 255, 1, 1},
+    {200, 100, 45, 200}, {255, 0, 255, 255},   {0, 255, 255, 0}, {1, 255, 1, 1},
     {254, 1, 255, 254},  {100, 100, 200, 100}, {255, 1, 1, 0},   {255, 200, 200, 0},
 };
 
@@ -65,7 +67,8 @@ Bytes KeysAt(std::size_t offset) {
 }
 
 TEST(ScrambleRecord, UsesTheSeedModuloTenThousandAsOffsetAndKeepsItPlain) {
-    for (const auto& [seed, offset] : {std::pair{0, 0}, {9999, 9999}, {10000, 0}, {12345, 2345}, {32767, 2767}}) {
+    for (const auto& [seed, offset] :
+         {std::pair{0, 0}, {9999, 9999}, {10000, 0}, {12345, 2345}, {32767, 2767}}) {
         PetRecord plain = WithSeed(static_cast<std::uint16_t>(seed));
         plain[2] = 200;
         plain[64] = 7;
@@ -107,8 +110,10 @@ TEST(ScrambleRecord, CarriesEveryTwoHundredFiftyFiveInTheTrailer) {
         const auto alone = UnscrambleRecord(std::string_view(file).substr(0, kRecordSize), keys);
         ASSERT_TRUE(alone);
         for (std::size_t j = 0; j < kRecordSize; ++j)
-            if (plain[j] != 255) ASSERT_EQ((*alone)[j], plain[j]) << j;
-            else ASSERT_TRUE((*alone)[j] == 0 || (*alone)[j] == 255) << j;
+            if (plain[j] != 255)
+                ASSERT_EQ((*alone)[j], plain[j]) << j;
+            else
+                ASSERT_TRUE((*alone)[j] == 0 || (*alone)[j] == 255) << j;
     }
 }
 
@@ -151,8 +156,12 @@ void PrintTo(const NameCase& c, std::ostream* out) { *out << "[" << c.typed << "
 // Read back as CP932 up to the first zero byte and trimmed, except that a
 // name of blanks only stays, or the pet would be lost.
 const NameCase kNameCases[] = {
-    {"ぽるかどん", "ぽるかどん"}, {"  ｶﾀｶﾅ  ", "ｶﾀｶﾅ"}, {"   ", "   "}, {"a\tb", "a\tb"},
-    {"①②", "①②"},              {"😀x", "?x"},
+    {"ぽるかどん", "ぽるかどん"},
+    {"  ｶﾀｶﾅ  ", "ｶﾀｶﾅ"},
+    {"   ", "   "},
+    {"a\tb", "a\tb"},
+    {"①②", "①②"},
+    {"😀x", "?x"},
 };
 
 class OwnerNameReadBackTest : public ::testing::TestWithParam<NameCase> {};
@@ -181,8 +190,14 @@ const OutOfRangeCase kOutOfRangeCases[] = {
     {"major stat 2 negative", [](PetState& p) { p.MajorStat2 = -300; }},
     {"level carry 100", [](PetState& p) { p.LevelCarry = 100; }},
     {"item 100", [](PetState& p) { p.Items[0] = 100; }},
-    {"an item twice", [](PetState& p) { p.Items = {4, 5, 4}; }},
-    {"an item after an empty slot", [](PetState& p) { p.Items = {4, 0, 5}; }},
+    {"an item twice",
+     [](PetState& p) {
+         p.Items = {4, 5, 4};
+     }},
+    {"an item after an empty slot",
+     [](PetState& p) {
+         p.Items = {4, 0, 5};
+     }},
     {"no owner name", [](PetState& p) { p.OwnerNameBytes.fill(0); }},
 };
 

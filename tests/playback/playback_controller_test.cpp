@@ -172,7 +172,8 @@ TEST_F(ControllerTest, TrackInfoTexts) {
     };
     const Row rows[] = {
         {Info("", "", 128), "-", "No Title", "128kbit", "44 kHz", "stereo"},
-        {Info("  Title  ", " Artist ", 0, 22050, 1), "Artist", "Title", "VBR形式", "22 kHz", "mono"},
+        {Info("  Title  ", " Artist ", 0, 22050, 1), "Artist", "Title", "VBR形式", "22 kHz",
+         "mono"},
         {Info("WAVE_FORMAT_PCM", "WAVE_FORMAT_PCM", 1411200, 44100, 2), "WAVE_FORMAT_PCM",
          "WAVE_FORMAT_PCM", "1411200bit/s", "44 kHz", "stereo"},
         {Info("曲名", "歌手", 64, 48000, 3), "歌手", "曲名", "64kbit", "48 kHz", "mono"},
@@ -212,7 +213,9 @@ public:
         fileName = *answer;
         return true;
     }
-    bool AskSaveFile(std::string&, const std::string&, const std::string&) override { return false; }
+    bool AskSaveFile(std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
 
     std::optional<std::string> answer;
     std::string startedFrom, filterShown;

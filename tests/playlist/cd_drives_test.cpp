@@ -15,9 +15,10 @@ constexpr const char* kInfo =
 TEST(DetectCdDrives, MountedDrivesInTheOrderListed) {
     testing::TempDir dir;
     const std::string info = dir.Write("info", kInfo);
-    const std::string mounts = dir.Write("mounts",
-        "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
-        "/dev/sr1 /media/My\\040Disc iso9660 ro 0 0\n");
+    const std::string mounts =
+        dir.Write("mounts",
+                  "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 /media/cdrom0 iso9660 ro 0 0\n"
+                  "/dev/sr1 /media/My\\040Disc iso9660 ro 0 0\n");
     const std::string fstab = dir.Write("fstab", "# comment\n/dev/sr2 /mnt/cd2/ udf noauto 0 0\n");
     CdDriveList list;
     list.cdDrives = {"stale"};

@@ -48,7 +48,8 @@ protected:
 };
 
 TEST_F(PlaylistFileTest, CommentsAndBlankLinesAreSkipped) {
-    const std::string list = dir.Write("p.m3u",
+    const std::string list = dir.Write(
+        "p.m3u",
         "#EXTM3U\r\n#EXTINF:123,Title\r\n/music/a.mp3\r\n   \r\n\r\n  # indented comment\r\n");
     playlist.AddEntry(list);
     EXPECT_EQ(Stored(), (Paths{"/music/a.mp3"}));
@@ -57,7 +58,8 @@ TEST_F(PlaylistFileTest, CommentsAndBlankLinesAreSkipped) {
 
 TEST_F(PlaylistFileTest, PathsAreCompletedFromThePlaylistsFolder) {
     std::filesystem::create_directory(In("lists"));
-    const std::string list = dir.Write("lists/p.m3u",
+    const std::string list = dir.Write(
+        "lists/p.m3u",
         "\\music\\b.mp3\nmusic\\b.mp3\n../up.mp3\n./here.mp3\n/abs/x.mp3\n  sub/y.mp3  \n");
     ReadPlaylistFile(playlist, list);
     EXPECT_EQ(Stored(), (Paths{"/music/b.mp3", In("lists/music/b.mp3"), In("up.mp3"),
@@ -101,7 +103,8 @@ TEST_F(PlaylistFileTest, EveryKindOfLineEnd) {
 
 TEST_F(PlaylistFileTest, Utf8WithOrWithoutBomElseCp932) {
     ReadPlaylistFile(playlist, dir.Write("utf8.m3u", "\xEF\xBB\xBF#EXTM3U\n/曲/ｶﾀｶﾅ.mp3\n"));
-    ReadPlaylistFile(playlist, dir.Write("sjis.m3u", "/\x8B\xC8/\xB6\xC0\xB6\xC5.mp3\r\n/\x82\xA0.mp3\r\n"));
+    ReadPlaylistFile(playlist,
+                     dir.Write("sjis.m3u", "/\x8B\xC8/\xB6\xC0\xB6\xC5.mp3\r\n/\x82\xA0.mp3\r\n"));
     EXPECT_EQ(Stored(), (Paths{"/曲/ｶﾀｶﾅ.mp3", "/あ.mp3"}));  // the CP932 曲 is a duplicate
 }
 
@@ -118,8 +121,8 @@ TEST_F(PlaylistFileTest, StartPathByPlayMode) {
         std::int16_t mode;
         Paths allowed;
     };
-    for (const Row& row : {Row{0, {"/1"}}, Row{2, {"/1"}}, Row{1, {"/1", "/2", "/3"}},
-                           Row{7, {"before"}}}) {
+    for (const Row& row :
+         {Row{0, {"/1"}}, Row{2, {"/1"}}, Row{1, {"/1", "/2", "/3"}}, Row{7, {"before"}}}) {
         playlist.ClearList();
         playlist.playMode = row.mode;
         playlist.startPath = "before";
@@ -214,7 +217,8 @@ TEST_F(PlaylistFileTest, JunkNeverCrashes) {
     ReadPlaylistFile(playlist, dir.Write("junk.m3u", junk));
     ReadPlaylistFile(playlist, dir.Write("junk.pls", "[playlist]\n" + junk + "\nFile" + junk));
     ReadPlaylistFile(playlist, dir.Write("nul.m3u", "\0\0/nul-led\0tail\n/x\0\r\n"s));
-    ReadPlaylistFile(playlist, dir.Write("long.m3u", "/" + std::string(10 << 20, 'y') + "\n/after\n"));
+    ReadPlaylistFile(playlist,
+                     dir.Write("long.m3u", "/" + std::string(10 << 20, 'y') + "\n/after\n"));
     EXPECT_GT(playlist.FindEntry("/nul-led"), 0);
     EXPECT_GT(playlist.FindEntry("/x"), 0);
     EXPECT_GT(playlist.FindEntry("/after"), 0);
@@ -233,7 +237,8 @@ TEST_F(PlaylistFileTest, WriterGivesCrLfLinesAndRoundTrips) {
     ReadPlaylistFile(loaded, list);
     Paths back;
     for (const PlaylistEntry& entry : loaded.entries()) back.push_back(entry.path);
-    EXPECT_EQ(back, (Paths{"/m/a b.mp3", "/曲/ｶﾀｶﾅ.mp3", "/m/c.mp3"}));  // the empty line is a comment
+    EXPECT_EQ(back,
+              (Paths{"/m/a b.mp3", "/曲/ｶﾀｶﾅ.mp3", "/m/c.mp3"}));  // the empty line is a comment
 }
 
 TEST_F(PlaylistFileTest, EmptyListWritesAnEmptyFileThatLoadsAsNothing) {

@@ -31,8 +31,8 @@ protected:
 TEST_F(PlaylistTest, AddEntrySkipsDuplicatesOfTheCleanedPath) {
     // Duplicates are judged on the path as it will be stored, whichever form
     // came first.
-    Fill({"/m/a.mp3", "/m/a.mp3", "/m/A.mp3", "  /m/b.mp3  ", "/m/b.mp3", "/m/c.mp3",
-          " /m/c.mp3", "/m/c.mp3\0junk"s, "\0\r\n/m/c.mp3 "s, "", "", "   "});
+    Fill({"/m/a.mp3", "/m/a.mp3", "/m/A.mp3", "  /m/b.mp3  ", "/m/b.mp3", "/m/c.mp3", " /m/c.mp3",
+          "/m/c.mp3\0junk"s, "\0\r\n/m/c.mp3 "s, "", "", "   "});
     EXPECT_EQ(Stored(), (Paths{"/m/a.mp3", "/m/A.mp3", "/m/b.mp3", "/m/c.mp3", ""}));
     EXPECT_EQ(playlist.FindEntry("/m/A.mp3"), 2);
     EXPECT_EQ(playlist.FindEntry("/m/c.mp3"), 4);
@@ -97,10 +97,14 @@ TEST_F(PlaylistTest, FindEntryMatchesALinearScanThroughEveryChange) {
     for (int step = 0; step < 4000; ++step) {
         const int action = int(random.NextUnit() * 10);
         const int pick = int(random.NextUnit() * pool.size());
-        if (action < 5) playlist.AddEntry(pool[pick]);
-        else if (action < 8 && playlist.count() > 1) playlist.SwapWithNext(1 + int(random.NextUnit() * (playlist.count() - 1)));
-        else if (action < 9 && playlist.count() > 0) playlist.RemoveEntry(1 + int(random.NextUnit() * playlist.count()));
-        else if (step % 50 == 0) playlist.ClearList();
+        if (action < 5)
+            playlist.AddEntry(pool[pick]);
+        else if (action < 8 && playlist.count() > 1)
+            playlist.SwapWithNext(1 + int(random.NextUnit() * (playlist.count() - 1)));
+        else if (action < 9 && playlist.count() > 0)
+            playlist.RemoveEntry(1 + int(random.NextUnit() * playlist.count()));
+        else if (step % 50 == 0)
+            playlist.ClearList();
         for (const std::string& text : {"/a"s, "/b"s, "/c"s, "/d"s, "/e"s, ""s})
             ASSERT_EQ(playlist.FindEntry(text), scan(text)) << "step " << step << " text " << text;
     }
@@ -127,8 +131,11 @@ TEST_F(PlaylistTest, NextAndPreviousPathWrap) {
         int index;
         const char* next;
         const char* previous;
-    } rows[] = {{0, "/only", "/c"}, {1, "/b", "/c"}, {2, "/c", "/only"},
-                {3, "/only", "/b"}, {4, "/only", "/c"}};
+    } rows[] = {{0, "/only", "/c"},
+                {1, "/b", "/c"},
+                {2, "/c", "/only"},
+                {3, "/only", "/b"},
+                {4, "/only", "/c"}};
     for (const auto& row : rows) {
         EXPECT_EQ(playlist.NextPath(row.index), row.next) << row.index;
         EXPECT_EQ(playlist.PreviousPath(row.index), row.previous) << row.index;
@@ -170,8 +177,10 @@ TEST_P(PlayOrderTest, AsksThePlayerForTheRightTrack) {
     playlist.playMode = c.playMode;
     playlist.position = c.position;
     player.current = c.current;
-    if (c.next) playlist.PlayNext(player);
-    else playlist.PlayPrevious(player);
+    if (c.next)
+        playlist.PlayNext(player);
+    else
+        playlist.PlayPrevious(player);
     EXPECT_EQ(player.calls, c.calls);
 }
 
@@ -186,14 +195,24 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"ListPreviousWrapsToLast", kFive, 0, 1, "/1", false, {"open /5"}},
         OrderCase{"NothingPlayedYetNextIsFirst", kFive, 0, 0, "", true, {"open /1"}},
         OrderCase{"NothingPlayedYetPreviousIsLast", kFive, 0, 0, "", false, {"open /5"}},
-        OrderCase{"PlayingTrackRemovedNextTakesItsPlace", kFourAfterRemovingThree, 0, 3, "/3",
-                  true, {"open /4"}},
-        OrderCase{"PlayingTrackRemovedPrevious", kFourAfterRemovingThree, 0, 3, "/3", false,
-                  {"open /1"}},
-        OrderCase{"StalePositionFollowsTheMovedTrack", {"/1", "/3", "/2"}, 0, 2, "/2", true,
-                  {"open /1"}},
-        OrderCase{"SkipsEmptyEntriesAfterThePlayingTrack", {"/1", "", "", "/4"}, 0, 1, "/1",
-                  true, {"open /4"}},
+        OrderCase{"PlayingTrackRemovedNextTakesItsPlace",
+                  kFourAfterRemovingThree,
+                  0,
+                  3,
+                  "/3",
+                  true,
+                  {"open /4"}},
+        OrderCase{
+            "PlayingTrackRemovedPrevious", kFourAfterRemovingThree, 0, 3, "/3", false, {"open /1"}},
+        OrderCase{
+            "StalePositionFollowsTheMovedTrack", {"/1", "/3", "/2"}, 0, 2, "/2", true, {"open /1"}},
+        OrderCase{"SkipsEmptyEntriesAfterThePlayingTrack",
+                  {"/1", "", "", "/4"},
+                  0,
+                  1,
+                  "/1",
+                  true,
+                  {"open /4"}},
         OrderCase{"SkipsEmptyEntriesWrapping", {"", "/2", ""}, 0, 2, "/2", true, {"open /2"}},
         OrderCase{"PreviousDoesNotSkip", {"/1", "", "/3"}, 0, 3, "/3", false, {}},
         OrderCase{"OnlyAnEmptyEntryOpensNothing", {""}, 0, 0, "", true, {}},

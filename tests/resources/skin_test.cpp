@@ -33,10 +33,8 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
 
 // Every row of the tables below prints as its name.
 template <typename Row>
-    requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.name;
-}
+requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 QImage Pixels(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
 
@@ -94,7 +92,7 @@ TEST_F(SkinTest, ColourStripHoldsTheBarColours) {
         QRgb colour;
     };
     const Band bands[] = {
-        {0, 8, qRgb(255, 255, 255)},  {9, 9, qRgb(227, 240, 253)},  {10, 10, qRgb(206, 229, 251)},
+        {0, 8, qRgb(255, 255, 255)},   {9, 9, qRgb(227, 240, 253)},   {10, 10, qRgb(206, 229, 251)},
         {11, 11, qRgb(188, 219, 250)}, {12, 12, qRgb(167, 208, 249)}, {13, 13, qRgb(148, 198, 247)},
         {14, 14, qRgb(113, 163, 247)}, {15, 15, qRgb(90, 129, 249)},  {16, 16, qRgb(65, 94, 251)},
         {17, 17, qRgb(41, 59, 252)},   {18, 18, qRgb(17, 24, 254)},
@@ -144,7 +142,9 @@ std::vector<bool> ShapeOf(const QImage& picture) {
         open.pop_back();
         for (QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
             const QPoint q = p + step;
-            if (!picture.rect().contains(q) || outside[q.y() * w + q.x()] || !IsWhite(picture.pixel(q))) continue;
+            if (!picture.rect().contains(q) || outside[q.y() * w + q.x()] ||
+                !IsWhite(picture.pixel(q)))
+                continue;
             outside[q.y() * w + q.x()] = true;
             open.push_back(q);
         }
@@ -209,8 +209,16 @@ const Button kButtons[] = {
     {"Stop", &Skin::PicButton, TransportFace(4), &Skin::PicButtonGraphic, TransportFace(4)},
     {"Next", &Skin::PicButton, TransportFace(5), &Skin::PicButtonGraphic, TransportFace(5)},
     {"Playlist", &Skin::PicButton2Graphic, {0, 0, 19, 7}, &Skin::PicButton2Graphic, {0, 7, 19, 7}},
-    {"Equalizer", &Skin::PicButton2Graphic, {19, 0, 19, 7}, &Skin::PicButton2Graphic, {19, 7, 19, 7}},
-    {"TagEditor", &Skin::PicButton2Graphic, {38, 0, 19, 7}, &Skin::PicButton2Graphic, {38, 7, 19, 7}},
+    {"Equalizer",
+     &Skin::PicButton2Graphic,
+     {19, 0, 19, 7},
+     &Skin::PicButton2Graphic,
+     {19, 7, 19, 7}},
+    {"TagEditor",
+     &Skin::PicButton2Graphic,
+     {38, 0, 19, 7},
+     &Skin::PicButton2Graphic,
+     {38, 7, 19, 7}},
     {"Minimize", &Skin::PicMenuGraphic, {0, 0, 12, 10}, &Skin::PicMenuGraphic, {0, 10, 12, 10}},
     {"Shade", &Skin::PicMenuGraphic, {12, 0, 12, 10}, &Skin::PicMenuGraphic, {12, 10, 12, 10}},
     {"Close", &Skin::PicMenuGraphic, {24, 0, 12, 10}, &Skin::PicMenuGraphic, {24, 10, 12, 10}},
@@ -230,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Skin, ButtonTest, ::testing::ValuesIn(kButtons), RowNam
 // between the buttons must look the same in both pictures.
 TEST_F(SkinTest, TransportSeamsLookTheSameNormalAndPressed) {
     for (int row = 0; row <= 54; row += 9)
-        EXPECT_TRUE(Pixels(skin.PicButton.copy(0, row, 76, 1)) == Pixels(skin.PicButtonGraphic.copy(0, row, 76, 1)))
+        EXPECT_TRUE(Pixels(skin.PicButton.copy(0, row, 76, 1)) ==
+                    Pixels(skin.PicButtonGraphic.copy(0, row, 76, 1)))
             << "row " << row;
 }
 
@@ -245,9 +254,12 @@ struct Box {
 };
 
 const Box kBoxes[] = {
-    {"picWave", &Skin::picWave, {15, 17, 67, 24}},       {"PicSuraPlace", &Skin::PicSuraPlace, {180, 77, 44, 23}},
-    {"PicTitle", &Skin::PicTitle, {13, 44, 118, 52}},    {"PicButton", &Skin::PicButton, {141, 22, 76, 55}},
-    {"PicBarH", &Skin::PicBarH, {3, 17, 11, 76}},        {"PicBarW", &Skin::PicBarW, {132, 86, 50, 11}},
+    {"picWave", &Skin::picWave, {15, 17, 67, 24}},
+    {"PicSuraPlace", &Skin::PicSuraPlace, {180, 77, 44, 23}},
+    {"PicTitle", &Skin::PicTitle, {13, 44, 118, 52}},
+    {"PicButton", &Skin::PicButton, {141, 22, 76, 55}},
+    {"PicBarH", &Skin::PicBarH, {3, 17, 11, 76}},
+    {"PicBarW", &Skin::PicBarW, {132, 86, 50, 11}},
 };
 
 using BoxTest = SkinTableTest<Box>;

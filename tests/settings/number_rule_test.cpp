@@ -23,16 +23,19 @@ TEST_P(LeadingNumberTest, ReadsTheNumberAtTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeadingNumberTest,
-    ::testing::Values(
-        NumberCase{"24000", 24000}, NumberCase{"  -3360", -3360}, NumberCase{"+7", 7},
-        NumberCase{"24 000", 24000}, NumberCase{"2\t4", 24}, NumberCase{"- 5", -5},
-        NumberCase{"1.5", 1.5}, NumberCase{".5", 0.5}, NumberCase{"5.", 5},
-        NumberCase{"-.25", -0.25}, NumberCase{"1e3", 1000}, NumberCase{"1 E -2", 0.01},
-        NumberCase{"2.5e+1x", 25}, NumberCase{"1e", 1}, NumberCase{"1e+", 1},
-        NumberCase{"1.5.3", 1.5}, NumberCase{"12abc", 12}, NumberCase{"1-2", 1},
-        NumberCase{"abc", 0}, NumberCase{"", 0}, NumberCase{"-", 0}, NumberCase{".", 0},
-        NumberCase{"e5", 0}, NumberCase{"&H10", 0}, NumberCase{"\xFF" "12", 0},
-        NumberCase{"1e-400", 0}, NumberCase{"0.000e999999", 0}));
+    ::testing::Values(NumberCase{"24000", 24000}, NumberCase{"  -3360", -3360}, NumberCase{"+7", 7},
+                      NumberCase{"24 000", 24000}, NumberCase{"2\t4", 24}, NumberCase{"- 5", -5},
+                      NumberCase{"1.5", 1.5}, NumberCase{".5", 0.5}, NumberCase{"5.", 5},
+                      NumberCase{"-.25", -0.25}, NumberCase{"1e3", 1000},
+                      NumberCase{"1 E -2", 0.01}, NumberCase{"2.5e+1x", 25}, NumberCase{"1e", 1},
+                      NumberCase{"1e+", 1}, NumberCase{"1.5.3", 1.5}, NumberCase{"12abc", 12},
+                      NumberCase{"1-2", 1}, NumberCase{"abc", 0}, NumberCase{"", 0},
+                      NumberCase{"-", 0}, NumberCase{".", 0}, NumberCase{"e5", 0},
+                      NumberCase{"&H10", 0},
+                      NumberCase{"\xFF"
+                                 "12",
+                                 0},
+                      NumberCase{"1e-400", 0}, NumberCase{"0.000e999999", 0}));
 
 TEST(LeadingNumber, HugeValuesBecomeInfinite) {
     EXPECT_EQ(LeadingNumber("1e400"), std::numeric_limits<double>::infinity());
@@ -47,9 +50,17 @@ TEST(RoundTo, HalvesGoToTheEvenNeighbourAndRangesClamp) {
         std::int32_t as32;
     };
     const Row rows[] = {
-        {1.5, 2, 2},         {2.5, 2, 2},         {3.5, 4, 4},          {-2.5, -2, -2},
-        {0.49, 0, 0},        {-0.5, 0, 0},        {32767, 32767, 32767}, {32768, 32767, 32768},
-        {-40000, -32768, -40000}, {3e9, 32767, 2147483647}, {-3e9, -32768, -2147483647 - 1},
+        {1.5, 2, 2},
+        {2.5, 2, 2},
+        {3.5, 4, 4},
+        {-2.5, -2, -2},
+        {0.49, 0, 0},
+        {-0.5, 0, 0},
+        {32767, 32767, 32767},
+        {32768, 32767, 32768},
+        {-40000, -32768, -40000},
+        {3e9, 32767, 2147483647},
+        {-3e9, -32768, -2147483647 - 1},
         {std::numeric_limits<double>::infinity(), 32767, 2147483647},
         {std::nan(""), 0, 0},
     };

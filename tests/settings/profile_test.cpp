@@ -35,7 +35,9 @@ struct ReadCase {
     const char* expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.section << "/" << c.key << "/" << c.maxChars; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.section << "/" << c.key << "/" << c.maxChars;
+}
 
 class ReadProfileTest : public ::testing::TestWithParam<ReadCase> {
 protected:
@@ -65,18 +67,24 @@ TEST(ReadProfile, UnreadableInputGivesTheDefault) {
     testing::TempDir dir;
     std::filesystem::create_directory(dir / "folder");
     const std::string junk = dir.Write("junk", "\x00\xFF\xFE[\x01=\x02\n\x80\x81"s);
-    const std::string hugeLine = dir.Write("huge", "[Main]\n" + std::string(10 << 20, 'x') + "\nLeft=7\n");
-    const std::string nulInside = dir.Write("nul", "[Main]\nLeft=1\0" "2\n"s);
-    for (const std::string& file : {dir / "missing", dir / "folder", junk, std::string("/dev/null")})
+    const std::string hugeLine =
+        dir.Write("huge", "[Main]\n" + std::string(10 << 20, 'x') + "\nLeft=7\n");
+    const std::string nulInside = dir.Write("nul",
+                                            "[Main]\nLeft=1\0"
+                                            "2\n"s);
+    for (const std::string& file :
+         {dir / "missing", dir / "folder", junk, std::string("/dev/null")})
         EXPECT_EQ(ReadProfileString(file, "Main", "Left", "d", 5), "d") << file;
     EXPECT_EQ(ReadProfileString(hugeLine, "Main", "Left", "d", 5), "7");
-    EXPECT_EQ(ReadProfileString(nulInside, "Main", "Left", "d", 5), "1\0" "2"s);
+    EXPECT_EQ(ReadProfileString(nulInside, "Main", "Left", "d", 5),
+              "1\0"
+              "2"s);
 }
 
 TEST(WriteProfile, ReplacesAddsAndLeavesOtherLinesAlone) {
     testing::TempDir dir;
-    const std::string file = dir.Write("s.ini",
-        "; comment\r\n[main]\r\nleft = 1\r\nOther=x\r\n\r\n[Option]\r\nreduction=0\r\n");
+    const std::string file = dir.Write(
+        "s.ini", "; comment\r\n[main]\r\nleft = 1\r\nOther=x\r\n\r\n[Option]\r\nreduction=0\r\n");
 
     ASSERT_TRUE(WriteProfileString(file, "Main", "Left", "1500"));
     ASSERT_TRUE(WriteProfileString(file, "MAIN", "Top", "300"));
@@ -129,10 +137,14 @@ TEST(WriteProfile, FailedWritesLeaveTheOldFile) {
 
     // Texts that would add or break lines are refused.
     const std::string file = dir.Write("s.ini", "[Main]\nLeft=1\n");
-    for (const auto& [section, key, value] :
-         {std::tuple{"Main"s, "Left"s, "2\n[Evil]\nx=1"s}, {"Main"s, "Le\rft"s, "2"s},
-          {"Ma\nin"s, "Left"s, "2"s}, {"Main"s, "a=b"s, "2"s}, {"Main"s, " "s, "2"s},
-          {"Main"s, "Left"s, "2\0" "3"s}})
+    for (const auto& [section, key, value] : {std::tuple{"Main"s, "Left"s, "2\n[Evil]\nx=1"s},
+                                              {"Main"s, "Le\rft"s, "2"s},
+                                              {"Ma\nin"s, "Left"s, "2"s},
+                                              {"Main"s, "a=b"s, "2"s},
+                                              {"Main"s, " "s, "2"s},
+                                              {"Main"s, "Left"s,
+                                               "2\0"
+                                               "3"s}})
         EXPECT_FALSE(WriteProfileString(file, section, key, value));
     EXPECT_EQ(testing::ReadFile(file), "[Main]\nLeft=1\n");
 }

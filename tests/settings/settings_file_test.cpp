@@ -65,9 +65,9 @@ TEST_F(SettingsFileTest, OutputRateIsCdRateUnlessStored) {
         const char* content;
         std::int32_t outputRate;
     };
-    for (const Row& row : {Row{"[Main]\nLeft=1\n", 44100}, Row{"[Option]\nreduction=1\n", 44100},
-                           Row{"[Option]\nBitRate=24000\n", 24000},
-                           Row{"[Option]\nBitRate=8000\n", 8000}}) {
+    for (const Row& row :
+         {Row{"[Main]\nLeft=1\n", 44100}, Row{"[Option]\nreduction=1\n", 44100},
+          Row{"[Option]\nBitRate=24000\n", 24000}, Row{"[Option]\nBitRate=8000\n", 8000}}) {
         Settings settings;
         settings.outputRate = 1;
         ReadOptionSection(WithContent(row.content), settings);
@@ -84,10 +84,17 @@ TEST_F(SettingsFileTest, MainSectionValuesByTheNumberRule) {
         std::int16_t playMode;  // read length 5
     };
     const Row rows[] = {
-        {"1500", 1500, 1500}, {"-12345", -12345, -1234}, {"1.5", 2, 2}, {"2.5", 2, 2},
-        {"99999", 99999, 32767}, {"abc", 0, 0}, {"", 0, 0}, {" 1 2", 12, 12},
+        {"1500", 1500, 1500},
+        {"-12345", -12345, -1234},
+        {"1.5", 2, 2},
+        {"2.5", 2, 2},
+        {"99999", 99999, 32767},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {" 1 2", 12, 12},
         {"105000", 105000, 10500},  // 7000 pixels: on the second of two 4K screens
-        {"2147483647", 2147483647, 21474}, {"-2147483648", -2147483647 - 1, -2147},
+        {"2147483647", 2147483647, 21474},
+        {"-2147483648", -2147483647 - 1, -2147},
     };
     for (const Row& row : rows) {
         const std::string value = row.stored;
@@ -105,9 +112,10 @@ TEST_F(SettingsFileTest, WindowShadeIsOnUnlessFalse) {
         bool shaded;
     };
     for (const Row& row : {Row{"False", false}, Row{"FALSE", false}, Row{"false", false},
-                           Row{" False ", false}, Row{"True", true}, Row{"", true},
-                           Row{"0", true}, Row{"Falsehood", false} /* cut to 5 */}) {
-        const SettingsFile file = WithContent(std::string("[Main]\nWindowShade=") + row.stored + "\n");
+                           Row{" False ", false}, Row{"True", true}, Row{"", true}, Row{"0", true},
+                           Row{"Falsehood", false} /* cut to 5 */}) {
+        const SettingsFile file =
+            WithContent(std::string("[Main]\nWindowShade=") + row.stored + "\n");
         EXPECT_EQ(file.ReadWindowShade(), row.shaded) << '"' << row.stored << '"';
     }
 }

@@ -26,7 +26,8 @@ public:
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;
             const auto equals = text.find('=');
-            if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
+            if (equals != std::string::npos)
+                merged[text.substr(0, equals)] = text.substr(equals + 1);
         }
         for (const auto& [key, value] : environment) merged[key] = value;
         std::vector<std::string> envText;

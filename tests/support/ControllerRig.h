@@ -25,7 +25,8 @@ struct PlaybackRig {
 // to do.
 struct ControllerRig : PlaybackRig {
     FakePlaybackView view;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
 
     // Brings the controller where a test needs it the way a user would: a
     // track opened and playing, or stopped by the user.

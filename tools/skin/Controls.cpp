@@ -25,20 +25,29 @@ struct TransportLegend {
 };
 
 const std::array<TransportLegend, 6> kTransport{{
-    {kEject, "OPEN"}, {kBack, "BACK"}, {kPlay, "PLAY"}, {kPause, "PAUSE"}, {kStop, "STOP"}, {kNext, "NEXT"},
+    {kEject, "OPEN"},
+    {kBack, "BACK"},
+    {kPlay, "PLAY"},
+    {kPause, "PAUSE"},
+    {kStop, "STOP"},
+    {kNext, "NEXT"},
 }};
 
 constexpr std::string_view kList[] = {"#.#####", ".......", "#.#####", ".......", "#.#####"};
-constexpr std::string_view kEqualizer[] = {"......#..", "..#...#..", "..#.#.#.#", "#.#.#.#.#", "#.#.#.#.#"};
+constexpr std::string_view kEqualizer[] = {"......#..", "..#...#..", "..#.#.#.#", "#.#.#.#.#",
+                                           "#.#.#.#.#"};
 constexpr std::string_view kTag[] = {"..#####", ".#....#", "#.#...#", ".#....#", "..#####"};
 const std::array<PixelMap, 3> kTools{kList, kEqualizer, kTag};
 
-constexpr std::string_view kMinimize[] = {"......", "......", "......", "......", "######", "######"};
+constexpr std::string_view kMinimize[] = {"......", "......", "......",
+                                          "......", "######", "######"};
 constexpr std::string_view kShade[] = {"######", "######", "......", "......", "......", "......"};
 constexpr std::string_view kClose[] = {"##..##", ".####.", "..##..", "..##..", ".####.", "##..##"};
 const std::array<PixelMap, 3> kFrame{kMinimize, kShade, kClose};
 
-QPoint CentredAt(int centreX, int top, PixelMap glyph) { return {centreX - int(glyph[0].size()) / 2, top}; }
+QPoint CentredAt(int centreX, int top, PixelMap glyph) {
+    return {centreX - int(glyph[0].size()) / 2, top};
+}
 
 // A raised face or, pressed, a sunken one. The legend of a pressed button
 // moves by push (a pixel right, and down where the face has room) and lights
@@ -77,7 +86,8 @@ QImage DrawTransportButtons(bool pressed) {
         VLine(image, 18, top + 2, 5, pressed ? kPressedFace : kFaceTop.lighter(115));
         const int shift = pressed ? 1 : 0;
         if (!pressed) SmallText(image, QPoint(23, top + 2), legend.label, kFaceDark);
-        SmallText(image, QPoint(22 + shift, top + 1 + shift), legend.label, pressed ? kAccent : kLavender);
+        SmallText(image, QPoint(22 + shift, top + 1 + shift), legend.label,
+                  pressed ? kAccent : kLavender);
         // A lamp at the right end that lights while the button is held.
         const QRect lamp(67, top + 3, 4, 2);
         Fill(image, lamp, pressed ? kLedOn : kLedOff);
@@ -92,7 +102,8 @@ QImage DrawToolCells() {
         for (bool pressed : {false, true}) {
             const QRect cell(19 * k, pressed ? 7 : 0, 19, 7);
             DrawFace(image, cell, pressed);
-            DrawLegend(image, CentredAt(cell.left() + 9, cell.top() + 1, kTools[k]), kTools[k], pressed, {1, 0});
+            DrawLegend(image, CentredAt(cell.left() + 9, cell.top() + 1, kTools[k]), kTools[k],
+                       pressed, {1, 0});
         }
     return image;
 }
@@ -110,8 +121,10 @@ QImage DrawFrameCells() {
 
 namespace {
 
-constexpr std::string_view kVolumeKnob[] = {".######.", "#hhhhhhs", "#haaaass", "#hsssssx", ".xxxxxx."};
-constexpr std::string_view kBalanceKnob[] = {".###.", "#hhhs", "#hash", "#hass", "#hass", "#hass", "#ssss", ".xxx."};
+constexpr std::string_view kVolumeKnob[] = {".######.", "#hhhhhhs", "#haaaass", "#hsssssx",
+                                            ".xxxxxx."};
+constexpr std::string_view kBalanceKnob[] = {".###.", "#hhhs", "#hash", "#hass",
+                                             "#hass", "#hass", "#ssss", ".xxx."};
 
 const Inks kKnobInks{
     {'#', kInk}, {'h', kGlyph}, {'a', kAccent}, {'s', kLavenderDim}, {'x', kInk},

@@ -88,7 +88,8 @@ void Fill(QImage& image, QRect area, QColor colour) {
 void FillGradient(QImage& image, QRect area, QColor top, QColor bottom) {
     const int steps = std::max(1, area.height() - 1);
     for (int row = 0; row < area.height(); ++row)
-        HLine(image, area.left(), area.top() + row, area.width(), Mix(top, bottom, row * 100 / steps));
+        HLine(image, area.left(), area.top() + row, area.width(),
+              Mix(top, bottom, row * 100 / steps));
 }
 
 void Outline(QImage& image, QRect area, QColor colour) {
@@ -123,11 +124,14 @@ void Stamp(QImage& image, QPoint at, PixelMap map, const Inks& inks) {
 
 void Paste(QImage& target, QPoint at, const QImage& source) {
     for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x) SetPixel(target, at.x() + x, at.y() + y, source.pixelColor(x, y));
+        for (int x = 0; x < source.width(); ++x)
+            SetPixel(target, at.x() + x, at.y() + y, source.pixelColor(x, y));
 }
 
 QColor Mix(QColor a, QColor b, int percentOfB) {
-    const auto mix = [percentOfB](int from, int to) { return from + ((to - from) * percentOfB + 50) / 100; };
+    const auto mix = [percentOfB](int from, int to) {
+        return from + ((to - from) * percentOfB + 50) / 100;
+    };
     return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
 

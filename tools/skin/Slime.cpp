@@ -16,8 +16,10 @@ struct SlimeColours {
     QColor outline, dark, body, light, cheek;
 };
 
-constexpr SlimeColours kBlue{{18, 32, 96}, {52, 104, 214}, {84, 152, 246}, {160, 206, 255}, {236, 150, 200}};
-constexpr SlimeColours kPink{{92, 22, 58}, {204, 84, 140}, {242, 136, 182}, {255, 196, 222}, {226, 70, 120}};
+constexpr SlimeColours kBlue{
+    {18, 32, 96}, {52, 104, 214}, {84, 152, 246}, {160, 206, 255}, {236, 150, 200}};
+constexpr SlimeColours kPink{
+    {92, 22, 58}, {204, 84, 140}, {242, 136, 182}, {255, 196, 222}, {226, 70, 120}};
 constexpr QColor kFaceInk(14, 14, 40);
 constexpr QColor kTongue(232, 84, 110);
 
@@ -37,13 +39,22 @@ struct SlimeShape {
     bool blinking;
 };
 
-const SlimeShape kStanding{11, 4, {0, 1, 1, 2, 3, 5, 6, 7, 8, 8, 9, 9, 9, 9, 9, 8, 7}, 13, 1, 3, 6, 2, {-5, -3}, false};
+const SlimeShape kStanding{
+    11, 4, {0, 1, 1, 2, 3, 5, 6, 7, 8, 8, 9, 9, 9, 9, 9, 8, 7}, 13, 1, 3, 6, 2, {-5, -3}, false};
 // One row lower and wider: the slime squashes while it blinks.
-const SlimeShape kSquashed{11, 5, {0, 1, 2, 4, 6, 7, 8, 9, 9, 10, 10, 10, 10, 10, 9, 8}, 14, 1, 3, 6, 2, {-5, -3}, true};
-const SlimeShape kIconShape{15, 2,
-                            {0, 1, 1, 2, 3, 4, 6, 7, 9, 10, 11, 12, 12, 13, 13, 14, 14, 14, 14, 14, 14, 14, 13, 13,
-                             12, 11, 9},
-                            13, 2, 2, 5, 1, {-3, -2}, false};
+const SlimeShape kSquashed{
+    11, 5, {0, 1, 2, 4, 6, 7, 8, 9, 9, 10, 10, 10, 10, 10, 9, 8}, 14, 1, 3, 6, 2, {-5, -3}, true};
+const SlimeShape kIconShape{15,
+                            2,
+                            {0,  1,  1,  2,  3,  4,  6,  7,  9,  10, 11, 12, 12, 13,
+                             13, 14, 14, 14, 14, 14, 14, 14, 13, 13, 12, 11, 9},
+                            13,
+                            2,
+                            2,
+                            5,
+                            1,
+                            {-3, -2},
+                            false};
 
 class Silhouette {
 public:
@@ -97,7 +108,8 @@ void DrawFace(QImage& image, const SlimeShape& shape, const SlimeColours& colour
     }
     const int mouth = shape.mouthSpread;
     for (int dx = -mouth; dx <= mouth; ++dx) Block(image, shape, dx, 3, kFaceInk);
-    for (int dx = 1 - mouth; dx < mouth; ++dx) Block(image, shape, dx, 4, dx == 0 ? kTongue : kFaceInk);
+    for (int dx = 1 - mouth; dx < mouth; ++dx)
+        Block(image, shape, dx, 4, dx == 0 ? kTongue : kFaceInk);
     // The shine on the upper left of the body.
     const QPoint shine = shape.shine;
     Block(image, shape, shine.x(), shine.y(), kWhite);

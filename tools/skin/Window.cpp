@@ -55,7 +55,8 @@ void DrawSpectrumBox(QImage& image) {
     Fill(image, kWaveBox, kWell);
     const QPoint origin = kWaveBox.topLeft();
     // Unlit tracks under the 28 bars, and a scale at both sides.
-    for (int x = 7; x <= 61; x += 2) VLine(image, origin.x() + x, origin.y() + 2, 18, Mix(kWell, kWellLight, 60));
+    for (int x = 7; x <= 61; x += 2)
+        VLine(image, origin.x() + x, origin.y() + 2, 18, Mix(kWell, kWellLight, 60));
     for (int y = 2; y <= 20; y += 3) {
         const int length = (y - 2) % 6 == 0 ? 3 : 1;
         HLine(image, origin.x() + 5 - length, origin.y() + y, length, kWellLight);
@@ -78,7 +79,8 @@ void DrawTitleBox(QImage& image) {
     FillGradient(image, kTitleBox, kWell, Mix(kWell, kWellLight, 50));
     // Dotted dividers between the bit rate, sampling rate and channel texts.
     for (int x : {41, 77})
-        for (int y = 44; y <= 50; y += 2) image.setPixelColor(kTitleBox.left() + x, kTitleBox.top() + y, kWellLight);
+        for (int y = 44; y <= 50; y += 2)
+            image.setPixelColor(kTitleBox.left() + x, kTitleBox.top() + y, kWellLight);
 }
 
 void DrawVolumeBox(QImage& image) {
@@ -113,7 +115,8 @@ void DrawBalanceBox(QImage& image) {
     }
     const int legendTop = kTransportBox.bottom() + 4;
     EngravedText(image, QPoint(origin.x() + 2, legendTop), "L");
-    EngravedText(image, QPoint(origin.x() + 24 - SmallTextWidth("BALANCE") / 2, legendTop), "BALANCE");
+    EngravedText(image, QPoint(origin.x() + 24 - SmallTextWidth("BALANCE") / 2, legendTop),
+                 "BALANCE");
     EngravedText(image, QPoint(origin.x() + 46, legendTop), "R");
 }
 
@@ -148,8 +151,9 @@ WindowArt DrawWindow() {
 
 QImage DrawColourStrip() {
     // White at the top, deepening to blue at the foot of the bars.
-    constexpr QColor kRows[] = {{227, 240, 253}, {206, 229, 251}, {188, 219, 250}, {167, 208, 249}, {148, 198, 247},
-                                {113, 163, 247}, {90, 129, 249},  {65, 94, 251},   {41, 59, 252},   {17, 24, 254}};
+    constexpr QColor kRows[] = {{227, 240, 253}, {206, 229, 251}, {188, 219, 250}, {167, 208, 249},
+                                {148, 198, 247}, {113, 163, 247}, {90, 129, 249},  {65, 94, 251},
+                                {41, 59, 252},   {17, 24, 254}};
     QImage strip = Blank(1, 19, kWhite);
     for (int i = 0; i < 10; ++i) strip.setPixelColor(0, 9 + i, kRows[i]);
     return strip;
