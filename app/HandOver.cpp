@@ -51,7 +51,7 @@ std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceS
     const std::optional<FileId> lockFileBefore = RegularFileIdOf(paths.lockPath);
     ListFileHold listBefore(paths.listPath);
     InstanceLock instance(scope);
-    if (instance.anotherInstanceRuns() || TitleExists(scope, kFrmCenterTitle)) return std::nullopt;
+    if (instance.AnotherInstanceRuns() || TitleExists(scope, kFrmCenterTitle)) return std::nullopt;
     listBefore.Delete();
     // A lock file whose sender still lives is left to it.
     if (lockFileBefore) RemoveStaleLockFile(paths.lockPath, *lockFileBefore);

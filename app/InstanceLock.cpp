@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds kRetryPause{4};
 
 InstanceLock::InstanceLock(const InstanceScope& scope) {
     if (!scope.Prepare()) return;
-    const std::string path = scope.folder() + kLockName;
+    const std::string path = scope.Folder() + kLockName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     bool busy = false;
@@ -58,7 +58,7 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
 }
 
 bool InstanceRunning(const InstanceScope& scope) {
-    return ProbeHolder(scope.folder() + kLockName) == HolderState::kHeld;
+    return ProbeHolder(scope.Folder() + kLockName) == HolderState::kHeld;
 }
 
 }  // namespace korimba

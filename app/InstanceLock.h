@@ -20,11 +20,11 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // This process is the scope's running instance.
-    bool held() const { return m_fd >= 0; }
+    bool Held() const { return m_fd >= 0; }
     // Another process held the lock when it was tried. Neither this nor
-    // held() is true when the scope folder is unusable: the program then
+    // Held() is true when the scope folder is unusable: the program then
     // runs as a first instance rather than never starting.
-    bool anotherInstanceRuns() const { return m_anotherInstanceRuns; }
+    bool AnotherInstanceRuns() const { return m_anotherInstanceRuns; }
 
 private:
     int m_fd = -1;

@@ -17,7 +17,7 @@ public:
     explicit InstanceScope(const AppPaths& paths);
 
     // The folder; it exists only once something was put into it.
-    const std::string& folder() const { return m_folder; }
+    const std::string& Folder() const { return m_folder; }
 
     // Creates the folder, private to this user, when it is missing. False
     // when it cannot be created or belongs to someone else.

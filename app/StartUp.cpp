@@ -111,8 +111,8 @@ bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
     player.cdDrives.cdIndex = 1;
     DetectCdDrives(player.cdDrives, kCdromInfo, kMounts, kFstab);
 
-    player.engine.init();
-    if (player.engine.getLastErrorNo() == kErrNotInitialised) {
+    player.engine.Init();
+    if (player.engine.GetLastErrorNo() == kErrNotInitialised) {
         player.messages.ShowMessage(kEngineFailed, kProgramCaption, MessageIcon::Critical);
         return false;
     }

@@ -46,10 +46,10 @@ TitleMarker::TitleMarker(const InstanceScope& scope, std::string_view title) {
     if (!scope.Prepare()) return;
     // The file is locked before it gets its marker name, so a query never
     // sees a marker that is not held and takes it for a leftover.
-    std::string temporary = scope.folder() + "/new.XXXXXX";
+    std::string temporary = scope.Folder() + "/new.XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return;
-    const std::string path = scope.folder() + "/" + MarkerPrefix(title) + UniqueSuffix();
+    const std::string path = scope.Folder() + "/" + MarkerPrefix(title) + UniqueSuffix();
     if (::flock(fd, LOCK_EX) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
         ::close(fd);
@@ -81,7 +81,7 @@ void TitleMarker::Release() {
 }
 
 bool TitleExists(const InstanceScope& scope, std::string_view title) {
-    DIR* folder = ::opendir(scope.folder().c_str());
+    DIR* folder = ::opendir(scope.Folder().c_str());
     if (folder == nullptr) return false;
     const std::string prefix = MarkerPrefix(title);
     bool exists = false;
@@ -90,7 +90,7 @@ bool TitleExists(const InstanceScope& scope, std::string_view title) {
         if (entry == nullptr) break;
         const std::string_view name = entry->d_name;
         if (!name.starts_with(prefix)) continue;
-        const std::string path = scope.folder() + "/" + std::string(name);
+        const std::string path = scope.Folder() + "/" + std::string(name);
         const HolderState holder = ProbeHolder(path);
         exists = holder == HolderState::kHeld;
         if (holder == HolderState::kGone) ::unlink(path.c_str());

@@ -29,7 +29,7 @@ public:
     TitleMarker& operator=(const TitleMarker&) = delete;
 
     // False when the marker could not be made (an unusable scope folder).
-    bool held() const { return m_fd >= 0; }
+    bool Held() const { return m_fd >= 0; }
 
 private:
     void Release();

@@ -62,8 +62,8 @@ struct ProgramFolder {
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
 
-    std::string program() const { return path + "/korimba"; }
-    std::string runtimeEnv() const { return "XDG_RUNTIME_DIR=" + path + "/run"; }
+    std::string Program() const { return path + "/korimba"; }
+    std::string RuntimeEnv() const { return "XDG_RUNTIME_DIR=" + path + "/run"; }
 
     std::string path;
 };

@@ -53,8 +53,8 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    const std::string& name() const { return m_name; }
-    pid_t pid() const { return m_pid; }
+    const std::string& Name() const { return m_name; }
+    pid_t Pid() const { return m_pid; }
 
 private:
     std::string m_name;
@@ -68,16 +68,16 @@ private:
 inline double PlayerCpuPercent(const std::string& program, const std::vector<std::string>& files,
                                const VirtualDisplay& display, int seconds) {
     const ProgramFolder folder(program);
-    std::vector<std::string> command{folder.program()};
+    std::vector<std::string> command{folder.Program()};
     command.insert(command.end(), files.begin(), files.end());
-    const pid_t pid = Spawn(command, {folder.runtimeEnv(), "DISPLAY=" + display.name(),
+    const pid_t pid = Spawn(command, {folder.RuntimeEnv(), "DISPLAY=" + display.Name(),
                                       "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy"});
 
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const double cpuBefore = CpuSeconds(pid) + CpuSeconds(display.pid());
+    const double cpuBefore = CpuSeconds(pid) + CpuSeconds(display.Pid());
     const auto wallBefore = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = CpuSeconds(pid) + CpuSeconds(display.pid()) - cpuBefore;
+    const double cpu = CpuSeconds(pid) + CpuSeconds(display.Pid()) - cpuBefore;
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
     Stop(pid);
     return 100.0 * cpu / wall.count();

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kRuns = 3;
 
-std::string workFolder() {
+std::string WorkFolder() {
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path folder =
         std::filesystem::path(tmp ? tmp : "/tmp") / "korimba-engine-bench";
@@ -37,16 +37,16 @@ std::string workFolder() {
     return folder.string();
 }
 
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // Ten minutes of chords and noise, like busy music, at 128 kbit/s.
-std::string longFile(const std::string& folder) {
+std::string LongFile(const std::string& folder) {
     const std::string mp3 = folder + "/long128.mp3";
     if (std::filesystem::exists(mp3)) return mp3;
     const std::string wav = folder + "/long.wav";
-    if (!run("sox -n -r 44100 -c 2 -b 16 " + wav +
+    if (!Run("sox -n -r 44100 -c 2 -b 16 " + wav +
              " synth 600 sine 220 sine 330 synth 600 pinknoise mix gain -8 tremolo 3 40") ||
-        !run("lame --quiet -b 128 --cbr " + wav + " " + mp3)) {
+        !Run("lame --quiet -b 128 --cbr " + wav + " " + mp3)) {
         std::fprintf(stderr, "engine_bench: cannot make the test file (sox, lame)\n");
         std::exit(1);
     }
@@ -54,57 +54,57 @@ std::string longFile(const std::string& folder) {
     return mp3;
 }
 
-std::vector<std::string> shortFiles(const std::string& folder) {
+std::vector<std::string> ShortFiles(const std::string& folder) {
     std::vector<std::string> files;
     const char* kinds[][2] = {{"short_cbr.mp3", "-b 128 --cbr"},
                               {"short_vbr.mp3", "-V 2"},
                               {"short_mono.mp3", "-b 64 -m m"}};
     const std::string wav = folder + "/short.wav";
-    run("sox -n -r 44100 -c 2 -b 16 " + wav + " synth 0.5 sine 440 sine 660 gain -6");
+    Run("sox -n -r 44100 -c 2 -b 16 " + wav + " synth 0.5 sine 440 sine 660 gain -6");
     for (const auto& kind : kinds) {
         const std::string mp3 = folder + "/" + kind[0];
-        run(std::string("lame --quiet ") + kind[1] + " " + wav + " " + mp3);
+        Run(std::string("lame --quiet ") + kind[1] + " " + wav + " " + mp3);
         files.push_back(mp3);
     }
     return files;
 }
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double bestOf(const std::function<void()>& work) {
+double BestOf(const std::function<void()>& work) {
     double best = 1e9;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Clock::now();
         work();
-        best = std::min(best, seconds(Clock::now() - start));
+        best = std::min(best, Seconds(Clock::now() - start));
     }
     return best;
 }
 
 // Decodes the whole file through the engine's pipeline as fast as it goes.
-void decodeAll(const std::string& path, int outputRate, bool equalizer) {
-    OpenedStream opened = openStream(path, DecoderOptions{0, 0, outputRate});
+void DecodeAll(const std::string& path, int outputRate, bool equalizer) {
+    OpenedStream opened = OpenStream(path, DecoderOptions{0, 0, outputRate});
     if (!opened.decoder) {
         std::fprintf(stderr, "engine_bench: cannot open %s\n", path.c_str());
         std::exit(1);
     }
     DecodePipeline pipeline(std::move(opened.decoder), outputRate, 0);
     if (equalizer)
-        pipeline.setEqualizer(
+        pipeline.SetEqualizer(
             std::array<int32_t, kEqualizerBands>{60, 40, 20, 10, -20, -20, 10, 20, 40, 60});
     std::vector<float> block;
     volatile float sink = 0;
-    while (pipeline.next(block)) sink = sink + block[0];
+    while (pipeline.Next(block)) sink = sink + block[0];
 }
 
-double cpuSeconds() {
+double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long residentKb() {
+long ResidentKb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
@@ -112,7 +112,7 @@ long residentKb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void playToEnd(const std::string& path) {
+void PlayToEnd(const std::string& path) {
     if ((vbmp3_open(path.c_str(), nullptr) & 0xffff) == 0) return;
     vbmp3_play();
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -123,12 +123,12 @@ void playToEnd(const std::string& path) {
 }  // namespace
 
 int main() {
-    const std::string folder = workFolder();
-    const std::string file = longFile(folder);
+    const std::string folder = WorkFolder();
+    const std::string file = LongFile(folder);
 
-    const double mpg123 = bestOf([&] { run("mpg123 -q -w /dev/null " + file); });
-    const double plain = bestOf([&] { decodeAll(file, 0, false); });
-    const double dsp = bestOf([&] { decodeAll(file, 48000, true); });
+    const double mpg123 = BestOf([&] { Run("mpg123 -q -w /dev/null " + file); });
+    const double plain = BestOf([&] { DecodeAll(file, 0, false); });
+    const double dsp = BestOf([&] { DecodeAll(file, 48000, true); });
     std::printf("decode_ratio_vs_mpg123=%.2f\n", mpg123 / plain);
     std::printf("decode_dsp_ratio_vs_mpg123=%.2f\n", mpg123 / dsp);
     std::fflush(stdout);
@@ -138,11 +138,11 @@ int main() {
     vbmp3_open(file.c_str(), nullptr);
     vbmp3_play();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // past the first fill
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = CpuSeconds();
     const auto wallStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(30));
-    const double cpu = cpuSeconds() - cpuStart;
-    std::printf("play_cpu_percent=%.2f\n", 100.0 * cpu / seconds(Clock::now() - wallStart));
+    const double cpu = CpuSeconds() - cpuStart;
+    std::printf("play_cpu_percent=%.2f\n", 100.0 * cpu / Seconds(Clock::now() - wallStart));
     std::fflush(stdout);
     vbmp3_free();
 
@@ -150,12 +150,12 @@ int main() {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
-    const std::vector<std::string> files = shortFiles(folder);
+    const std::vector<std::string> files = ShortFiles(folder);
     vbmp3_init();
-    playToEnd(files[0]);
-    const long afterFirst = residentKb();
-    for (int i = 1; i < 200; ++i) playToEnd(files[size_t(i) % files.size()]);
-    const long afterAll = residentKb();
+    PlayToEnd(files[0]);
+    const long afterFirst = ResidentKb();
+    for (int i = 1; i < 200; ++i) PlayToEnd(files[size_t(i) % files.size()]);
+    const long afterAll = ResidentKb();
     vbmp3_free();
     std::printf("rss_growth_kb=%ld\n", afterAll - afterFirst);
     return 0;

@@ -48,7 +48,7 @@ int main() {
     const double add = BestMilliseconds([&] {
         korimba::Playlist playlist(random);
         for (const std::string& path : paths) playlist.AddEntry(path);
-        if (playlist.count() != kPaths) std::abort();
+        if (playlist.Count() != kPaths) std::abort();
     });
 
     const double linear = BestMilliseconds([&] {
@@ -76,7 +76,7 @@ int main() {
     const double read = BestMilliseconds([&] {
         korimba::Playlist playlist(random);
         korimba::ReadPlaylistFile(playlist, m3u);
-        if (playlist.count() != kPaths) std::abort();
+        if (playlist.Count() != kPaths) std::abort();
     });
     std::filesystem::remove_all(dir);
 

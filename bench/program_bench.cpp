@@ -42,7 +42,7 @@ double Median(std::vector<double> values) {
 
 // The player's sound goes to a file there, where the hand-over can be heard.
 std::vector<std::string> CaptureEnv(const bench::ProgramFolder& folder) {
-    return {folder.runtimeEnv(), "SDL_AUDIODRIVER=disk",
+    return {folder.RuntimeEnv(), "SDL_AUDIODRIVER=disk",
             "SDL_DISKAUDIOFILE=" + folder.path + "/capture.raw"};
 }
 
@@ -54,7 +54,7 @@ double StartupMs(const std::string& program, Display* display) {
     env.push_back(std::string("DISPLAY=") + kDisplay);
     env.push_back("QT_QPA_PLATFORM=xcb");
     const auto start = Clock::now();
-    const pid_t pid = Spawn({folder.program()}, env);
+    const pid_t pid = Spawn({folder.Program()}, env);
     double ms = -1;
     while (ms < 0 && Clock::now() - start < 10s) {
         if (!XPending(display)) {
@@ -90,12 +90,12 @@ double HandoverMs(const std::string& program, const std::string& tone) {
     bench::ProgramFolder folder(program);
     std::vector<std::string> env = CaptureEnv(folder);
     env.push_back("QT_QPA_PLATFORM=offscreen");
-    const pid_t receiver = Spawn({folder.program()}, env);
+    const pid_t receiver = Spawn({folder.Program()}, env);
     while (!ReceiverUp(folder.path + "/run")) std::this_thread::sleep_for(5ms);
     std::this_thread::sleep_for(1500ms);  // well past its start-up
 
     const auto start = Clock::now();
-    const pid_t sender = Spawn({folder.program(), tone}, env);
+    const pid_t sender = Spawn({folder.Program(), tone}, env);
     double ms = -1;
     while (ms < 0 && Clock::now() - start < 10s) {
         if (Audible(folder.path + "/capture.raw"))
@@ -130,7 +130,7 @@ int LostNames(const std::string& program) {
     env.push_back(std::string("DISPLAY=") + kDisplay);
     env.push_back("QT_QPA_PLATFORM=xcb");
     std::vector<pid_t> running;
-    for (const std::string& name : names) running.push_back(Spawn({folder.program(), name}, env));
+    for (const std::string& name : names) running.push_back(Spawn({folder.Program(), name}, env));
 
     // The senders end; the player stays until everything handed over is read.
     const auto deadline = Clock::now() + 30s;

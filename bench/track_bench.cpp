@@ -80,8 +80,8 @@ double GapMs(const std::string& program, const std::string& first, const std::st
     // The capture is read at the tracks' own rate.
     std::ofstream(folder.path + "/dor3_setting.ini") << "[Option]\r\nBitRate=" << kRate << "\r\n";
     const std::string capture = folder.path + "/capture.raw";
-    const pid_t player = bench::Spawn({folder.program(), first, second},
-                                      {folder.runtimeEnv(), "QT_QPA_PLATFORM=offscreen",
+    const pid_t player = bench::Spawn({folder.Program(), first, second},
+                                      {folder.RuntimeEnv(), "QT_QPA_PLATFORM=offscreen",
                                        "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + capture});
     std::this_thread::sleep_for(bothTracks + 1000ms);  // start-up, both tracks
     bench::Stop(player);

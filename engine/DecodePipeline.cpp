@@ -17,7 +17,7 @@ constexpr size_t kResampledFrames = 8192;
 DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
                                size_t endFadeFrames)
     : m_decoder(std::move(decoder)),
-      m_decoded(m_decoder->format()),
+      m_decoded(m_decoder->Format()),
       m_outputRate(outputRate > 0 ? outputRate : m_decoded.rate),
       m_equalizer(m_outputRate, m_decoded.channels),
       m_endFadeFrames(endFadeFrames) {
@@ -31,12 +31,12 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
     if (m_resampler) m_resampled.resize(kResampledFrames * static_cast<size_t>(m_decoded.channels));
 }
 
-void DecodePipeline::setEqualizer(
+void DecodePipeline::SetEqualizer(
     const std::optional<std::array<int32_t, kEqualizerBands>>& bands) {
-    m_equalizer.setBands(bands ? &*bands : nullptr);
+    m_equalizer.SetBands(bands ? &*bands : nullptr);
 }
 
-void DecodePipeline::widen(const float* in, size_t frames, std::vector<float>& stereo) const {
+void DecodePipeline::Widen(const float* in, size_t frames, std::vector<float>& stereo) const {
     if (m_decoded.channels == 2) {
         stereo.assign(in, in + frames * 2);
         return;
@@ -47,16 +47,16 @@ void DecodePipeline::widen(const float* in, size_t frames, std::vector<float>& s
 
 // One block of processed stereo frames; false when the decoder has ended and
 // the resampler is flushed.
-bool DecodePipeline::decodeBlock(std::vector<float>& stereo) {
+bool DecodePipeline::DecodeBlock(std::vector<float>& stereo) {
     float* audio = m_decodeBuffer.data();
     size_t frames = 0;
     if (!m_resampler) {
-        frames = m_decoder->read(audio, kDecodeFrames);
+        frames = m_decoder->Read(audio, kDecodeFrames);
         if (frames == 0) return false;
     } else {
-        if (!m_resampler->valid()) return false;
+        if (!m_resampler->Valid()) return false;
         if (m_pendingFrames == 0 && !m_decoderDone) {
-            m_pendingFrames = m_decoder->read(m_decodeBuffer.data(), kDecodeFrames);
+            m_pendingFrames = m_decoder->Read(m_decodeBuffer.data(), kDecodeFrames);
             m_pendingStart = 0;
             m_decoderDone = m_pendingFrames == 0;
         }
@@ -66,21 +66,21 @@ bool DecodePipeline::decodeBlock(std::vector<float>& stereo) {
                 : m_decodeBuffer.data() + m_pendingStart * static_cast<size_t>(m_decoded.channels);
         size_t used = 0;
         frames =
-            m_resampler->process(in, m_pendingFrames, used, m_resampled.data(), kResampledFrames);
+            m_resampler->Process(in, m_pendingFrames, used, m_resampled.data(), kResampledFrames);
         m_pendingStart += used;
         m_pendingFrames -= used;
         if (frames == 0 && m_decoderDone) return false;
         audio = m_resampled.data();
     }
-    m_equalizer.process(audio, frames);
-    widen(audio, frames, stereo);
+    m_equalizer.Process(audio, frames);
+    Widen(audio, frames, stereo);
     return true;
 }
 
-bool DecodePipeline::next(std::vector<float>& out) {
+bool DecodePipeline::Next(std::vector<float>& out) {
     if (m_finished) return false;
     if (m_endFadeFrames == 0) {
-        while (decodeBlock(out)) {
+        while (DecodeBlock(out)) {
             if (!out.empty()) return true;
         }
         m_finished = true;
@@ -88,7 +88,7 @@ bool DecodePipeline::next(std::vector<float>& out) {
     }
 
     std::vector<float> block;
-    while (decodeBlock(block)) {
+    while (DecodeBlock(block)) {
         m_tail.insert(m_tail.end(), block.begin(), block.end());
         const size_t held = m_endFadeFrames * 2;
         if (m_tail.size() > held) {

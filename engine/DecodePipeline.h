@@ -21,18 +21,18 @@ public:
     // that many frames of the stream down to silence.
     DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate, size_t endFadeFrames);
 
-    int outputRate() const { return m_outputRate; }
+    int OutputRate() const { return m_outputRate; }
     // The next block of stereo frames (replacing out's content); false once
     // the stream has ended and everything has been delivered.
-    bool next(std::vector<float>& out);
-    int bitRateNow() const { return m_decoder->bitRateNow(); }
+    bool Next(std::vector<float>& out);
+    int BitRateNow() const { return m_decoder->BitRateNow(); }
     // Frames decoded but held back for the end fade.
-    size_t heldFrames() const { return m_tail.size() / 2; }
-    void setEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands);
+    size_t HeldFrames() const { return m_tail.size() / 2; }
+    void SetEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands);
 
 private:
-    bool decodeBlock(std::vector<float>& stereo);
-    void widen(const float* in, size_t frames, std::vector<float>& stereo) const;
+    bool DecodeBlock(std::vector<float>& stereo);
+    void Widen(const float* in, size_t frames, std::vector<float>& stereo) const;
 
     std::unique_ptr<Decoder> m_decoder;
     AudioFormat m_decoded;

@@ -15,12 +15,12 @@ public:
     virtual ~Decoder() = default;
 
     // Format of every frame read returns; fixed for the decoder's life.
-    virtual AudioFormat format() const = 0;
+    virtual AudioFormat Format() const = 0;
     // Decodes up to maxFrames frames into out; 0 means the stream has ended
     // (also after damage that could not be skipped).
-    virtual size_t read(float* out, size_t maxFrames) = 0;
+    virtual size_t Read(float* out, size_t maxFrames) = 0;
     // kbit/s of the frames the last read returned.
-    virtual int bitRateNow() const = 0;
+    virtual int BitRateNow() const = 0;
 };
 
 }  // namespace korimba::engine

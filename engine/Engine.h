@@ -15,35 +15,35 @@ class Engine {
 public:
     virtual ~Engine() = default;
 
-    virtual void init() = 0;
-    virtual void free() = 0;
-    virtual int32_t open(const char* path, StreamInfo* info) = 0;
-    virtual void play() = 0;
-    virtual void stop() = 0;
-    virtual void pause() = 0;
-    virtual void restart() = 0;
-    virtual int32_t getState(int32_t* seconds) = 0;
+    virtual void Init() = 0;
+    virtual void Free() = 0;
+    virtual int32_t Open(const char* path, StreamInfo* info) = 0;
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+    virtual void Pause() = 0;
+    virtual void Restart() = 0;
+    virtual int32_t GetState(int32_t* seconds) = 0;
     // notice runs once for every play heard to its end by itself, on an
-    // engine thread, when getState already reports it stopped: it must only
+    // engine thread, when GetState already reports it stopped: it must only
     // hand the news on to the UI thread. An empty function tells nothing.
-    virtual void setEndNotice(std::function<void()> notice) = 0;
-    virtual int32_t getPlayBitRate() = 0;
-    virtual int32_t getLastErrorNo() = 0;
-    virtual int32_t setDecodeOption(const DecoderOptions* options) = 0;
-    virtual void setFadeIn(int32_t on) = 0;
-    virtual void setFadeOut(int32_t on) = 0;
-    virtual void getVolume(int32_t* left, int32_t* right) = 0;
-    virtual int32_t setVolume(int32_t left, int32_t right) = 0;
-    virtual void getSpectrum(int32_t* left, int32_t* right) = 0;
-    virtual int32_t setEqualizer(const int32_t* bands) = 0;
-    virtual void reload() = 0;
-    virtual int32_t setFftWindow(int32_t window) = 0;
-    virtual int32_t setKaraokeUse(int32_t on) = 0;
-    virtual int32_t useAtMarkTag(int32_t on) = 0;
-    virtual int32_t setLyricsNextAdjustTime(int32_t milliseconds) = 0;
-    virtual int32_t quickSeek(int32_t on) = 0;
-    virtual int32_t getWaveOutSupport() = 0;
-    virtual int32_t getVersion() = 0;
+    virtual void SetEndNotice(std::function<void()> notice) = 0;
+    virtual int32_t GetPlayBitRate() = 0;
+    virtual int32_t GetLastErrorNo() = 0;
+    virtual int32_t SetDecodeOption(const DecoderOptions* options) = 0;
+    virtual void SetFadeIn(int32_t on) = 0;
+    virtual void SetFadeOut(int32_t on) = 0;
+    virtual void GetVolume(int32_t* left, int32_t* right) = 0;
+    virtual int32_t SetVolume(int32_t left, int32_t right) = 0;
+    virtual void GetSpectrum(int32_t* left, int32_t* right) = 0;
+    virtual int32_t SetEqualizer(const int32_t* bands) = 0;
+    virtual void Reload() = 0;
+    virtual int32_t SetFftWindow(int32_t window) = 0;
+    virtual int32_t SetKaraokeUse(int32_t on) = 0;
+    virtual int32_t UseAtMarkTag(int32_t on) = 0;
+    virtual int32_t SetLyricsNextAdjustTime(int32_t milliseconds) = 0;
+    virtual int32_t QuickSeek(int32_t on) = 0;
+    virtual int32_t GetWaveOutSupport() = 0;
+    virtual int32_t GetVersion() = 0;
 };
 
 }  // namespace korimba::engine

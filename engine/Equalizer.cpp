@@ -23,20 +23,20 @@ Equalizer::Equalizer(int rate, int channels) : m_rate(rate), m_channels(std::min
         ++m_activeBands;
 }
 
-void Equalizer::setBands(const std::array<int32_t, kEqualizerBands>* bands) {
+void Equalizer::SetBands(const std::array<int32_t, kEqualizerBands>* bands) {
     for (int i = 0; i < kEqualizerBands; ++i)
         m_targetDb[i] = bands ? float((*bands)[i] * kMaxDb / kMaxBandValue) : 0.0f;
-    if (gliding()) m_bypassed = false;
+    if (Gliding()) m_bypassed = false;
 }
 
-bool Equalizer::gliding() const {
+bool Equalizer::Gliding() const {
     for (int i = 0; i < m_activeBands; ++i) {
         if (m_gainDb[i] != m_targetDb[i]) return true;
     }
     return false;
 }
 
-void Equalizer::updateCoefficients(int band) {
+void Equalizer::UpdateCoefficients(int band) {
     // Peaking filter of the Audio EQ Cookbook (R. Bristow-Johnson).
     const double a = std::pow(10.0, m_gainDb[band] / 40.0);
     const double w0 = 2.0 * M_PI * kCentreHz[band] / m_rate;
@@ -54,7 +54,7 @@ void Equalizer::updateCoefficients(int band) {
 // Filters with bands First..First+Count-1, both channels in the lanes of one
 // vector, the filter memory held in registers.
 template <int First, int Count, typename Coefficients, typename State>
-[[gnu::always_inline]] inline void filterBands(const Coefficients& coefficients, State& state,
+[[gnu::always_inline]] inline void FilterBands(const Coefficients& coefficients, State& state,
                                                float* frames, size_t count, size_t channels) {
     using Pair = float __attribute__((vector_size(16)));
     Pair z1[Count];
@@ -90,23 +90,23 @@ template <int First, int Count, typename Coefficients, typename State>
 // counts let the compiler keep everything in registers. Processors with fused
 // multiply-add get a build of their own that uses it. Defined before its
 // first call, which clang requires of a function with clones.
-__attribute__((target_clones("fma", "default"))) void Equalizer::filter(float* frames,
+__attribute__((target_clones("fma", "default"))) void Equalizer::Filter(float* frames,
                                                                         size_t count) {
     const size_t channels = static_cast<size_t>(m_channels);
-    filterBands<0, 10>(m_coefficients, m_state, frames, count, channels);
+    FilterBands<0, 10>(m_coefficients, m_state, frames, count, channels);
 }
 
-void Equalizer::process(float* frames, size_t count) {
+void Equalizer::Process(float* frames, size_t count) {
     const size_t channels = static_cast<size_t>(m_channels);
     for (size_t start = 0; start < count && !m_bypassed; start += kGlideBlock) {
-        if (!gliding()) {
+        if (!Gliding()) {
             bool flat = true;
             for (int b = 0; b < m_activeBands; ++b) flat = flat && m_gainDb[b] == 0.0f;
             if (flat) {
                 m_bypassed = true;
                 m_state = {};
             } else {
-                filter(frames + start * channels, count - start);
+                Filter(frames + start * channels, count - start);
             }
             return;
         }
@@ -115,9 +115,9 @@ void Equalizer::process(float* frames, size_t count) {
             m_gainDb[b] +=
                 std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerBlock, kGlideDbPerBlock);
             if (std::fabs(m_targetDb[b] - m_gainDb[b]) < 1e-4f) m_gainDb[b] = m_targetDb[b];
-            updateCoefficients(b);
+            UpdateCoefficients(b);
         }
-        filter(frames + start * channels, std::min(count - start, kGlideBlock));
+        Filter(frames + start * channels, std::min(count - start, kGlideBlock));
     }
 }
 

@@ -16,9 +16,9 @@ public:
     Equalizer(int rate, int channels);
 
     // Null switches every band to 0 dB; the filters drop out once there.
-    void setBands(const std::array<int32_t, kEqualizerBands>* bands);
+    void SetBands(const std::array<int32_t, kEqualizerBands>* bands);
     // Filters frames of interleaved audio in place.
-    void process(float* frames, size_t count);
+    void Process(float* frames, size_t count);
 
 private:
     struct Coefficients {
@@ -29,9 +29,9 @@ private:
         float z1[2] = {0, 0};
         float z2[2] = {0, 0};
     };
-    void updateCoefficients(int band);
-    bool gliding() const;
-    void filter(float* frames, size_t count);
+    void UpdateCoefficients(int band);
+    bool Gliding() const;
+    void Filter(float* frames, size_t count);
 
     int m_rate;
     int m_channels;

@@ -20,9 +20,9 @@ constexpr double kValueSpacingHz = kTopHz / kSpectrumSize;
 constexpr double kWeightingFromHz = 100;
 
 // The weighting as a factor on the magnitude.
-double weighting(double hz) { return std::sqrt(std::max(hz, kWeightingFromHz) / kWeightingFromHz); }
+double Weighting(double hz) { return std::sqrt(std::max(hz, kWeightingFromHz) / kWeightingFromHz); }
 
-double windowValue(FftWindow window, int n, int frames) {
+double WindowValue(FftWindow window, int n, int frames) {
     const double x = 2.0 * M_PI * n / (frames - 1);
     switch (window) {
     case FftWindow::Rectangular: return 1.0;
@@ -39,19 +39,19 @@ double windowValue(FftWindow window, int n, int frames) {
 }  // namespace
 
 FrequencyAnalyzer::FrequencyAnalyzer() {
-    for (int k = 0; k < kSpectrumSize; ++k) m_weighting[k] = float(weighting(k * kValueSpacingHz));
+    for (int k = 0; k < kSpectrumSize; ++k) m_weighting[k] = float(Weighting(k * kValueSpacingHz));
 }
 
 FrequencyAnalyzer::~FrequencyAnalyzer() { kiss_fftr_free(m_fft); }
 
-bool FrequencyAnalyzer::setWindow(int32_t window) {
+bool FrequencyAnalyzer::SetWindow(int32_t window) {
     if (window < 0 || window > static_cast<int32_t>(FftWindow::BlackmanHarris)) return false;
     m_windowKind = static_cast<FftWindow>(window);
     m_rate = 0;
     return true;
 }
 
-void FrequencyAnalyzer::prepare(int rate) {
+void FrequencyAnalyzer::Prepare(int rate) {
     if (rate == m_rate) return;
     m_rate = rate;
     m_frames = std::clamp(static_cast<int>(std::lround(rate / kValueSpacingHz)), 2, kHistoryFrames);
@@ -64,20 +64,20 @@ void FrequencyAnalyzer::prepare(int rate) {
     m_window.resize(static_cast<size_t>(m_frames));
     double sum = 0;
     for (int n = 0; n < m_frames; ++n) {
-        m_window[n] = float(windowValue(m_windowKind, n, m_frames));
+        m_window[n] = float(WindowValue(m_windowKind, n, m_frames));
         sum += m_window[n];
     }
     m_fullScale = float(sum / 2.0);
 }
 
-void FrequencyAnalyzer::analyze(const std::array<float, kHistoryFrames * 2>& history, int rate,
+void FrequencyAnalyzer::Analyze(const std::array<float, kHistoryFrames * 2>& history, int rate,
                                 int32_t* left, int32_t* right) {
-    prepare(rate);
-    analyzeChannel(history, 0, left);
-    analyzeChannel(history, 1, right);
+    Prepare(rate);
+    AnalyzeChannel(history, 0, left);
+    AnalyzeChannel(history, 1, right);
 }
 
-void FrequencyAnalyzer::analyzeChannel(const std::array<float, kHistoryFrames * 2>& history,
+void FrequencyAnalyzer::AnalyzeChannel(const std::array<float, kHistoryFrames * 2>& history,
                                        int channel, int32_t* out) {
     const int first = kHistoryFrames - m_frames;
     for (int n = 0; n < m_frames; ++n)

@@ -38,15 +38,15 @@ public:
     FrequencyAnalyzer& operator=(const FrequencyAnalyzer&) = delete;
 
     // False (nothing changes) for a number that names no window.
-    bool setWindow(int32_t window);
+    bool SetWindow(int32_t window);
     // history: kHistoryFrames stereo frames, oldest first, heard at rate.
-    void analyze(const std::array<float, kHistoryFrames * 2>& history, int rate, int32_t* left,
+    void Analyze(const std::array<float, kHistoryFrames * 2>& history, int rate, int32_t* left,
                  int32_t* right);
 
 private:
     // Window and FFT for the rate, made again when the rate or window changes.
-    void prepare(int rate);
-    void analyzeChannel(const std::array<float, kHistoryFrames * 2>& history, int channel,
+    void Prepare(int rate);
+    void AnalyzeChannel(const std::array<float, kHistoryFrames * 2>& history, int channel,
                         int32_t* out);
 
     FftWindow m_windowKind = FftWindow::Hann;

@@ -13,15 +13,15 @@ namespace {
 // before it pads a gap with silence.
 constexpr auto kCaptureWaitLimit = std::chrono::milliseconds(500);
 
-float stepFor(int frames) { return 1.0f / float(std::max(frames, 1)); }
+float StepFor(int frames) { return 1.0f / float(std::max(frames, 1)); }
 
 }  // namespace
 
-void Mixer::start(uint32_t generation, int fadeInFrames, bool waitForData) {
+void Mixer::Start(uint32_t generation, int fadeInFrames, bool waitForData) {
     m_phase = Phase::Playing;
     m_waitForData = waitForData;
     m_envelope = 0;
-    m_envelopeStep = stepFor(fadeInFrames);
+    m_envelopeStep = StepFor(fadeInFrames);
     m_local.generation = generation;
     m_local.frames = 0;
     m_local.ended = false;
@@ -29,70 +29,70 @@ void Mixer::start(uint32_t generation, int fadeInFrames, bool waitForData) {
     m_endTold = false;
     m_historyRing.fill(0);
     m_historyNext = 0;
-    publish();
+    Publish();
 }
 
-void Mixer::pause(int rampFrames) {
+void Mixer::Pause(int rampFrames) {
     if (m_phase != Phase::Playing) return;
     m_phase = Phase::Pausing;
-    m_envelopeStep = -stepFor(rampFrames);
+    m_envelopeStep = -StepFor(rampFrames);
 }
 
-void Mixer::resume(int fadeInFrames) {
+void Mixer::Resume(int fadeInFrames) {
     if (m_phase != Phase::Pausing && m_phase != Phase::Paused) return;
     m_phase = Phase::Playing;
-    m_envelopeStep = stepFor(fadeInFrames);
+    m_envelopeStep = StepFor(fadeInFrames);
     m_local.silent = false;
 }
 
-void Mixer::stop(int rampFrames) {
+void Mixer::Stop(int rampFrames) {
     if (m_phase == Phase::Idle) return;
     m_phase = m_phase == Phase::Paused ? Phase::Idle : Phase::Stopping;
-    m_envelopeStep = -stepFor(rampFrames);
+    m_envelopeStep = -StepFor(rampFrames);
 }
 
-void Mixer::keepRampTail(int maxFrames) {
+void Mixer::KeepRampTail(int maxFrames) {
     if (m_phase != Phase::Stopping) return;
     m_phase = Phase::Idle;
     const auto rampLeft = static_cast<size_t>(std::ceil(m_envelope / -m_envelopeStep));
     const size_t frames =
-        std::min({rampLeft, static_cast<size_t>(std::max(maxFrames, 0)), m_ring.availableFrames()});
+        std::min({rampLeft, static_cast<size_t>(std::max(maxFrames, 0)), m_ring.AvailableFrames()});
     const size_t kept = m_tail.size() - m_tailPlayed * 2;
     m_tail.erase(m_tail.begin(), m_tail.begin() + static_cast<long>(m_tailPlayed * 2));
     m_tailPlayed = 0;
     m_tail.resize(kept + frames * 2);
     float* stereo = m_tail.data() + kept;
-    m_ring.read(stereo, frames);
+    m_ring.Read(stereo, frames);
     // Straight down from where the envelope is to silence at the last frame.
     m_envelopeStep = -m_envelope / float(std::max<size_t>(frames, 1));
-    applyGain(stereo, frames);
+    ApplyGain(stereo, frames);
     m_envelope = 0;
 }
 
-void Mixer::setVolume(float leftGain, float rightGain) { m_targetGain = {leftGain, rightGain}; }
+void Mixer::SetVolume(float leftGain, float rightGain) { m_targetGain = {leftGain, rightGain}; }
 
-void Mixer::setEndNotice(void (*notice)(void*), void* context) {
+void Mixer::SetEndNotice(void (*notice)(void*), void* context) {
     m_endNotice = notice;
     m_endContext = context;
 }
 
-HeardReport Mixer::report() const {
+HeardReport Mixer::Report() const {
     std::lock_guard guard(m_reportMutex);
     return m_published;
 }
 
-size_t Mixer::takeFrames(float* stereo, size_t frames) {
-    size_t got = m_ring.read(stereo, frames);
+size_t Mixer::TakeFrames(float* stereo, size_t frames) {
+    size_t got = m_ring.Read(stereo, frames);
     if (!m_waitForData || m_phase != Phase::Playing) return got;
     const auto giveUp = std::chrono::steady_clock::now() + kCaptureWaitLimit;
-    while (got < frames && !m_ring.drained() && std::chrono::steady_clock::now() < giveUp) {
+    while (got < frames && !m_ring.Drained() && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        got += m_ring.read(stereo + got * 2, frames - got);
+        got += m_ring.Read(stereo + got * 2, frames - got);
     }
     return got;
 }
 
-void Mixer::applyGain(float* stereo, size_t frames) {
+void Mixer::ApplyGain(float* stereo, size_t frames) {
     // Volume glides across the period so that a change does not click.
     const float left0 = m_gain[0];
     const float right0 = m_gain[1];
@@ -108,7 +108,7 @@ void Mixer::applyGain(float* stereo, size_t frames) {
     m_gain = m_targetGain;
 }
 
-void Mixer::remember(const float* stereo, size_t frames) {
+void Mixer::Remember(const float* stereo, size_t frames) {
     for (size_t f = 0; f < frames; ++f) {
         m_historyRing[2 * m_historyNext] = stereo[2 * f];
         m_historyRing[2 * m_historyNext + 1] = stereo[2 * f + 1];
@@ -116,7 +116,7 @@ void Mixer::remember(const float* stereo, size_t frames) {
     }
 }
 
-size_t Mixer::playTail(float* stereo, size_t frames) {
+size_t Mixer::PlayTail(float* stereo, size_t frames) {
     const size_t count = std::min(frames, m_tail.size() / 2 - m_tailPlayed);
     if (count == 0) return 0;  // no tail: its storage may be null, which memcpy must not see
     std::memcpy(stereo, m_tail.data() + m_tailPlayed * 2, count * 2 * sizeof(float));
@@ -128,19 +128,19 @@ size_t Mixer::playTail(float* stereo, size_t frames) {
     return count;
 }
 
-void Mixer::fillSession(float* stereo, size_t frames) {
+void Mixer::FillSession(float* stereo, size_t frames) {
     size_t got = 0;
     if (m_phase != Phase::Idle && m_phase != Phase::Paused) {
-        got = takeFrames(stereo, frames);
-        remember(stereo, got);
+        got = TakeFrames(stereo, frames);
+        Remember(stereo, got);
         if (m_phase != Phase::Stopping) m_local.frames += got;
-        applyGain(stereo, got);
+        ApplyGain(stereo, got);
         const bool rampedDown = m_envelope == 0.0f && m_envelopeStep < 0;
         if (m_phase == Phase::Pausing && rampedDown) {
             m_phase = Phase::Paused;
-        } else if (m_phase == Phase::Stopping && (rampedDown || m_ring.drained())) {
+        } else if (m_phase == Phase::Stopping && (rampedDown || m_ring.Drained())) {
             m_phase = Phase::Idle;
-        } else if (m_phase == Phase::Playing && got < frames && m_ring.drained()) {
+        } else if (m_phase == Phase::Playing && got < frames && m_ring.Drained()) {
             m_phase = Phase::Idle;
             m_local.ended = true;
         }
@@ -149,14 +149,14 @@ void Mixer::fillSession(float* stereo, size_t frames) {
     std::memset(stereo + got * 2, 0, (frames - got) * 2 * sizeof(float));
 }
 
-void Mixer::fill(float* stereo, int count) {
+void Mixer::Fill(float* stereo, int count) {
     const size_t frames = static_cast<size_t>(count);
-    const size_t tail = playTail(stereo, frames);
-    fillSession(stereo + tail * 2, frames - tail);
-    publish();
+    const size_t tail = PlayTail(stereo, frames);
+    FillSession(stereo + tail * 2, frames - tail);
+    Publish();
 }
 
-void Mixer::publish() {
+void Mixer::Publish() {
     std::unique_lock guard(m_reportMutex, std::try_to_lock);
     if (!guard.owns_lock()) return;  // the UI is copying; the next period publishes
     m_published.generation = m_local.generation;

@@ -34,35 +34,35 @@ public:
 
     // The following run with the output locked (or while it is closed).
     // Starts a session: the ring buffer holds (or will hold) its frames.
-    void start(uint32_t generation, int fadeInFrames, bool waitForData);
-    void pause(int rampFrames);
-    void resume(int fadeInFrames);
+    void Start(uint32_t generation, int fadeInFrames, bool waitForData);
+    void Pause(int rampFrames);
+    void Resume(int fadeInFrames);
     // Ramps down over rampFrames, then stays silent.
-    void stop(int rampFrames);
+    void Stop(int rampFrames);
     // Before the ring buffer is emptied for the next session: takes what is
     // left of a stop's ramp, cut to at most maxFrames, out of the ring and
     // ramps it down to silence there, so that it is heard before the next
     // session's first frame instead of breaking off.
-    void keepRampTail(int maxFrames);
-    void setVolume(float leftGain, float rightGain);
+    void KeepRampTail(int maxFrames);
+    void SetVolume(float leftGain, float rightGain);
     // notice(context) runs on fill's thread once per session, right after a
     // report telling of the end has been published.
-    void setEndNotice(void (*notice)(void*), void* context);
+    void SetEndNotice(void (*notice)(void*), void* context);
 
     // Any thread: a copy of the latest report.
-    HeardReport report() const;
+    HeardReport Report() const;
 
-    void fill(float* stereo, int frames) override;
+    void Fill(float* stereo, int frames) override;
 
 private:
     enum class Phase { Idle, Playing, Pausing, Paused, Stopping };
 
-    size_t takeFrames(float* stereo, size_t frames);
-    size_t playTail(float* stereo, size_t frames);
-    void fillSession(float* stereo, size_t frames);
-    void applyGain(float* stereo, size_t frames);
-    void remember(const float* stereo, size_t frames);
-    void publish();
+    size_t TakeFrames(float* stereo, size_t frames);
+    size_t PlayTail(float* stereo, size_t frames);
+    void FillSession(float* stereo, size_t frames);
+    void ApplyGain(float* stereo, size_t frames);
+    void Remember(const float* stereo, size_t frames);
+    void Publish();
 
     RingBuffer& m_ring;
     Phase m_phase = Phase::Idle;

@@ -21,14 +21,14 @@ constexpr int kFailuresBeforeGivingUp = 16;
 // changed format, and decoding ends.
 constexpr long kMaxForeignSeconds = 10;
 
-std::string mpgText(const mpg123_string* s) {
+std::string MpgText(const mpg123_string* s) {
     if (s == nullptr || s->p == nullptr || s->fill == 0) return {};
     return std::string(s->p, s->fill - 1);
 }
 
 }  // namespace
 
-std::unique_ptr<MpegDecoder> MpegDecoder::open(const std::string& path, int reduction, bool mono,
+std::unique_ptr<MpegDecoder> MpegDecoder::Open(const std::string& path, int reduction, bool mono,
                                                int32_t& error) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
@@ -66,7 +66,7 @@ std::unique_ptr<MpegDecoder> MpegDecoder::open(const std::string& path, int redu
     }
     mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0);
     decoder->m_format = AudioFormat{static_cast<int>(rate), channels};
-    decoder->updateBitRate();
+    decoder->UpdateBitRate();
     return decoder;
 }
 
@@ -75,12 +75,12 @@ MpegDecoder::~MpegDecoder() {
     mpg123_delete(m_handle);
 }
 
-void MpegDecoder::updateBitRate() {
+void MpegDecoder::UpdateBitRate() {
     mpg123_frameinfo2 frame{};
     if (mpg123_info2(m_handle, &frame) == MPG123_OK) m_bitRate = frame.bitrate;
 }
 
-size_t MpegDecoder::read(float* out, size_t maxFrames) {
+size_t MpegDecoder::Read(float* out, size_t maxFrames) {
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(m_format.channels);
     while (!m_ended) {
         size_t done = 0;
@@ -106,7 +106,7 @@ size_t MpegDecoder::read(float* out, size_t maxFrames) {
         if (!foreign) {
             m_failuresInARow = 0;
             m_foreignBytes = 0;
-            updateBitRate();
+            UpdateBitRate();
             return done / frameBytes;
         }
         m_foreignBytes += done;
@@ -116,7 +116,7 @@ size_t MpegDecoder::read(float* out, size_t maxFrames) {
     return 0;
 }
 
-void MpegDecoder::describe(StreamInfo& info) const {
+void MpegDecoder::Describe(StreamInfo& info) const {
     mpg123_frameinfo2 frame{};
     mpg123_info2(m_handle, &frame);
     info.channels = frame.mode == MPG123_M_MONO ? 1 : 2;
@@ -132,18 +132,18 @@ void MpegDecoder::describe(StreamInfo& info) const {
     std::string artist;
     if (mpg123_id3(m_handle, &v1, &v2) == MPG123_OK) {
         if (v2 != nullptr) {
-            title = textFromConvertedLatin1(mpgText(v2->title));
-            artist = textFromConvertedLatin1(mpgText(v2->artist));
+            title = TextFromConvertedLatin1(MpgText(v2->title));
+            artist = TextFromConvertedLatin1(MpgText(v2->artist));
         }
         if (v1 != nullptr) {
             if (title.empty())
-                title = textFromLatin1Field(std::string_view(v1->title, sizeof v1->title));
+                title = TextFromLatin1Field(std::string_view(v1->title, sizeof v1->title));
             if (artist.empty())
-                artist = textFromLatin1Field(std::string_view(v1->artist, sizeof v1->artist));
+                artist = TextFromLatin1Field(std::string_view(v1->artist, sizeof v1->artist));
         }
     }
-    copyToField(info.title, sizeof info.title, title);
-    copyToField(info.artist, sizeof info.artist, artist);
+    CopyToField(info.title, sizeof info.title, title);
+    CopyToField(info.artist, sizeof info.artist, artist);
 }
 
 }  // namespace korimba::engine

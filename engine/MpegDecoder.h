@@ -16,22 +16,22 @@ public:
     // Opens path and reads its first frame. reduction 0..2 halves the rate
     // that many times inside the decoder; mono mixes to one channel. On
     // failure returns null and sets error.
-    static std::unique_ptr<MpegDecoder> open(const std::string& path, int reduction, bool mono,
+    static std::unique_ptr<MpegDecoder> Open(const std::string& path, int reduction, bool mono,
                                              int32_t& error);
     ~MpegDecoder() override;
 
-    AudioFormat format() const override { return m_format; }
-    size_t read(float* out, size_t maxFrames) override;
-    int bitRateNow() const override { return m_bitRate; }
+    AudioFormat Format() const override { return m_format; }
+    size_t Read(float* out, size_t maxFrames) override;
+    int BitRateNow() const override { return m_bitRate; }
 
     // Stream facts for StreamInfo: channels, bit rate (0 when variable) and
     // rate of the stream itself, seconds (exact with a Xing/LAME header,
     // estimated from the size otherwise), title and artist in UTF-8.
-    void describe(StreamInfo& info) const;
+    void Describe(StreamInfo& info) const;
 
 private:
     explicit MpegDecoder(mpg123_handle_struct* handle) : m_handle(handle) {}
-    void updateBitRate();
+    void UpdateBitRate();
 
     mpg123_handle_struct* m_handle;
     AudioFormat m_format;

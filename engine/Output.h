@@ -11,7 +11,7 @@ public:
     virtual ~Source() = default;
     // Called on the output's thread: fills frames stereo frames. Must not
     // block on anything the decoder or the UI may hold for long.
-    virtual void fill(float* stereo, int frames) = 0;
+    virtual void Fill(float* stereo, int frames) = 0;
 };
 
 class Output {
@@ -20,25 +20,25 @@ public:
 
     // Starts pulling stereo frames at rate from source, paused. Returns false
     // when no device could be opened; reopening at another rate closes first.
-    virtual bool open(int rate, Source& source) = 0;
-    virtual bool isOpen() const = 0;
-    virtual int rate() const = 0;
+    virtual bool Open(int rate, Source& source) = 0;
+    virtual bool IsOpen() const = 0;
+    virtual int Rate() const = 0;
     // Paused outputs stop calling fill (a device plays silence meanwhile).
-    virtual void setPaused(bool paused) = 0;
+    virtual void SetPaused(bool paused) = 0;
     // While locked, fill is not running and will not start; held only for a
     // few microseconds by the UI thread to change what fill reads.
-    virtual void lock() = 0;
-    virtual void unlock() = 0;
-    virtual void close() = 0;
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+    virtual void Close() = 0;
     // Outputs that write to a file rather than to a speaker have no real-time
     // pace: fill may wait for the decoder there instead of padding gaps.
-    virtual bool isCapture() const = 0;
+    virtual bool IsCapture() const = 0;
 };
 
 class OutputLock {
 public:
-    explicit OutputLock(Output& output) : m_output(output) { m_output.lock(); }
-    ~OutputLock() { m_output.unlock(); }
+    explicit OutputLock(Output& output) : m_output(output) { m_output.Lock(); }
+    ~OutputLock() { m_output.Unlock(); }
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 

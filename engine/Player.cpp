@@ -17,7 +17,7 @@ constexpr int kMinRate = 8000;
 constexpr auto kDecoderNap = std::chrono::milliseconds(30);
 
 // Volume 0..100 on a perceptual (cubic) curve: 50 is about -18 dB.
-float volumeGain(int32_t volume) {
+float VolumeGain(int32_t volume) {
     const float v = float(volume) / 100.0f;
     return v * v * v;
 }
@@ -28,65 +28,65 @@ Player::Player()
     : m_sdl(std::make_unique<SdlOutput>()),
       m_ring(static_cast<size_t>(kMaxRate) * kRingMs / 1000),
       m_mixer(m_ring) {
-    if (m_sdl->available())
+    if (m_sdl->Available())
         m_output = m_sdl.get();
     else
-        useSilentClock();
+        UseSilentClock();
 }
 
 Player::~Player() {
-    endSession(0);
-    m_output->close();
+    EndSession(0);
+    m_output->Close();
 }
 
-void Player::useSilentClock() {
+void Player::UseSilentClock() {
     std::fprintf(stderr, "korimba engine: no sound device (%s); playing on a silent clock\n",
-                 m_sdl->failure().c_str());
-    if (m_output != nullptr) m_output->close();
+                 m_sdl->Failure().c_str());
+    if (m_output != nullptr) m_output->Close();
     m_silentClock = std::make_unique<SilentClockOutput>();
     m_output = m_silentClock.get();
     m_lastError = kErrNoSoundDevice;
 }
 
-bool Player::ensureOutput(int rate) {
-    if (m_output->isOpen() && m_output->rate() == rate) return true;
-    if (m_output->open(rate, m_mixer)) return true;
+bool Player::EnsureOutput(int rate) {
+    if (m_output->IsOpen() && m_output->Rate() == rate) return true;
+    if (m_output->Open(rate, m_mixer)) return true;
     if (m_output != m_sdl.get()) return false;
-    useSilentClock();
-    return m_output->open(rate, m_mixer);
+    UseSilentClock();
+    return m_output->Open(rate, m_mixer);
 }
 
-int32_t Player::open(const char* path, StreamInfo* info) {
-    endSession(m_fadeOut ? kStopFadeOutMs : kDeclickMs);
+int32_t Player::Open(const char* path, StreamInfo* info) {
+    EndSession(m_fadeOut ? kStopFadeOutMs : kDeclickMs);
     m_path.clear();
     m_opened.reset();
     if (path == nullptr) {
         m_lastError = kErrUnreadable;
         return 0;
     }
-    OpenedStream opened = openStream(path, m_options);
+    OpenedStream opened = OpenStream(path, m_options);
     if (!opened.decoder) {
         m_lastError = opened.error;
         return 0;
     }
     if (info != nullptr) *info = opened.info;
     // The first frame's rate, also for variable rates, whose record says 0.
-    m_startKbps = opened.decoder->bitRateNow();
+    m_startKbps = opened.decoder->BitRateNow();
     m_path = path;
     m_opened = std::move(opened.decoder);
     m_openOptions = m_options;
     return 1;
 }
 
-void Player::play() {
-    endSession(kDeclickMs);
+void Player::Play() {
+    EndSession(kDeclickMs);
     if (m_path.empty()) {
         m_lastError = kErrNothingOpen;
         return;
     }
     std::unique_ptr<Decoder> decoder = std::move(m_opened);
     if (!decoder) {
-        OpenedStream opened = openStream(m_path, m_openOptions);
+        OpenedStream opened = OpenStream(m_path, m_openOptions);
         if (!opened.decoder) {
             m_lastError = opened.error;
             return;
@@ -94,11 +94,11 @@ void Player::play() {
         decoder = std::move(opened.decoder);
     }
     const int rate =
-        m_openOptions.outputRate > 0 ? m_openOptions.outputRate : decoder->format().rate;
-    if (!ensureOutput(rate)) return;
+        m_openOptions.outputRate > 0 ? m_openOptions.outputRate : decoder->Format().rate;
+    if (!EnsureOutput(rate)) return;
     auto pipeline = std::make_unique<DecodePipeline>(
-        std::move(decoder), rate, m_fadeOut ? size_t(frames(rate, kTrackEndFadeOutMs)) : 0);
-    pipeline->setEqualizer(m_equalizer);
+        std::move(decoder), rate, m_fadeOut ? size_t(Frames(rate, kTrackEndFadeOutMs)) : 0);
+    pipeline->SetEqualizer(m_equalizer);
 
     m_session = std::make_unique<Session>();
     m_session->generation = ++m_generation;
@@ -107,20 +107,20 @@ void Player::play() {
         OutputLock lock(*m_output);
         // A stop just before (as at every change of track) has not been heard
         // yet: its ramp, cut short, goes out first rather than breaking off.
-        m_mixer.keepRampTail(frames(rate, kDeclickMs));
-        m_ring.reset(static_cast<size_t>(frames(rate, kRingMs)));
-        m_mixer.start(m_session->generation, frames(rate, m_fadeIn ? kFadeInMs : kDeclickMs),
-                      m_output->isCapture());
+        m_mixer.KeepRampTail(Frames(rate, kDeclickMs));
+        m_ring.Reset(static_cast<size_t>(Frames(rate, kRingMs)));
+        m_mixer.Start(m_session->generation, Frames(rate, m_fadeIn ? kFadeInMs : kDeclickMs),
+                      m_output->IsCapture());
     }
     Session* session = m_session.get();
     session->thread = std::thread(
-        [this, session, pipeline = std::move(pipeline)] { decode(*session, *pipeline); });
-    m_output->setPaused(false);
+        [this, session, pipeline = std::move(pipeline)] { Decode(*session, *pipeline); });
+    m_output->SetPaused(false);
 }
 
 // The decoder thread: checks for stop before every block, and sleeps while
 // the ring buffer is full.
-void Player::decode(Session& session, DecodePipeline& pipeline) {
+void Player::Decode(Session& session, DecodePipeline& pipeline) {
     std::vector<float> block;
     uint64_t written = 0;
     int lastKbps = -1;
@@ -128,22 +128,22 @@ void Player::decode(Session& session, DecodePipeline& pipeline) {
         {
             std::lock_guard guard(session.mutex);
             if (session.equalizerChange) {
-                pipeline.setEqualizer(*session.equalizerChange);
+                pipeline.SetEqualizer(*session.equalizerChange);
                 session.equalizerChange.reset();
             }
         }
-        if (!pipeline.next(block)) break;
+        if (!pipeline.Next(block)) break;
         const size_t count = block.size() / 2;
-        const int kbps = pipeline.bitRateNow();
+        const int kbps = pipeline.BitRateNow();
         if (kbps != lastKbps) {
             std::lock_guard guard(session.mutex);
             // The block starts after what is written and what the end fade
             // holds back (roughly: the held frames precede it).
-            session.marks.push_back({written + pipeline.heldFrames(), kbps});
+            session.marks.push_back({written + pipeline.HeldFrames(), kbps});
             lastKbps = kbps;
         }
         for (size_t done = 0; done < count;) {
-            done += m_ring.write(block.data() + done * 2, count - done);
+            done += m_ring.Write(block.data() + done * 2, count - done);
             if (done == count) break;
             std::unique_lock guard(session.mutex);
             session.wake.wait_for(guard, kDecoderNap,
@@ -152,14 +152,14 @@ void Player::decode(Session& session, DecodePipeline& pipeline) {
         }
         written += count;
     }
-    m_ring.markFinished();
+    m_ring.MarkFinished();
 }
 
-void Player::endSession(int rampMs) {
+void Player::EndSession(int rampMs) {
     if (!m_session) return;
     {
         OutputLock lock(*m_output);
-        m_mixer.stop(frames(m_session->rate, rampMs));
+        m_mixer.Stop(Frames(m_session->rate, rampMs));
     }
     {
         std::lock_guard guard(m_session->mutex);
@@ -170,41 +170,41 @@ void Player::endSession(int rampMs) {
     m_session.reset();
 }
 
-std::optional<HeardReport> Player::currentReport() const {
-    HeardReport report = m_mixer.report();
+std::optional<HeardReport> Player::CurrentReport() const {
+    HeardReport report = m_mixer.Report();
     if (!m_session || report.generation != m_session->generation) return std::nullopt;
     return report;
 }
 
-void Player::stop() { endSession(m_fadeOut ? kStopFadeOutMs : kDeclickMs); }
+void Player::Stop() { EndSession(m_fadeOut ? kStopFadeOutMs : kDeclickMs); }
 
-void Player::pause() {
+void Player::Pause() {
     if (!m_session || m_session->paused) return;
     OutputLock lock(*m_output);
-    m_mixer.pause(frames(m_session->rate, kDeclickMs));
+    m_mixer.Pause(Frames(m_session->rate, kDeclickMs));
     m_session->paused = true;
 }
 
-void Player::restart() {
+void Player::Restart() {
     if (!m_session) {
-        play();
+        Play();
         return;
     }
     if (!m_session->paused) return;
     {
         OutputLock lock(*m_output);
-        m_mixer.resume(frames(m_session->rate, m_fadeIn ? kFadeInMs : kDeclickMs));
+        m_mixer.Resume(Frames(m_session->rate, m_fadeIn ? kFadeInMs : kDeclickMs));
     }
     m_session->paused = false;
-    m_output->setPaused(false);
+    m_output->SetPaused(false);
 }
 
-int32_t Player::state(int32_t* seconds) {
+int32_t Player::State(int32_t* seconds) {
     if (seconds != nullptr) *seconds = 0;
     if (m_session) {
-        const std::optional<HeardReport> report = currentReport();
+        const std::optional<HeardReport> report = CurrentReport();
         if (report && report->ended) {
-            endSession(0);
+            EndSession(0);
         } else {
             if (seconds != nullptr && report)
                 *seconds = static_cast<int32_t>(report->frames / uint64_t(m_session->rate));
@@ -212,12 +212,12 @@ int32_t Player::state(int32_t* seconds) {
         }
     }
     // Nothing plays: once the last fade has sounded the device can rest.
-    if (m_output->isOpen() && m_mixer.report().silent) m_output->setPaused(true);
+    if (m_output->IsOpen() && m_mixer.Report().silent) m_output->SetPaused(true);
     return kStateStopped;
 }
 
-int32_t Player::playBitRate() {
-    const std::optional<HeardReport> report = currentReport();
+int32_t Player::PlayBitRate() {
+    const std::optional<HeardReport> report = CurrentReport();
     if (!m_session) return 0;
     std::lock_guard guard(m_session->mutex);
     auto& marks = m_session->marks;
@@ -227,7 +227,7 @@ int32_t Player::playBitRate() {
     return marks.empty() ? m_startKbps : marks.front().kbps;
 }
 
-int32_t Player::setDecodeOption(const DecoderOptions* options) {
+int32_t Player::SetDecodeOption(const DecoderOptions* options) {
     if (options == nullptr || options->reduction < 0 || options->reduction > 2 ||
         options->mono < 0 || options->mono > 1 || options->outputRate < kMinRate ||
         options->outputRate > kMaxRate) {
@@ -238,38 +238,38 @@ int32_t Player::setDecodeOption(const DecoderOptions* options) {
     return 1;
 }
 
-void Player::volume(int32_t* left, int32_t* right) const {
+void Player::Volume(int32_t* left, int32_t* right) const {
     if (left != nullptr) *left = m_volume[0];
     if (right != nullptr) *right = m_volume[1];
 }
 
-int32_t Player::setVolume(int32_t left, int32_t right) {
+int32_t Player::SetVolume(int32_t left, int32_t right) {
     if (left < 0 || left > 100 || right < 0 || right > 100) {
         m_lastError = kErrOutOfRange;
         return 0;
     }
     m_volume = {left, right};
-    applyVolume();
+    ApplyVolume();
     return 1;
 }
 
-void Player::applyVolume() {
+void Player::ApplyVolume() {
     OutputLock lock(*m_output);
-    m_mixer.setVolume(volumeGain(m_volume[0]), volumeGain(m_volume[1]));
+    m_mixer.SetVolume(VolumeGain(m_volume[0]), VolumeGain(m_volume[1]));
 }
 
-void Player::spectrum(int32_t* left, int32_t* right) {
+void Player::Spectrum(int32_t* left, int32_t* right) {
     if (left == nullptr || right == nullptr) return;
-    const std::optional<HeardReport> report = currentReport();
+    const std::optional<HeardReport> report = CurrentReport();
     if (!report) {
         std::fill(left, left + kSpectrumSize, 0);
         std::fill(right, right + kSpectrumSize, 0);
         return;
     }
-    m_spectrum.analyze(report->history, m_session->rate, left, right);
+    m_spectrum.Analyze(report->history, m_session->rate, left, right);
 }
 
-int32_t Player::setEqualizer(const int32_t* bands) {
+int32_t Player::SetEqualizer(const int32_t* bands) {
     if (bands == nullptr) {
         m_equalizerSent.reset();
         return 1;
@@ -286,7 +286,7 @@ int32_t Player::setEqualizer(const int32_t* bands) {
     return 1;
 }
 
-void Player::reload() {
+void Player::Reload() {
     m_equalizer = m_equalizerSent;
     if (m_session) {
         std::lock_guard guard(m_session->mutex);
@@ -294,8 +294,8 @@ void Player::reload() {
     }
 }
 
-int32_t Player::setFftWindow(int32_t window) {
-    if (!m_spectrum.setWindow(window)) {
+int32_t Player::SetFftWindow(int32_t window) {
+    if (!m_spectrum.SetWindow(window)) {
         m_lastError = kErrOutOfRange;
         return 0;
     }

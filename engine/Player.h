@@ -45,28 +45,28 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    int32_t open(const char* path, StreamInfo* info);
-    void play();
-    void stop();
-    void pause();
-    void restart();
-    int32_t state(int32_t* seconds);
-    void setEndNotice(Vbmp3EndNotice notice, void* context) {
+    int32_t Open(const char* path, StreamInfo* info);
+    void Play();
+    void Stop();
+    void Pause();
+    void Restart();
+    int32_t State(int32_t* seconds);
+    void SetEndNotice(Vbmp3EndNotice notice, void* context) {
         OutputLock lock(*m_output);
-        m_mixer.setEndNotice(notice, context);
+        m_mixer.SetEndNotice(notice, context);
     }
-    int32_t playBitRate();
-    int32_t lastError() const { return m_lastError; }
-    int32_t setDecodeOption(const DecoderOptions* options);
-    void setFadeIn(bool on) { m_fadeIn = on; }
-    void setFadeOut(bool on) { m_fadeOut = on; }
-    void volume(int32_t* left, int32_t* right) const;
-    int32_t setVolume(int32_t left, int32_t right);
-    void spectrum(int32_t* left, int32_t* right);
-    int32_t setEqualizer(const int32_t* bands);
-    void reload();
-    int32_t setFftWindow(int32_t window);
-    bool hasSoundDevice() const { return m_output == m_sdl.get(); }
+    int32_t PlayBitRate();
+    int32_t LastError() const { return m_lastError; }
+    int32_t SetDecodeOption(const DecoderOptions* options);
+    void SetFadeIn(bool on) { m_fadeIn = on; }
+    void SetFadeOut(bool on) { m_fadeOut = on; }
+    void Volume(int32_t* left, int32_t* right) const;
+    int32_t SetVolume(int32_t left, int32_t right);
+    void Spectrum(int32_t* left, int32_t* right);
+    int32_t SetEqualizer(const int32_t* bands);
+    void Reload();
+    int32_t SetFftWindow(int32_t window);
+    bool HasSoundDevice() const { return m_output == m_sdl.get(); }
 
 private:
     struct BitRateMark {
@@ -87,16 +87,16 @@ private:
         std::optional<std::optional<EqualizerBands>> equalizerChange;
     };
 
-    void decode(Session& session, DecodePipeline& pipeline);
-    bool ensureOutput(int rate);
-    void useSilentClock();
-    int frames(int rate, int ms) const { return rate * ms / 1000; }
+    void Decode(Session& session, DecodePipeline& pipeline);
+    bool EnsureOutput(int rate);
+    void UseSilentClock();
+    int Frames(int rate, int ms) const { return rate * ms / 1000; }
     // Stops the decoder thread and forgets the play; rampMs fades out what
     // is still sounding.
-    void endSession(int rampMs);
+    void EndSession(int rampMs);
     // The session's report, or nothing when the report is from another play.
-    std::optional<HeardReport> currentReport() const;
-    void applyVolume();
+    std::optional<HeardReport> CurrentReport() const;
+    void ApplyVolume();
 
     std::unique_ptr<SdlOutput> m_sdl;
     std::unique_ptr<SilentClockOutput> m_silentClock;

@@ -13,9 +13,9 @@ constexpr size_t kBlocksAhead = 4;
 }  // namespace
 
 ReadAheadDecoder::ReadAheadDecoder(std::unique_ptr<Decoder> decoder)
-    : m_decoder(std::move(decoder)), m_format(m_decoder->format()) {
-    m_bitRate = m_decoder->bitRateNow();
-    m_thread = std::thread([this] { run(); });
+    : m_decoder(std::move(decoder)), m_format(m_decoder->Format()) {
+    m_bitRate = m_decoder->BitRateNow();
+    m_thread = std::thread([this] { Run(); });
 }
 
 ReadAheadDecoder::~ReadAheadDecoder() {
@@ -27,14 +27,14 @@ ReadAheadDecoder::~ReadAheadDecoder() {
     m_thread.join();
 }
 
-void ReadAheadDecoder::run() {
+void ReadAheadDecoder::Run() {
     const size_t channels = static_cast<size_t>(m_format.channels);
     for (;;) {
         Block block;
         block.samples.resize(kBlockFrames * channels);
-        const size_t frames = m_decoder->read(block.samples.data(), kBlockFrames);
+        const size_t frames = m_decoder->Read(block.samples.data(), kBlockFrames);
         block.samples.resize(frames * channels);
-        block.kbps = m_decoder->bitRateNow();
+        block.kbps = m_decoder->BitRateNow();
         std::unique_lock guard(m_mutex);
         if (frames == 0) {
             m_ended = true;
@@ -48,7 +48,7 @@ void ReadAheadDecoder::run() {
     }
 }
 
-size_t ReadAheadDecoder::read(float* out, size_t maxFrames) {
+size_t ReadAheadDecoder::Read(float* out, size_t maxFrames) {
     const size_t channels = static_cast<size_t>(m_format.channels);
     std::unique_lock guard(m_mutex);
     m_changed.wait(guard, [this] { return !m_blocks.empty() || m_ended; });

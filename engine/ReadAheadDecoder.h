@@ -20,10 +20,10 @@ public:
     // Stops and joins the thread; returns within one block's decoding time.
     ~ReadAheadDecoder() override;
 
-    AudioFormat format() const override { return m_format; }
+    AudioFormat Format() const override { return m_format; }
     // Waits for the next block if none is ready yet.
-    size_t read(float* out, size_t maxFrames) override;
-    int bitRateNow() const override { return m_bitRate; }
+    size_t Read(float* out, size_t maxFrames) override;
+    int BitRateNow() const override { return m_bitRate; }
 
 private:
     struct Block {
@@ -31,7 +31,7 @@ private:
         size_t taken = 0;  // samples already handed out
         int kbps = 0;
     };
-    void run();
+    void Run();
 
     std::unique_ptr<Decoder> m_decoder;
     AudioFormat m_format;

@@ -17,7 +17,7 @@ Resampler::~Resampler() {
     if (m_soxr != nullptr) soxr_delete(m_soxr);
 }
 
-size_t Resampler::process(const float* in, size_t frames, size_t& used, float* out,
+size_t Resampler::Process(const float* in, size_t frames, size_t& used, float* out,
                           size_t maxFrames) {
     size_t produced = 0;
     used = 0;

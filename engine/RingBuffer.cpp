@@ -7,26 +7,26 @@ namespace korimba::engine {
 
 RingBuffer::RingBuffer(size_t maxFrames) : m_data(maxFrames * 2), m_capacity(maxFrames) {}
 
-void RingBuffer::reset(size_t capacityFrames) {
+void RingBuffer::Reset(size_t capacityFrames) {
     m_capacity = std::min(capacityFrames, m_data.size() / 2);
     m_written.store(0, std::memory_order_relaxed);
     m_read.store(0, std::memory_order_relaxed);
     m_finished.store(false, std::memory_order_release);
 }
 
-size_t RingBuffer::freeFrames() const {
+size_t RingBuffer::FreeFrames() const {
     const uint64_t used =
         m_written.load(std::memory_order_relaxed) - m_read.load(std::memory_order_acquire);
     return m_capacity - static_cast<size_t>(used);
 }
 
-size_t RingBuffer::availableFrames() const {
+size_t RingBuffer::AvailableFrames() const {
     return static_cast<size_t>(m_written.load(std::memory_order_acquire) -
                                m_read.load(std::memory_order_relaxed));
 }
 
-size_t RingBuffer::write(const float* stereo, size_t frames) {
-    frames = std::min(frames, freeFrames());
+size_t RingBuffer::Write(const float* stereo, size_t frames) {
+    frames = std::min(frames, FreeFrames());
     const uint64_t at = m_written.load(std::memory_order_relaxed);
     for (size_t done = 0; done < frames;) {
         const size_t index = static_cast<size_t>((at + done) % m_capacity);
@@ -38,8 +38,8 @@ size_t RingBuffer::write(const float* stereo, size_t frames) {
     return frames;
 }
 
-size_t RingBuffer::read(float* stereo, size_t frames) {
-    frames = std::min(frames, availableFrames());
+size_t RingBuffer::Read(float* stereo, size_t frames) {
+    frames = std::min(frames, AvailableFrames());
     const uint64_t at = m_read.load(std::memory_order_relaxed);
     for (size_t done = 0; done < frames;) {
         const size_t index = static_cast<size_t>((at + done) % m_capacity);
@@ -51,8 +51,8 @@ size_t RingBuffer::read(float* stereo, size_t frames) {
     return frames;
 }
 
-bool RingBuffer::drained() const {
-    return m_finished.load(std::memory_order_acquire) && availableFrames() == 0;
+bool RingBuffer::Drained() const {
+    return m_finished.load(std::memory_order_acquire) && AvailableFrames() == 0;
 }
 
 }  // namespace korimba::engine

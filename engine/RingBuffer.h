@@ -1,5 +1,5 @@
 // Stereo float frames from one producer (the decoder thread) to one consumer
-// (the audio callback), without locks. reset() is only called while neither
+// (the audio callback), without locks. Reset() is only called while neither
 // side runs.
 #pragma once
 
@@ -15,20 +15,20 @@ public:
     explicit RingBuffer(size_t maxFrames);
 
     // Empties the buffer and sets how many frames it may hold (<= maxFrames).
-    void reset(size_t capacityFrames);
+    void Reset(size_t capacityFrames);
 
     // Producer side.
-    size_t freeFrames() const;
+    size_t FreeFrames() const;
     // Writes up to frames frames; returns how many fitted.
-    size_t write(const float* stereo, size_t frames);
+    size_t Write(const float* stereo, size_t frames);
     // Nothing more will be written until the next reset.
-    void markFinished() { m_finished.store(true, std::memory_order_release); }
+    void MarkFinished() { m_finished.store(true, std::memory_order_release); }
 
     // Consumer side.
-    size_t availableFrames() const;
-    size_t read(float* stereo, size_t frames);
+    size_t AvailableFrames() const;
+    size_t Read(float* stereo, size_t frames);
     // True once the producer has finished and everything has been read.
-    bool drained() const;
+    bool Drained() const;
 
 private:
     std::vector<float> m_data;

@@ -1,6 +1,6 @@
 // A stand-in engine for tests of the engine's users: files and results are
 // scripted, every call is recorded, and playback is a simple state machine
-// whose clock the test moves (advance, finishTrack).
+// whose clock the test moves (Advance, FinishTrack).
 #pragma once
 
 #include "engine/Engine.h"
@@ -22,62 +22,62 @@ public:
     };
 
     // Script.
-    void addFile(const std::string& path, const StreamInfo& info);
+    void AddFile(const std::string& path, const StreamInfo& info);
     // Opening a file that was not added fails with this number.
-    void setOpenError(int32_t errorNo) { m_openError = errorNo; }
-    void setDecodeOptionResult(int32_t result) { m_decodeOptionResult = result; }
-    void setPlayBitRate(int32_t kbps) { m_bitRate = kbps; }
-    void setSpectrum(const std::array<int32_t, kSpectrumSize>& left,
+    void SetOpenError(int32_t errorNo) { m_openError = errorNo; }
+    void SetDecodeOptionResult(int32_t result) { m_decodeOptionResult = result; }
+    void SetPlayBitRate(int32_t kbps) { m_bitRate = kbps; }
+    void SetSpectrum(const std::array<int32_t, kSpectrumSize>& left,
                      const std::array<int32_t, kSpectrumSize>& right);
     // Moves the clock of what is playing.
-    void advance(int32_t seconds);
+    void Advance(int32_t seconds);
     // The current track plays to its end: stopped without a stop call, and
     // the end notice is told.
-    void finishTrack();
+    void FinishTrack();
 
     // Observation.
-    const std::vector<Call>& calls() const { return m_calls; }
-    std::vector<std::string> callNames() const;
-    void clearCalls() { m_calls.clear(); }
-    const std::string& currentPath() const { return m_current; }
-    const DecoderOptions& decodeOptions() const { return m_options; }
+    const std::vector<Call>& Calls() const { return m_calls; }
+    std::vector<std::string> CallNames() const;
+    void ClearCalls() { m_calls.clear(); }
+    const std::string& CurrentPath() const { return m_current; }
+    const DecoderOptions& DecodeOptions() const { return m_options; }
     // Bands in effect since the last reload; nothing when switched off.
-    const std::optional<std::array<int32_t, kEqualizerBands>>& equalizer() const {
+    const std::optional<std::array<int32_t, kEqualizerBands>>& Equalizer() const {
         return m_equalizer;
     }
-    bool fadeIn() const { return m_fadeIn; }
-    bool fadeOut() const { return m_fadeOut; }
+    bool FadeIn() const { return m_fadeIn; }
+    bool FadeOut() const { return m_fadeOut; }
 
     // Engine.
-    void init() override;
-    void free() override;
-    int32_t open(const char* path, StreamInfo* info) override;
-    void play() override;
-    void stop() override;
-    void pause() override;
-    void restart() override;
-    int32_t getState(int32_t* seconds) override;
-    void setEndNotice(std::function<void()> notice) override { m_endNotice = std::move(notice); }
-    int32_t getPlayBitRate() override;
-    int32_t getLastErrorNo() override;
-    int32_t setDecodeOption(const DecoderOptions* options) override;
-    void setFadeIn(int32_t on) override;
-    void setFadeOut(int32_t on) override;
-    void getVolume(int32_t* left, int32_t* right) override;
-    int32_t setVolume(int32_t left, int32_t right) override;
-    void getSpectrum(int32_t* left, int32_t* right) override;
-    int32_t setEqualizer(const int32_t* bands) override;
-    void reload() override;
-    int32_t setFftWindow(int32_t window) override;
-    int32_t setKaraokeUse(int32_t on) override;
-    int32_t useAtMarkTag(int32_t on) override;
-    int32_t setLyricsNextAdjustTime(int32_t milliseconds) override;
-    int32_t quickSeek(int32_t on) override;
-    int32_t getWaveOutSupport() override;
-    int32_t getVersion() override;
+    void Init() override;
+    void Free() override;
+    int32_t Open(const char* path, StreamInfo* info) override;
+    void Play() override;
+    void Stop() override;
+    void Pause() override;
+    void Restart() override;
+    int32_t GetState(int32_t* seconds) override;
+    void SetEndNotice(std::function<void()> notice) override { m_endNotice = std::move(notice); }
+    int32_t GetPlayBitRate() override;
+    int32_t GetLastErrorNo() override;
+    int32_t SetDecodeOption(const DecoderOptions* options) override;
+    void SetFadeIn(int32_t on) override;
+    void SetFadeOut(int32_t on) override;
+    void GetVolume(int32_t* left, int32_t* right) override;
+    int32_t SetVolume(int32_t left, int32_t right) override;
+    void GetSpectrum(int32_t* left, int32_t* right) override;
+    int32_t SetEqualizer(const int32_t* bands) override;
+    void Reload() override;
+    int32_t SetFftWindow(int32_t window) override;
+    int32_t SetKaraokeUse(int32_t on) override;
+    int32_t UseAtMarkTag(int32_t on) override;
+    int32_t SetLyricsNextAdjustTime(int32_t milliseconds) override;
+    int32_t QuickSeek(int32_t on) override;
+    int32_t GetWaveOutSupport() override;
+    int32_t GetVersion() override;
 
 private:
-    void record(const char* name, std::vector<int32_t> args = {}, std::string path = {});
+    void Record(const char* name, std::vector<int32_t> args = {}, std::string path = {});
 
     std::vector<Call> m_calls;
     std::function<void()> m_endNotice;

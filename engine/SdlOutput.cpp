@@ -27,24 +27,24 @@ SdlOutput::SdlOutput() {
 }
 
 SdlOutput::~SdlOutput() {
-    close();
+    Close();
     if (m_available) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlOutput::callback(void* source, uint8_t* stream, int bytes) {
-    static_cast<Source*>(source)->fill(reinterpret_cast<float*>(stream),
+void SdlOutput::Callback(void* source, uint8_t* stream, int bytes) {
+    static_cast<Source*>(source)->Fill(reinterpret_cast<float*>(stream),
                                        bytes / int(2 * sizeof(float)));
 }
 
-bool SdlOutput::open(int rate, Source& source) {
+bool SdlOutput::Open(int rate, Source& source) {
     if (!m_available) return false;
-    close();
+    Close();
     SDL_AudioSpec want{};
     want.freq = rate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = kDeviceFrames;
-    want.callback = &SdlOutput::callback;
+    want.callback = &SdlOutput::Callback;
     want.userdata = &source;
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -56,19 +56,19 @@ bool SdlOutput::open(int rate, Source& source) {
     return true;
 }
 
-void SdlOutput::setPaused(bool paused) {
+void SdlOutput::SetPaused(bool paused) {
     if (m_device != 0) SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
 }
 
-void SdlOutput::lock() {
+void SdlOutput::Lock() {
     if (m_device != 0) SDL_LockAudioDevice(m_device);
 }
 
-void SdlOutput::unlock() {
+void SdlOutput::Unlock() {
     if (m_device != 0) SDL_UnlockAudioDevice(m_device);
 }
 
-void SdlOutput::close() {
+void SdlOutput::Close() {
     if (m_device != 0) {
         SDL_CloseAudioDevice(m_device);
         m_device = 0;

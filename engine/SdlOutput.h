@@ -11,24 +11,24 @@ namespace korimba::engine {
 
 class SdlOutput final : public Output {
 public:
-    // Initialises SDL's audio subsystem; available() tells whether it worked.
+    // Initialises SDL's audio subsystem; Available() tells whether it worked.
     SdlOutput();
     ~SdlOutput() override;
 
-    bool available() const { return m_available; }
+    bool Available() const { return m_available; }
     // Why SDL could not start or open a device, for the one message about it.
-    const std::string& failure() const { return m_failure; }
-    bool open(int rate, Source& source) override;
-    bool isOpen() const override { return m_device != 0; }
-    int rate() const override { return m_rate; }
-    void setPaused(bool paused) override;
-    void lock() override;
-    void unlock() override;
-    void close() override;
-    bool isCapture() const override { return m_capture; }
+    const std::string& Failure() const { return m_failure; }
+    bool Open(int rate, Source& source) override;
+    bool IsOpen() const override { return m_device != 0; }
+    int Rate() const override { return m_rate; }
+    void SetPaused(bool paused) override;
+    void Lock() override;
+    void Unlock() override;
+    void Close() override;
+    bool IsCapture() const override { return m_capture; }
 
 private:
-    static void callback(void* source, uint8_t* stream, int bytes);
+    static void Callback(void* source, uint8_t* stream, int bytes);
 
     bool m_available = false;
     std::string m_failure;

@@ -10,18 +10,18 @@ constexpr int kPeriodFrames = 1024;
 
 }  // namespace
 
-SilentClockOutput::~SilentClockOutput() { close(); }
+SilentClockOutput::~SilentClockOutput() { Close(); }
 
-bool SilentClockOutput::open(int rate, Source& source) {
-    close();
+bool SilentClockOutput::Open(int rate, Source& source) {
+    Close();
     m_rate = rate;
     m_paused = true;
     m_quit = false;
-    m_thread = std::thread([this, &source, rate] { run(source, rate); });
+    m_thread = std::thread([this, &source, rate] { Run(source, rate); });
     return true;
 }
 
-void SilentClockOutput::setPaused(bool paused) {
+void SilentClockOutput::SetPaused(bool paused) {
     {
         std::lock_guard guard(m_controlMutex);
         m_paused = paused;
@@ -29,7 +29,7 @@ void SilentClockOutput::setPaused(bool paused) {
     m_wake.notify_all();
 }
 
-void SilentClockOutput::close() {
+void SilentClockOutput::Close() {
     if (!m_thread.joinable()) return;
     {
         std::lock_guard guard(m_controlMutex);
@@ -40,7 +40,7 @@ void SilentClockOutput::close() {
     m_rate = 0;
 }
 
-void SilentClockOutput::run(Source& source, int rate) {
+void SilentClockOutput::Run(Source& source, int rate) {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(double(kPeriodFrames) / rate));
@@ -56,7 +56,7 @@ void SilentClockOutput::run(Source& source, int rate) {
         control.unlock();
         {
             std::lock_guard fill(m_fillMutex);
-            source.fill(scratch.data(), kPeriodFrames);
+            source.Fill(scratch.data(), kPeriodFrames);
         }
         due += period;
         control.lock();

@@ -15,17 +15,17 @@ class SilentClockOutput final : public Output {
 public:
     ~SilentClockOutput() override;
 
-    bool open(int rate, Source& source) override;
-    bool isOpen() const override { return m_thread.joinable(); }
-    int rate() const override { return m_rate; }
-    void setPaused(bool paused) override;
-    void lock() override { m_fillMutex.lock(); }
-    void unlock() override { m_fillMutex.unlock(); }
-    void close() override;
-    bool isCapture() const override { return false; }
+    bool Open(int rate, Source& source) override;
+    bool IsOpen() const override { return m_thread.joinable(); }
+    int Rate() const override { return m_rate; }
+    void SetPaused(bool paused) override;
+    void Lock() override { m_fillMutex.lock(); }
+    void Unlock() override { m_fillMutex.unlock(); }
+    void Close() override;
+    bool IsCapture() const override { return false; }
 
 private:
-    void run(Source& source, int rate);
+    void Run(Source& source, int rate);
 
     std::thread m_thread;
     std::mutex m_fillMutex;  // held while fill runs

@@ -22,11 +22,11 @@ constexpr uint16_t kWaveFormatExtensible = 0xfffe;
 // Chunks before "fmt " are few and small; a longer search means no WAVE.
 constexpr int kMaxChunksBeforeFormat = 16;
 
-uint32_t le32(const unsigned char* p) {
+uint32_t Le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
 
-Container sniff(std::ifstream& in) {
+Container Sniff(std::ifstream& in) {
     unsigned char header[12];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header))
         return in.gcount() == 0 ? Container::Empty : Container::Other;
@@ -35,7 +35,7 @@ Container sniff(std::ifstream& in) {
     for (int i = 0; i < kMaxChunksBeforeFormat; ++i) {
         unsigned char chunk[8];
         if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) return Container::RiffOther;
-        const uint32_t size = le32(chunk + 4);
+        const uint32_t size = Le32(chunk + 4);
         if (std::memcmp(chunk, "fmt ", 4) != 0) {
             in.seekg(size + (size & 1), std::ios::cur);
             continue;
@@ -54,7 +54,7 @@ Container sniff(std::ifstream& in) {
 
 }  // namespace
 
-OpenedStream openStream(const std::string& path, const DecoderOptions& options) {
+OpenedStream OpenStream(const std::string& path, const DecoderOptions& options) {
     OpenedStream opened;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -67,19 +67,19 @@ OpenedStream openStream(const std::string& path, const DecoderOptions& options) 
         return opened;
     }
     const bool mono = options.mono == 1;
-    switch (sniff(in)) {
+    switch (Sniff(in)) {
     case Container::Empty: opened.error = kErrNotAudio; break;
     case Container::RiffOther: opened.error = kErrUnsupported; break;
     case Container::RiffPcm:
-        if (auto wav = WavDecoder::open(path, mono, opened.error)) {
-            wav->describe(opened.info);
+        if (auto wav = WavDecoder::Open(path, mono, opened.error)) {
+            wav->Describe(opened.info);
             opened.decoder = std::move(wav);
         }
         break;
     case Container::RiffMpeg:
     case Container::Other:
-        if (auto mpeg = MpegDecoder::open(path, options.reduction, mono, opened.error)) {
-            mpeg->describe(opened.info);
+        if (auto mpeg = MpegDecoder::Open(path, options.reduction, mono, opened.error)) {
+            mpeg->Describe(opened.info);
             opened.decoder = std::move(mpeg);
         }
         break;

@@ -19,6 +19,6 @@ struct OpenedStream {
 
 // options: reduction and mono as sent; the output rate is not the decoder's
 // concern.
-OpenedStream openStream(const std::string& path, const DecoderOptions& options);
+OpenedStream OpenStream(const std::string& path, const DecoderOptions& options);
 
 }  // namespace korimba::engine

@@ -8,12 +8,12 @@
 namespace korimba::engine {
 namespace {
 
-bool isCp932LeadByte(unsigned char c) {
+bool IsCp932LeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
 }
 
 // Empty when the bytes are not valid CP932.
-std::string decodeCp932(std::string_view bytes) {
+std::string DecodeCp932(std::string_view bytes) {
     iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) return {};
     std::string in(bytes);
@@ -29,7 +29,7 @@ std::string decodeCp932(std::string_view bytes) {
     return out;
 }
 
-std::string latin1ToUtf8(std::string_view bytes) {
+std::string Latin1ToUtf8(std::string_view bytes) {
     std::string out;
     for (unsigned char c : bytes) {
         if (c < 0x80) {
@@ -44,23 +44,23 @@ std::string latin1ToUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::string textFromLatin1Field(std::string_view bytes) {
+std::string TextFromLatin1Field(std::string_view bytes) {
     bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
     bool hasDoubleByte = false;
     for (size_t i = 0; i + 1 < bytes.size(); ++i) {
-        if (isCp932LeadByte(static_cast<unsigned char>(bytes[i]))) {
+        if (IsCp932LeadByte(static_cast<unsigned char>(bytes[i]))) {
             hasDoubleByte = true;
             break;
         }
     }
     if (hasDoubleByte) {
-        std::string decoded = decodeCp932(bytes);
+        std::string decoded = DecodeCp932(bytes);
         if (!decoded.empty()) return decoded;
     }
-    return latin1ToUtf8(bytes);
+    return Latin1ToUtf8(bytes);
 }
 
-std::string textFromConvertedLatin1(std::string_view utf8) {
+std::string TextFromConvertedLatin1(std::string_view utf8) {
     std::string bytes;
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -73,10 +73,10 @@ std::string textFromConvertedLatin1(std::string_view utf8) {
             return std::string(utf8);
         }
     }
-    return textFromLatin1Field(bytes);
+    return TextFromLatin1Field(bytes);
 }
 
-void copyToField(char* field, size_t size, std::string_view utf8) {
+void CopyToField(char* field, size_t size, std::string_view utf8) {
     size_t length = std::min(utf8.size(), size - 1);
     // Step back over continuation bytes so no character is cut in half.
     if (length < utf8.size()) {

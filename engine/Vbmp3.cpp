@@ -19,13 +19,13 @@ std::unique_ptr<Player>& engine() {
 
 // Runs call on the engine, or answers fallback before vbmp3_init.
 template <typename Call, typename Result>
-Result withEngine(Call call, Result fallback) {
+Result WithEngine(Call call, Result fallback) {
     if (Player* player = engine().get()) return call(*player);
     return fallback;
 }
 
 template <typename Call>
-void withEngine(Call call) {
+void WithEngine(Call call) {
     if (Player* player = engine().get()) call(*player);
 }
 
@@ -40,76 +40,76 @@ void vbmp3_init() {
 void vbmp3_free() { engine().reset(); }
 
 int32_t vbmp3_open(const char* path, StreamInfo* info) {
-    return withEngine([&](Player& p) { return p.open(path, info); }, 0);
+    return WithEngine([&](Player& p) { return p.Open(path, info); }, 0);
 }
 
 void vbmp3_play() {
-    withEngine([](Player& p) { p.play(); });
+    WithEngine([](Player& p) { p.Play(); });
 }
 
 void vbmp3_stop() {
-    withEngine([](Player& p) { p.stop(); });
+    WithEngine([](Player& p) { p.Stop(); });
 }
 
 void vbmp3_pause() {
-    withEngine([](Player& p) { p.pause(); });
+    WithEngine([](Player& p) { p.Pause(); });
 }
 
 void vbmp3_restart() {
-    withEngine([](Player& p) { p.restart(); });
+    WithEngine([](Player& p) { p.Restart(); });
 }
 
 int32_t vbmp3_getState(int32_t* seconds) {
     if (seconds != nullptr) *seconds = 0;
-    return withEngine([&](Player& p) { return p.state(seconds); }, int32_t{kStateStopped});
+    return WithEngine([&](Player& p) { return p.State(seconds); }, int32_t{kStateStopped});
 }
 
 void vbmp3_setEndNotice(Vbmp3EndNotice notice, void* context) {
-    withEngine([&](Player& p) { p.setEndNotice(notice, context); });
+    WithEngine([&](Player& p) { p.SetEndNotice(notice, context); });
 }
 
 int32_t vbmp3_getPlayBitRate() {
-    return withEngine([](Player& p) { return p.playBitRate(); }, 0);
+    return WithEngine([](Player& p) { return p.PlayBitRate(); }, 0);
 }
 
 int32_t vbmp3_getLastErrorNo() {
-    return withEngine([](Player& p) { return p.lastError(); }, int32_t{kErrNotInitialised});
+    return WithEngine([](Player& p) { return p.LastError(); }, int32_t{kErrNotInitialised});
 }
 
 int32_t vbmp3_setDecodeOption(const DecoderOptions* options) {
-    return withEngine([&](Player& p) { return p.setDecodeOption(options); }, 0);
+    return WithEngine([&](Player& p) { return p.SetDecodeOption(options); }, 0);
 }
 
 void vbmp3_setFadeIn(int32_t on) {
-    withEngine([&](Player& p) { p.setFadeIn(on != 0); });
+    WithEngine([&](Player& p) { p.SetFadeIn(on != 0); });
 }
 
 void vbmp3_setFadeOut(int32_t on) {
-    withEngine([&](Player& p) { p.setFadeOut(on != 0); });
+    WithEngine([&](Player& p) { p.SetFadeOut(on != 0); });
 }
 
 void vbmp3_getVolume(int32_t* left, int32_t* right) {
-    withEngine([&](Player& p) { p.volume(left, right); });
+    WithEngine([&](Player& p) { p.Volume(left, right); });
 }
 
 int32_t vbmp3_setVolume(int32_t left, int32_t right) {
-    return withEngine([&](Player& p) { return p.setVolume(left, right); }, 0);
+    return WithEngine([&](Player& p) { return p.SetVolume(left, right); }, 0);
 }
 
 void vbmp3_getSpectrum(int32_t* left, int32_t* right) {
-    withEngine([&](Player& p) { p.spectrum(left, right); });
+    WithEngine([&](Player& p) { p.Spectrum(left, right); });
 }
 
 int32_t vbmp3_setEqualizer(const int32_t* bands) {
-    return withEngine([&](Player& p) { return p.setEqualizer(bands); }, 0);
+    return WithEngine([&](Player& p) { return p.SetEqualizer(bands); }, 0);
 }
 
 void vbmp3_reload() {
-    withEngine([](Player& p) { p.reload(); });
+    WithEngine([](Player& p) { p.Reload(); });
 }
 
 int32_t vbmp3_setFftWindow(int32_t window) {
-    return withEngine([&](Player& p) { return p.setFftWindow(window); }, 0);
+    return WithEngine([&](Player& p) { return p.SetFftWindow(window); }, 0);
 }
 
 int32_t vbmp3_setKaraokeUse(int32_t) { return 1; }
@@ -121,7 +121,7 @@ int32_t vbmp3_setLyricsNextAdjustTime(int32_t) { return 1; }
 int32_t vbmp3_quickSeek(int32_t) { return 1; }
 
 int32_t vbmp3_getWaveOutSupport() {
-    return withEngine([](Player& p) { return int32_t{p.hasSoundDevice() ? 1 : 0}; }, 0);
+    return WithEngine([](Player& p) { return int32_t{p.HasSoundDevice() ? 1 : 0}; }, 0);
 }
 
 int32_t vbmp3_getVersion() { return kVersion; }

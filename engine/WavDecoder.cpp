@@ -22,7 +22,7 @@ constexpr int kMaxBits = 32;
 static_assert(int64_t(kMaxRate) * kMaxChannels * kMaxBits <= INT32_MAX,
               "the bit rate of every accepted stream fits StreamInfo");
 
-int bitsPerSample(int format) {
+int BitsPerSample(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_U8:
     case SF_FORMAT_PCM_S8: return 8;
@@ -35,7 +35,7 @@ int bitsPerSample(int format) {
 
 }  // namespace
 
-std::unique_ptr<WavDecoder> WavDecoder::open(const std::string& path, bool mono, int32_t& error) {
+std::unique_ptr<WavDecoder> WavDecoder::Open(const std::string& path, bool mono, int32_t& error) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) {
@@ -44,7 +44,7 @@ std::unique_ptr<WavDecoder> WavDecoder::open(const std::string& path, bool mono,
     }
     std::unique_ptr<WavDecoder> decoder(new WavDecoder);
     decoder->m_file = file;
-    const int bits = bitsPerSample(info.format);
+    const int bits = BitsPerSample(info.format);
     if (bits == 0 || info.channels <= 0 || info.channels > kMaxChannels ||
         info.samplerate < kMinRate || info.samplerate > kMaxRate) {
         error = kErrUnsupported;
@@ -61,7 +61,7 @@ WavDecoder::~WavDecoder() {
     if (m_file != nullptr) sf_close(m_file);
 }
 
-size_t WavDecoder::read(float* out, size_t maxFrames) {
+size_t WavDecoder::Read(float* out, size_t maxFrames) {
     const size_t in = static_cast<size_t>(m_fileChannels);
     const size_t outChannels = static_cast<size_t>(m_format.channels);
     if (in == outChannels)
@@ -84,9 +84,9 @@ size_t WavDecoder::read(float* out, size_t maxFrames) {
     return frames;
 }
 
-void WavDecoder::describe(StreamInfo& info) const {
-    copyToField(info.title, sizeof info.title, kPcmText);
-    copyToField(info.artist, sizeof info.artist, kPcmText);
+void WavDecoder::Describe(StreamInfo& info) const {
+    CopyToField(info.title, sizeof info.title, kPcmText);
+    CopyToField(info.artist, sizeof info.artist, kPcmText);
     info.channels = m_fileChannels;
     info.bitRate = m_bitsPerSecond;
     info.samplingRate = m_format.rate;

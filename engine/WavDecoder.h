@@ -17,15 +17,15 @@ namespace korimba::engine {
 class WavDecoder final : public Decoder {
 public:
     // mono mixes all channels to one. On failure returns null and sets error.
-    static std::unique_ptr<WavDecoder> open(const std::string& path, bool mono, int32_t& error);
+    static std::unique_ptr<WavDecoder> Open(const std::string& path, bool mono, int32_t& error);
     ~WavDecoder() override;
 
-    AudioFormat format() const override { return m_format; }
-    size_t read(float* out, size_t maxFrames) override;
-    int bitRateNow() const override { return m_bitsPerSecond / 1000; }
+    AudioFormat Format() const override { return m_format; }
+    size_t Read(float* out, size_t maxFrames) override;
+    int BitRateNow() const override { return m_bitsPerSecond / 1000; }
 
     // Both texts "WAVE_FORMAT_PCM", the bit rate in bit/s.
-    void describe(StreamInfo& info) const;
+    void Describe(StreamInfo& info) const;
 
 private:
     WavDecoder() = default;

@@ -50,7 +50,7 @@ public:
     PanelAction MouseUp(int x, int y, const RunAction& run);
     void DrawTransportPanel();
 
-    const QImage& PicButton() const { return m_picButton.image(); }
+    const QImage& PicButton() const { return m_picButton.Image(); }
 
     std::array<bool, kButtons> TransportPressed{};
 
@@ -72,7 +72,7 @@ public:
     // The window set-up draws it once.
     void DrawToolPanel();
 
-    const QImage& PicButton2() const { return m_picButton2.image(); }
+    const QImage& PicButton2() const { return m_picButton2.Image(); }
 
     std::array<bool, kButtons> ToolPressed{};
 
@@ -95,7 +95,7 @@ public:
     // The window set-up draws it once, and so does every repaint of the box.
     void DrawFramePanel();
 
-    const QImage& PicButtonMenu() const { return m_picButtonMenu.image(); }
+    const QImage& PicButtonMenu() const { return m_picButtonMenu.Image(); }
 
     std::array<bool, kButtons> FramePressed{};
 

@@ -68,7 +68,7 @@ FrmMain::FrmMain(Parts parts)
     m_menu = std::make_unique<FrmMenu>(MenuActions());
 }
 
-FrmMain::~FrmMain() { m.engine.setEndNotice({}); }
+FrmMain::~FrmMain() { m.engine.SetEndNotice({}); }
 
 void FrmMain::EnsureLoaded() {
     if (m_loaded) return;
@@ -84,20 +84,20 @@ void FrmMain::WindowSetUp() {
     m.controller.RefreshDisplay(false);
     m_tool->DrawToolPanel();
     m_frame->DrawFramePanel();
-    m.engine.getWaveOutSupport();
+    m.engine.GetWaveOutSupport();
 
     m.controller.WithSetupGuard([this] { m_bars->ReadStartValues(); });
     m.controller.ResetForWindowSetUp();
 
-    m.engine.getVersion();
-    m.engine.setEqualizer(nullptr);
+    m.engine.GetVersion();
+    m.engine.SetEqualizer(nullptr);
     TimeView.setInterval(kSpectrumTickMs);
-    m.engine.setFftWindow(4);
-    m.engine.setKaraokeUse(1);
-    m.engine.useAtMarkTag(1);
-    m.engine.setLyricsNextAdjustTime(1000);
-    m.engine.quickSeek(1);
-    m.engine.setEndNotice([this] { QueueTrackEndWatch(); });
+    m.engine.SetFftWindow(4);
+    m.engine.SetKaraokeUse(1);
+    m.engine.UseAtMarkTag(1);
+    m.engine.SetLyricsNextAdjustTime(1000);
+    m.engine.QuickSeek(1);
+    m.engine.SetEndNotice([this] { QueueTrackEndWatch(); });
     m.controller.RefreshDisplay(false);
 
     PlaceWindow();
@@ -275,8 +275,8 @@ void FrmMain::ExitProgram() {
     m.settingsFile.WriteWindowShade(IsShaded);
     m.settingsFile.WritePlayMode(m.playlist.playMode);
     m.pet.SavePet();
-    m.engine.stop();
-    m.engine.free();
+    m.engine.Stop();
+    m.engine.Free();
     m.endProcess();
 }
 

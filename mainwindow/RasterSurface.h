@@ -27,8 +27,8 @@ public:
     // A surface the size of its picture.
     explicit RasterSurface(const QImage& picture);
 
-    const QImage& image() const { return m_image; }
-    QRect rect() const { return m_image.rect(); }
+    const QImage& Image() const { return m_image; }
+    QRect Rect() const { return m_image.rect(); }
 
     // Restores the background picture.
     void Clear();
@@ -39,7 +39,7 @@ public:
     QRect BitBlt(int x, int y, int w, int h, const QImage& source, int sx, int sy, RasterOp op);
     QRect BitBlt(int x, int y, int w, int h, const RasterSurface& source, int sx, int sy,
                  RasterOp op) {
-        return BitBlt(x, y, w, h, source.image(), sx, sy, op);
+        return BitBlt(x, y, w, h, source.Image(), sx, sy, op);
     }
 
     void SetPixel(int x, int y, QColor colour);
@@ -47,7 +47,7 @@ public:
     // Text state used by DrawTextBox.
     void SetTextColour(QColor colour) { m_textColour = colour; }
     void SetFont(const QFont& font) { m_font = font; }
-    const QFont& font() const { return m_font; }
+    const QFont& Font() const { return m_font; }
 
     friend void DrawTextBox(RasterSurface& surface, int left, int top, const QString& text,
                             int alignment, int width, int height);

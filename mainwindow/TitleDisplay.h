@@ -30,8 +30,8 @@ public:
     // Copies only the elapsed-time digits.
     QRect PresentTimeDigits();
 
-    const QImage& PicTitle() const { return m_picTitle.image(); }
-    const QImage& PicTitleBack() const { return m_picTitleBack.image(); }
+    const QImage& PicTitle() const { return m_picTitle.Image(); }
+    const QImage& PicTitleBack() const { return m_picTitleBack.Image(); }
 
 private:
     const TrackInfo& m_trackInfo;

@@ -52,7 +52,7 @@ VolumeBars::VolumeBars(engine::Engine& engine, const PlaybackController& control
 
 void VolumeBars::ReadStartValues() {
     std::int32_t first = 0, second = 0;
-    m_engine.getVolume(&first, &second);
+    m_engine.GetVolume(&first, &second);
     // Two silent channels say nothing about the balance: take the centre.
     Balance = first + second > 0
                   ? Clamped(2 * RoundHalfEven(first * 100.0 / (first + second)), kMaxBalance)
@@ -99,7 +99,7 @@ void VolumeBars::ApplyVolume() {
     if (m_controller.SetupGuard()) return;
     const int first = std::min<int>(Balance, kCentre);
     const int second = std::min<int>(kMaxBalance - Balance, kCentre);
-    m_engine.setVolume(RoundHalfEven(Volume * first / 100.0),
+    m_engine.SetVolume(RoundHalfEven(Volume * first / 100.0),
                        RoundHalfEven(Volume * second / 100.0));
 }
 

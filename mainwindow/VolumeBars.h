@@ -43,8 +43,8 @@ public:
     void DrawVolumePointer();
     void DrawBalancePointer();
 
-    const QImage& PicBarH() const { return m_picBarH.image(); }
-    const QImage& PicBarW() const { return m_picBarW.image(); }
+    const QImage& PicBarH() const { return m_picBarH.Image(); }
+    const QImage& PicBarW() const { return m_picBarW.Image(); }
 
     std::int16_t Volume = 100;   // 0 to 100
     std::int16_t Balance = 100;  // 0 to 200, 100 both channels at Volume

@@ -87,7 +87,7 @@ WaveBoxes WaveDisplay::SpectrumTick() {
     if (m_controller.IsPaused()) return {};
 
     std::array<std::int32_t, kSpectrumSize> left, right;
-    m_engine.getSpectrum(left.data(), right.data());
+    m_engine.GetSpectrum(left.data(), right.data());
 
     const bool stopped = m_controller.IsStopped();
     BandRows rows;
@@ -138,13 +138,13 @@ WaveBoxes WaveDisplay::SpectrumTick() {
     const bool waveRedrawn = rows != m_drawnRows;
     if (waveRedrawn) DrawWave(rows);
     if (waveRedrawn || m_waveCleared) {
-        changed.picWave = m_picWave.image() != m_picWaveBack.image();
+        changed.picWave = m_picWave.Image() != m_picWaveBack.Image();
         if (changed.picWave) PresentWave();
         m_waveCleared = false;
     }
     if (slimeRedrawn) {
         DrawSlime();
-        changed.PicSuraPlace = m_picSuraPlace.image() != m_picSuraPlaceBack.image();
+        changed.PicSuraPlace = m_picSuraPlace.Image() != m_picSuraPlaceBack.Image();
         if (changed.PicSuraPlace) PresentSlime();
     }
     return changed;

@@ -51,10 +51,10 @@ public:
     // what it has.
     QRect ClearWave();
 
-    const QImage& picWave() const { return m_picWave.image(); }
-    const QImage& PicSuraPlace() const { return m_picSuraPlace.image(); }
-    const QImage& picWaveBack() const { return m_picWaveBack.image(); }
-    const QImage& PicSuraPlaceBack() const { return m_picSuraPlaceBack.image(); }
+    const QImage& picWave() const { return m_picWave.Image(); }
+    const QImage& PicSuraPlace() const { return m_picSuraPlace.Image(); }
+    const QImage& picWaveBack() const { return m_picWaveBack.Image(); }
+    const QImage& PicSuraPlaceBack() const { return m_picSuraPlaceBack.Image(); }
 
     // The falling levels that the bars and the peak dots show.
     std::array<std::int32_t, kBands> BarLevels{};

@@ -101,7 +101,7 @@ frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::
     cmdOK->setObjectName("cmdOK");
     cmdOK->setGeometry(12, 60, 156, 21);
     cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { CmdOkClick(); });
 
     Load();
 }
@@ -124,7 +124,7 @@ void frmAbout::Load() {
     TeRegist->setFocus();
 }
 
-void frmAbout::cmdOK_Click() {
+void frmAbout::CmdOkClick() {
     if (!m_pet.OwnerName.empty()) {
         close();
         return;

@@ -31,7 +31,7 @@ protected:
 
 private:
     void Load();
-    void cmdOK_Click();
+    void CmdOkClick();
     void CreatePet(const std::string& name);
     void ShowOwner();
 

@@ -32,12 +32,12 @@ std::string FieldText(const char* field, std::size_t size) { return std::string(
 
 std::int32_t PlaybackController::RefreshDisplay(bool partial) {
     std::int32_t position = 0;
-    const std::int32_t state = m.engine.getState(&position);
+    const std::int32_t state = m.engine.GetState(&position);
     if (state == kStateStopped) {
         m.view.SetTrackTimerEnabled(false);
         m.view.SetTimeViewEnabled(true);
     } else if (state == kStatePlaying) {
-        trackInfo.BitRateText = std::to_string(m.engine.getPlayBitRate()) + kKbitSuffix;
+        trackInfo.BitRateText = std::to_string(m.engine.GetPlayBitRate()) + kKbitSuffix;
     }
     m.view.DrawTitle(position, partial);
     trackInfo.TrackPosition = position;
@@ -57,14 +57,14 @@ void PlaybackController::ResetForWindowSetUp() {
 }
 
 void PlaybackController::Play() {
-    if (m_currentPath.empty() && m.playlist.count() >= 1) {
+    if (m_currentPath.empty() && m.playlist.Count() >= 1) {
         m.playlist.PlayNext(*this);
         return;
     }
     m_loudCount = 0;
     const std::int32_t state = RefreshDisplay(false);
     if (m_isPaused || state == kStatePaused) {
-        m.engine.restart();
+        m.engine.Restart();
         m_isPaused = false;
         RefreshDisplay(false);
         m.view.SetTrackTimerEnabled(true);
@@ -74,7 +74,7 @@ void PlaybackController::Play() {
     if (m_isStopped || state == kStateStopped) {
         m.view.ClearWave();
         if (m_reapplyPending) OpenTrack(m_currentPath);
-        m.engine.play();
+        m.engine.Play();
         m.playlist.position = m.playlist.FindEntry(m_currentPath);
         RefreshDisplay(false);
         m.view.SetTrackTimerEnabled(true);
@@ -83,7 +83,7 @@ void PlaybackController::Play() {
 }
 
 void PlaybackController::Stop() {
-    m.engine.stop();
+    m.engine.Stop();
     m.view.SetTrackTimerEnabled(false);
     m_isStopped = true;
     RefreshDisplay(false);
@@ -91,11 +91,11 @@ void PlaybackController::Stop() {
 
 void PlaybackController::Pause() {
     if (RefreshDisplay(false) == kStatePaused) {
-        m.engine.restart();
+        m.engine.Restart();
         m.view.SetTrackTimerEnabled(true);
         m_isPaused = false;
     } else {
-        m.engine.pause();
+        m.engine.Pause();
         m.view.SetTrackTimerEnabled(false);
         m_isPaused = true;
     }
@@ -108,16 +108,16 @@ void PlaybackController::OpenTrack(const std::string& path) {
     m_isStopped = true;
     m.view.EnsureMainWindow();
     m.view.SetTrackTimerEnabled(false);
-    m.engine.stop();
+    m.engine.Stop();
     if (m_reapplyPending) {
         ReadOptionSection(m.settingsFile, m.settings);
         ApplyDecodeOptions();
         m_reapplyPending = false;
     }
     StreamInfo info{};
-    if ((m.engine.open(m_currentPath.c_str(), &info) & 0xFFFF) == 0) {
+    if ((m.engine.Open(m_currentPath.c_str(), &info) & 0xFFFF) == 0) {
         m.messages.ShowMessage(
-            kOpenErrorPrefix + std::to_string(m.engine.getLastErrorNo()) + kOpenErrorSuffix,
+            kOpenErrorPrefix + std::to_string(m.engine.GetLastErrorNo()) + kOpenErrorSuffix,
             kProgramCaption, MessageIcon::None);
         return;
     }
@@ -171,16 +171,16 @@ void PlaybackController::OpenFiles(FileDialogs& dialogs) {
 void PlaybackController::ApplyDecodeOptions() {
     const DecoderOptions options{m.settings.reduction, m.settings.monoOutput,
                                  m.settings.outputRate};
-    if (m.engine.setDecodeOption(&options) == 0)
+    if (m.engine.SetDecodeOption(&options) == 0)
         m.messages.ShowMessage(kOptionsRefusedText, kProgramCaption, MessageIcon::None);
-    m.engine.setFadeIn(m.settings.fadeIn);
-    m.engine.setFadeOut(m.settings.fadeOut);
+    m.engine.SetFadeIn(m.settings.fadeIn);
+    m.engine.SetFadeOut(m.settings.fadeOut);
     m.cdDrives.cdIndex = CdIndexOf(m.settings.cdDrive);
 }
 
 std::int16_t PlaybackController::CdIndexOf(const std::string& text) const {
     const std::string wanted = UpperCase(text);
-    for (int i = 0; i < m.cdDrives.cdCount(); ++i)
+    for (int i = 0; i < m.cdDrives.CdCount(); ++i)
         if (UpperCase(m.cdDrives.cdDrives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
     return 1;
 }

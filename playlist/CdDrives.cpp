@@ -63,7 +63,7 @@ void DetectCdDrives(CdDriveList& list, const std::string& cdromInfoPath,
     const std::string mounts = ReadWholeFile(mountsPath).value_or("");
     const std::string fstab = ReadWholeFile(fstabPath).value_or("");
     for (const std::string& name : OpticalDeviceNames(*info)) {
-        if (list.cdCount() >= CdDriveList::kMaxDrives) break;
+        if (list.CdCount() >= CdDriveList::kMaxDrives) break;
         const std::string device = "/dev/" + name;
         std::optional<std::string> root = MountPointOf(device, mounts);
         if (!root) root = MountPointOf(device, fstab);

@@ -16,7 +16,7 @@ struct CdDriveList {
     // name no known drive.
     std::int16_t cdIndex = 1;
 
-    std::int16_t cdCount() const { return static_cast<std::int16_t>(cdDrives.size()); }
+    std::int16_t CdCount() const { return static_cast<std::int16_t>(cdDrives.size()); }
 };
 
 // Fills the list from the kernel's optical-drive table (cdromInfoPath, as

@@ -20,7 +20,7 @@ bool NamesPlaylistFile(const std::string& path) {
 }  // namespace
 
 const std::string& Playlist::PathAt(int index) const {
-    if (index < 1 || index > count()) return kNoPath;
+    if (index < 1 || index > Count()) return kNoPath;
     return m_entries[index - 1].path;
 }
 
@@ -39,21 +39,21 @@ void Playlist::AddEntry(const std::string& path) {
         ReadPlaylistFile(*this, cleaned);
         return;
     }
-    if (count() >= kCapacity) return;  // a full list refuses further paths silently
+    if (Count() >= kCapacity) return;  // a full list refuses further paths silently
     m_entries.push_back({std::move(cleaned)});
-    m_firstIndex.emplace(m_entries.back().path, count());
+    m_firstIndex.emplace(m_entries.back().path, Count());
     RefreshIfWindowOpen();
 }
 
 void Playlist::RemoveEntry(int index) {
-    if (index < 1 || index > count()) return;
+    if (index < 1 || index > Count()) return;
     m_entries.erase(m_entries.begin() + (index - 1));
     RebuildIndex();
     RefreshIfWindowOpen();
 }
 
 void Playlist::SwapWithNext(int index) {
-    if (index < 1 || index >= count()) return;
+    if (index < 1 || index >= Count()) return;
     std::string& upper = m_entries[index - 1].path;
     std::string& lower = m_entries[index].path;
     if (upper == lower) return;
@@ -70,14 +70,14 @@ std::int16_t Playlist::FindEntry(const std::string& text) const {
 }
 
 std::string Playlist::NextPath(int index) const {
-    if (index < count()) return PathAt(index + 1);
+    if (index < Count()) return PathAt(index + 1);
     return PathAt(1);  // wraps from the last entry to the first; empty list gives ""
 }
 
 std::string Playlist::PreviousPath(int index) const {
-    if (count() == 0) return {};
-    if (index >= 2 && index <= count()) return PathAt(index - 1);
-    return PathAt(count());
+    if (Count() == 0) return {};
+    if (index >= 2 && index <= Count()) return PathAt(index - 1);
+    return PathAt(Count());
 }
 
 std::int16_t Playlist::RandomIndex(int n) {
@@ -109,7 +109,7 @@ void Playlist::PlayPrevious(TrackPlayer& player) {
     switch (playMode) {
     case kList: {
         const std::string candidate =
-            position < 1 ? PathAt(count()) : PreviousPath(Anchor(player.CurrentPath()));
+            position < 1 ? PathAt(Count()) : PreviousPath(Anchor(player.CurrentPath()));
         if (!candidate.empty()) player.OpenTrack(candidate);
         break;
     }
@@ -126,7 +126,7 @@ void Playlist::PlayPrevious(TrackPlayer& player) {
 // than from a fresh anchor, which would fall back onto the playing track
 // and never get past the empty entry.
 void Playlist::PlayNextInList(TrackPlayer& player) {
-    const int total = count();
+    const int total = Count();
     int from = position < 1 ? 0 : Anchor(player.CurrentPath());
     for (int step = 0; step < total; ++step) {
         const int next = from < total ? from + 1 : 1;
@@ -141,7 +141,7 @@ void Playlist::PlayNextInList(TrackPlayer& player) {
 }
 
 void Playlist::PlayRandom(TrackPlayer& player) {
-    if (count() > 0) player.OpenTrack(PathAt(RandomIndex(count())));
+    if (Count() > 0) player.OpenTrack(PathAt(RandomIndex(Count())));
 }
 
 void Playlist::RestartOrPlayRandom(TrackPlayer& player) {
@@ -163,7 +163,7 @@ void Playlist::RefreshIfWindowOpen() {
 
 void Playlist::RebuildIndex() {
     m_firstIndex.clear();
-    for (int i = 1; i <= count(); ++i) m_firstIndex.emplace(m_entries[i - 1].path, i);
+    for (int i = 1; i <= Count(); ++i) m_firstIndex.emplace(m_entries[i - 1].path, i);
 }
 
 }  // namespace korimba

@@ -44,9 +44,9 @@ public:
     // list box current.
     bool windowOpen = false;
 
-    std::int16_t count() const { return static_cast<std::int16_t>(m_entries.size()); }
+    std::int16_t Count() const { return static_cast<std::int16_t>(m_entries.size()); }
     // Entries 1..count in list order.
-    const std::vector<PlaylistEntry>& entries() const { return m_entries; }
+    const std::vector<PlaylistEntry>& Entries() const { return m_entries; }
     // The path of entry index; empty for a blank entry or an index outside
     // 1..count.
     const std::string& PathAt(int index) const;

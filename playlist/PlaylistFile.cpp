@@ -100,7 +100,7 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
 
 bool WritePlaylistFile(const Playlist& playlist, const std::string& path) {
     std::string content;
-    for (const PlaylistEntry& entry : playlist.entries()) {
+    for (const PlaylistEntry& entry : playlist.Entries()) {
         content += entry.path;
         content += "\r\n";
     }

@@ -35,7 +35,7 @@ class SettingsFile {
 public:
     explicit SettingsFile(std::string path) : m_path(std::move(path)) {}
 
-    const std::string& path() const { return m_path; }
+    const std::string& Path() const { return m_path; }
 
     // Section "Main". Positions are in 1/1440 inch, 15 per pixel; a missing
     // key gives the position the window has when it asks.

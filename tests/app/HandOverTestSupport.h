@@ -28,7 +28,7 @@ public:
     ProgramFolder() = default;
     ~ProgramFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(scope.folder(), ignored);
+        std::filesystem::remove_all(scope.Folder(), ignored);
     }
     ProgramFolder(const ProgramFolder&) = delete;
     ProgramFolder& operator=(const ProgramFolder&) = delete;
@@ -79,7 +79,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool started() const { return m_pid > 0; }
+    bool Started() const { return m_pid > 0; }
 
     // False on timeout, or when the child ended without telling.
     bool WaitUntilReady(std::chrono::milliseconds timeout) {
@@ -91,13 +91,13 @@ public:
     // The exit status (128 + the signal for a killed child); nothing when the
     // child still runs after timeout.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
-        if (!started()) return std::nullopt;
+        if (!Started()) return std::nullopt;
         WaitUntil([&] { return Reap(WNOHANG); }, timeout);
         return m_status;
     }
 
     void Kill() {
-        if (!started() || m_status) return;
+        if (!Started() || m_status) return;
         ::kill(m_pid, SIGKILL);
         Reap(0);
     }
@@ -130,7 +130,7 @@ public:
     FlockHolder(const FlockHolder&) = delete;
     FlockHolder& operator=(const FlockHolder&) = delete;
 
-    bool held() const { return m_fd >= 0; }
+    bool Held() const { return m_fd >= 0; }
 
 private:
     int m_fd;

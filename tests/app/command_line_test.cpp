@@ -19,11 +19,11 @@ protected:
         withBlanks = dir.Write("My Song.mp3", "x");
         plain = dir.Write("a.mp3", "x");
         // An existing file whose path is longer than 255 characters.
-        std::string folder = dir.path();
+        std::string folder = dir.Path();
         while (folder.size() < 240) folder += "/" + std::string(40, 'd');
         std::filesystem::create_directories(folder);
         longPath = folder + "/long name.mp3";
-        dir.Write(longPath.substr(dir.path().size() + 1), "x");
+        dir.Write(longPath.substr(dir.Path().size() + 1), "x");
     }
     Names Parse(const Names& arguments) { return CommandNames(arguments, messages); }
 

@@ -18,7 +18,7 @@ using testing::ChildProcess;
 // The names in the scope folder that belong to window markers.
 int MarkerFilesIn(const InstanceScope& scope) {
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(scope.folder()))
+    for (const auto& entry : std::filesystem::directory_iterator(scope.Folder()))
         count += entry.path().filename().string().starts_with("window.");
     return count;
 }
@@ -46,17 +46,17 @@ TEST(InstanceScope, ARuntimeFolderForEachProgramFolder) {
     const std::string own = "korimba-" + std::to_string(::geteuid()) + "-";
 
     const testing::TempDir runtime;
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    EXPECT_TRUE(InstanceScope(here).folder().starts_with(runtime / own));
-    EXPECT_EQ(InstanceScope(here).folder(),
-              InstanceScope(BuildAppPaths("/opt/here/other")).folder());
-    EXPECT_NE(InstanceScope(here).folder(), InstanceScope(there).folder());
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    EXPECT_TRUE(InstanceScope(here).Folder().starts_with(runtime / own));
+    EXPECT_EQ(InstanceScope(here).Folder(),
+              InstanceScope(BuildAppPaths("/opt/here/other")).Folder());
+    EXPECT_NE(InstanceScope(here).Folder(), InstanceScope(there).Folder());
 
     ::unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_TRUE(InstanceScope(here).folder().starts_with("/tmp/" + own));
+    EXPECT_TRUE(InstanceScope(here).Folder().starts_with("/tmp/" + own));
     for (const char* unusable : {"relative/run", "/nonexistent/run"}) {
         ::setenv("XDG_RUNTIME_DIR", unusable, 1);
-        EXPECT_TRUE(InstanceScope(here).folder().starts_with("/tmp/" + own)) << unusable;
+        EXPECT_TRUE(InstanceScope(here).Folder().starts_with("/tmp/" + own)) << unusable;
     }
 }
 
@@ -64,17 +64,17 @@ TEST(InstanceLock, OneHolderAtATime) {
     const testing::ProgramFolder program;
     EXPECT_FALSE(InstanceRunning(program.scope));
     std::optional<InstanceLock> first(std::in_place, program.scope);
-    EXPECT_TRUE(first->held());
-    EXPECT_FALSE(first->anotherInstanceRuns());
+    EXPECT_TRUE(first->Held());
+    EXPECT_FALSE(first->AnotherInstanceRuns());
     EXPECT_TRUE(InstanceRunning(program.scope));
     {
         const InstanceLock second(program.scope);
-        EXPECT_FALSE(second.held());
-        EXPECT_TRUE(second.anotherInstanceRuns());
+        EXPECT_FALSE(second.Held());
+        EXPECT_TRUE(second.AnotherInstanceRuns());
     }
     const InstanceLock moved = std::move(*first);
     first.reset();  // the moved-from lock releases nothing
-    EXPECT_TRUE(moved.held());
+    EXPECT_TRUE(moved.Held());
     EXPECT_TRUE(InstanceRunning(program.scope));
 }
 
@@ -83,7 +83,7 @@ TEST(InstanceLock, TakenAgainOnceItsHolderIsGone) {
     std::optional<InstanceLock> first(std::in_place, program.scope);
     first.reset();
     EXPECT_FALSE(InstanceRunning(program.scope));
-    EXPECT_TRUE(InstanceLock(program.scope).held());
+    EXPECT_TRUE(InstanceLock(program.scope).Held());
 }
 
 TEST(TitleMarker, SeveralHoldersOfOneTitle) {
@@ -91,7 +91,7 @@ TEST(TitleMarker, SeveralHoldersOfOneTitle) {
     EXPECT_FALSE(TitleExists(program.scope, kFrmCenterTitle));
     std::optional<TitleMarker> one(std::in_place, program.scope, kFrmCenterTitle);
     std::optional<TitleMarker> two(std::in_place, program.scope, kFrmCenterTitle);
-    EXPECT_TRUE(one->held() && two->held());
+    EXPECT_TRUE(one->Held() && two->Held());
     EXPECT_TRUE(TitleExists(program.scope, kFrmCenterTitle));
     one.reset();
     EXPECT_TRUE(TitleExists(program.scope, kFrmCenterTitle));
@@ -123,12 +123,12 @@ TEST(TitleMarker, MovedMarkerIsHeldByItsNewOwner) {
 TEST(InstanceMarks, UnusableScopeFolderMakesNoMarksAndNoSecondInstance) {
     const testing::ProgramFolder program;
     testing::TempDir other;
-    std::filesystem::copy_file(other.Write("plain", "x"), program.scope.folder());
+    std::filesystem::copy_file(other.Write("plain", "x"), program.scope.Folder());
 
     const InstanceLock lock(program.scope);
-    EXPECT_FALSE(lock.held());
-    EXPECT_FALSE(lock.anotherInstanceRuns());
-    EXPECT_FALSE(TitleMarker(program.scope, kFrmCenterTitle).held());
+    EXPECT_FALSE(lock.Held());
+    EXPECT_FALSE(lock.AnotherInstanceRuns());
+    EXPECT_FALSE(TitleMarker(program.scope, kFrmCenterTitle).Held());
     EXPECT_FALSE(TitleExists(program.scope, kFrmCenterTitle));
     EXPECT_FALSE(InstanceRunning(program.scope));
 }
@@ -138,7 +138,7 @@ TEST(InstanceMarks, SeenFromOtherProcessesAndGoneWithAKilledHolder) {
     ChildProcess running([&](const auto& ready) {
         const InstanceLock lock(program.scope);
         const TitleMarker center(program.scope, kFrmCenterTitle);
-        if (!lock.held() || !center.held()) return EXIT_FAILURE;
+        if (!lock.Held() || !center.Held()) return EXIT_FAILURE;
         ready();
         ::pause();
         return EXIT_SUCCESS;
@@ -146,13 +146,13 @@ TEST(InstanceMarks, SeenFromOtherProcessesAndGoneWithAKilledHolder) {
     ASSERT_TRUE(running.WaitUntilReady(5s));
     EXPECT_TRUE(TitleExists(program.scope, kFrmCenterTitle));
     EXPECT_TRUE(InstanceRunning(program.scope));
-    EXPECT_TRUE(InstanceLock(program.scope).anotherInstanceRuns());
+    EXPECT_TRUE(InstanceLock(program.scope).AnotherInstanceRuns());
 
     running.Kill();
     EXPECT_FALSE(TitleExists(program.scope, kFrmCenterTitle));
     EXPECT_EQ(MarkerFilesIn(program.scope), 0);  // the dead holder's file was cleared away
     EXPECT_FALSE(InstanceRunning(program.scope));
-    EXPECT_TRUE(InstanceLock(program.scope).held());
+    EXPECT_TRUE(InstanceLock(program.scope).Held());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     for (auto& sender : senders) EXPECT_EQ(sender->WaitForExit(0ms), EXIT_SUCCESS);
 
     Names stored;
-    for (const PlaylistEntry& entry : playlist.entries()) stored.push_back(entry.path);
+    for (const PlaylistEntry& entry : playlist.Entries()) stored.push_back(entry.path);
     std::sort(stored.begin(), stored.end());
     std::sort(tracks.begin(), tracks.end());
     EXPECT_EQ(stored, tracks);
@@ -90,7 +90,7 @@ int StartLikeTheProgram(const testing::ProgramFolder& program, const std::string
     testing::WaitUntil(
         [&] {
             receiver.ReceiveFiles(playlist, player, [] {});
-            for (const PlaylistEntry& entry : playlist.entries()) arrived.push_back(entry.path);
+            for (const PlaylistEntry& entry : playlist.Entries()) arrived.push_back(entry.path);
             playlist.ClearList();
             const bool quiet = !FileExists(paths.listPath) && !FileExists(paths.lockPath) &&
                                !TitleExists(program.scope, kFrmDummyTitle);

@@ -32,13 +32,13 @@ protected:
     }
     Names Stored() const {
         Names paths;
-        for (const PlaylistEntry& entry : playlist.entries()) paths.push_back(entry.path);
+        for (const PlaylistEntry& entry : playlist.Entries()) paths.push_back(entry.path);
         return paths;
     }
     // The text with every "@" replaced by the program folder.
     std::string WithFolder(const std::string& text) const {
         std::string result;
-        for (const char c : text) result += c == '@' ? program.dir.path() : std::string(1, c);
+        for (const char c : text) result += c == '@' ? program.dir.Path() : std::string(1, c);
         return result;
     }
     void Tick() {
@@ -195,7 +195,7 @@ TEST_F(HandOverTest, LongListIsRead300LinesATickAndNothingIsLost) {
     EXPECT_EQ(Stored(), Names(tracks.begin(), tracks.begin() + 300));
     EXPECT_EQ(player.current, tracks[0]);
     Tick();
-    EXPECT_EQ(playlist.count(), 600);
+    EXPECT_EQ(playlist.Count(), 600);
     EXPECT_EQ(player.current, tracks[300]);
 
     // A sender that comes now queues behind the rest.
@@ -252,7 +252,7 @@ TEST_F(HandOverTest, APlayerDeletesTheHandOverFilesOfAnEarlierRun) {
     }
     std::optional<InstanceLock> player = ClaimInstance(paths, program.scope);
     ASSERT_TRUE(player);
-    EXPECT_TRUE(player->held());
+    EXPECT_TRUE(player->Held());
     EXPECT_FALSE(std::filesystem::exists(paths.lockPath));
     EXPECT_FALSE(std::filesystem::exists(paths.listPath));
 
@@ -270,7 +270,7 @@ TEST_F(HandOverTest, SenderAppendsEachNameNormalisedAsOneLine) {
     const std::string japanese = program.Track("日本語 の曲.mp3");
     program.dir.Write("add.dat", "/earlier.mp3\r\n");
 
-    const Names names{a, program.dir.path() + "//sub/../b.mp3", In("none.mp3"), "", japanese};
+    const Names names{a, program.dir.Path() + "//sub/../b.mp3", In("none.mp3"), "", japanese};
     EXPECT_EQ(Send(paths, names), EXIT_SUCCESS);
     EXPECT_EQ(ReadFile(paths.listPath),
               "/earlier.mp3\r\n" + a + "\r\n" + b + "\r\n" + "\r\n" + "\r\n" + japanese + "\r\n");
@@ -331,7 +331,7 @@ TEST_F(HandOverTest, SenderWaitingForTheListFileFollowsItWhenTheReceiverTookIt) 
     const std::string track = program.Track("a.mp3");
     program.dir.Write("add.dat", "/earlier.mp3\r\n");
     std::optional<FlockHolder> receiver(std::in_place, paths.listPath);
-    ASSERT_TRUE(receiver->held());
+    ASSERT_TRUE(receiver->Held());
     ChildProcess sender([&](const auto&) {
         // The copy of the receiver's descriptor that came with the fork
         // would keep the flock for ever; closing it leaves the parent's.

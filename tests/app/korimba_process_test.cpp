@@ -48,7 +48,7 @@ protected:
                                                {"SDL_AUDIODRIVER", "disk"},
                                                {"SDL_DISKAUDIOFILE", capture},
                                                {"XDG_RUNTIME_DIR", dir / "run"}});
-        EXPECT_TRUE(child->started());
+        EXPECT_TRUE(child->Started());
         return child;
     }
 
@@ -242,7 +242,7 @@ TEST_F(ProgramTest, FilesOpenedTogetherBeforeAPlayerRunsEachArriveOnce) {
         for (int i = 0; i < kStarts; ++i)
             names.push_back(dir.Write(lists + "/list" + std::to_string(i) + ".m3u", ""));
         testing::FileOpenCounter opens(dir / lists);
-        ASSERT_TRUE(opens.watching());
+        ASSERT_TRUE(opens.Watching());
 
         std::vector<std::unique_ptr<testing::ChildProcess>> starts;
         for (const std::string& name : names) {
@@ -282,7 +282,7 @@ TEST_F(ProgramTest, TwentySendersAtOnceAllArriveOnce) {
     for (int i = 0; i < kSenders; ++i)
         names.push_back(dir.Write("lists/list" + std::to_string(i) + ".m3u", ""));
     testing::FileOpenCounter opens(dir / "lists");
-    ASSERT_TRUE(opens.watching());
+    ASSERT_TRUE(opens.Watching());
 
     std::vector<std::unique_ptr<testing::ChildProcess>> senders;
     for (const std::string& name : names) senders.push_back(Start({name}));

@@ -20,7 +20,7 @@ TEST(ReadWholeFile, ReadsRegularFilesOnly) {
     EXPECT_EQ(ReadWholeFile(dir.Write("f", bytes)), bytes);
     EXPECT_EQ(ReadWholeFile(dir.Write("empty", "")), "");
     EXPECT_FALSE(ReadWholeFile(dir / "missing"));
-    EXPECT_FALSE(ReadWholeFile(dir.path()));
+    EXPECT_FALSE(ReadWholeFile(dir.Path()));
     EXPECT_FALSE(ReadWholeFile("/dev/null"));
     EXPECT_FALSE(ReadWholeFile(""));
 }
@@ -61,7 +61,7 @@ TEST(ForEachLineOfFile, VisitsNothingOfWhatIsNoRegularFile) {
     testing::TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (const std::string& path :
-         {dir / "fifo", dir.path(), dir / "missing", std::string("/dev/zero")}) {
+         {dir / "fifo", dir.Path(), dir / "missing", std::string("/dev/zero")}) {
         bool visited = false;
         EXPECT_FALSE(ForEachLineOfFile(path, 100, [&visited](std::string_view) { visited = true; }))
             << path;
@@ -79,7 +79,7 @@ TEST(WriteFileAtomically, ReplacesContentAndKeepsMode) {
     ::stat(file.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     // No temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(WriteFileAtomically, CreatesMissingFileAndWritesThroughLinks) {
@@ -105,7 +105,7 @@ TEST(WriteFileAtomically, FailureLeavesOldFileIntact) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
     EXPECT_FALSE(WriteFileAtomically(dir / "no-such-folder/file", "x"));
     EXPECT_FALSE(WriteFileAtomically("", "x"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class QtFileDialogsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
     testing::TempDir dir;
-    QtFileDialogs dialogs{nullptr, dir.path()};
+    QtFileDialogs dialogs{nullptr, dir.Path()};
 };
 
 TEST_F(QtFileDialogsTest, AFirstSaveOpensInTheProgramsFolderAndAddsTheExtension) {
@@ -56,7 +56,7 @@ TEST_F(QtFileDialogsTest, AFirstSaveOpensInTheProgramsFolderAndAddsTheExtension)
         static_cast<QDialog&>(dialog).accept();  // as the OK button does
     });
     ASSERT_TRUE(dialogs.AskSaveFile(name, "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u|全てのﾌｧｲﾙ (*.*)|*.*", "m3u"));
-    EXPECT_EQ(startedIn.toStdString(), dir.path());
+    EXPECT_EQ(startedIn.toStdString(), dir.Path());
     EXPECT_EQ(name, dir / "list.m3u");
 }
 
@@ -70,8 +70,8 @@ TEST_F(QtFileDialogsTest, SeveralChosenFilesComeBackAsFolderAndNames) {
         static_cast<QDialog&>(dialog).accept();  // as the OK button does
     });
     ASSERT_TRUE(dialogs.AskOpenFiles(name, "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*"));
-    EXPECT_EQ(startedIn.toStdString(), dir.path());
-    EXPECT_EQ(name, dir.path() + "\0a.mp3\0b.mp3\0c.mp3"s);
+    EXPECT_EQ(startedIn.toStdString(), dir.Path());
+    EXPECT_EQ(name, dir.Path() + "\0a.mp3\0b.mp3\0c.mp3"s);
 }
 
 TEST_F(QtFileDialogsTest, CancelLeavesTheNameAsItWas) {

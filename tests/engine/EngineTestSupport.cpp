@@ -10,13 +10,13 @@
 
 namespace korimba::engine::test {
 
-std::string fixture(const std::string& name) {
+std::string Fixture(const std::string& name) {
     return std::string(KORIMBA_ENGINE_FIXTURES) + "/" + name;
 }
 
-void useAudioDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
+void UseAudioDriver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
 
-std::string useCapture() {
+std::string UseCapture() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name) {
@@ -25,13 +25,13 @@ std::string useCapture() {
     std::filesystem::create_directories(KORIMBA_ENGINE_CAPTURES);
     const std::string path = std::string(KORIMBA_ENGINE_CAPTURES) + "/" + name + ".raw";
     std::filesystem::remove(path);
-    useAudioDriver("disk");
+    UseAudioDriver("disk");
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     return path;
 }
 
-bool waitForState(int32_t state, std::chrono::milliseconds timeout) {
+bool WaitForState(int32_t state, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int32_t seconds = 0;
     while (vbmp3_getState(&seconds) != state) {
@@ -41,7 +41,7 @@ bool waitForState(int32_t state, std::chrono::milliseconds timeout) {
     return true;
 }
 
-Capture readCapture(const std::string& path, int rate) {
+Capture ReadCapture(const std::string& path, int rate) {
     Capture capture;
     capture.rate = rate;
     std::ifstream in(path, std::ios::binary);
@@ -62,24 +62,24 @@ Capture readCapture(const std::string& path, int rate) {
     return capture;
 }
 
-Capture playToEnd(const std::string& file, int rate, const std::function<void()>& setup) {
-    const std::string path = useCapture();
+Capture PlayToEnd(const std::string& file, int rate, const std::function<void()>& setup) {
+    const std::string path = UseCapture();
     vbmp3_init();
     if (setup) setup();
     StreamInfo info{};
-    const bool opened = (vbmp3_open(fixture(file).c_str(), &info) & 0xffff) != 0;
+    const bool opened = (vbmp3_open(Fixture(file).c_str(), &info) & 0xffff) != 0;
     EXPECT_TRUE(opened) << file << ": error " << vbmp3_getLastErrorNo();
     bool ended = false;
     if (opened) {
         vbmp3_play();
-        ended = waitForState(kStateStopped, std::chrono::seconds(20));
+        ended = WaitForState(kStateStopped, std::chrono::seconds(20));
         EXPECT_TRUE(ended) << file << " did not reach its end";
     }
     vbmp3_free();
-    return ended ? readCapture(path, rate) : Capture{rate, {}, {}};
+    return ended ? ReadCapture(path, rate) : Capture{rate, {}, {}};
 }
 
-double rms(const std::vector<float>& samples, double fromSecond, double toSecond, int rate) {
+double Rms(const std::vector<float>& samples, double fromSecond, double toSecond, int rate) {
     const auto from = static_cast<size_t>(std::max(0.0, fromSecond * rate));
     const auto to = std::min(samples.size(), static_cast<size_t>(toSecond * rate));
     if (to <= from) return 0;
@@ -88,7 +88,7 @@ double rms(const std::vector<float>& samples, double fromSecond, double toSecond
     return std::sqrt(sum / double(to - from));
 }
 
-double toneFrequency(const std::vector<float>& samples, int rate) {
+double ToneFrequency(const std::vector<float>& samples, int rate) {
     const size_t from = samples.size() / 4;
     const size_t to = samples.size() * 3 / 4;
     size_t first = 0;
@@ -105,7 +105,7 @@ double toneFrequency(const std::vector<float>& samples, int rate) {
     return double(crossings - 1) * rate / double(last - first);
 }
 
-double toneLevelDb(const std::vector<float>& samples, int rate, double hz) {
+double ToneLevelDb(const std::vector<float>& samples, int rate, double hz) {
     const size_t from = samples.size() / 4;
     const size_t to = samples.size() * 3 / 4;
     const double w = 2 * M_PI * hz / rate;
@@ -122,7 +122,7 @@ double toneLevelDb(const std::vector<float>& samples, int rate, double hz) {
     return 20 * std::log10(std::max(amplitude, 1e-12));
 }
 
-float peak(const std::vector<float>& samples) {
+float Peak(const std::vector<float>& samples) {
     float highest = 0;
     for (float s : samples) highest = std::max(highest, std::fabs(s));
     return highest;

@@ -16,27 +16,27 @@
 namespace korimba::engine {
 namespace {
 
-void appendLe(std::string& bytes, uint32_t value, int size) {
+void AppendLe(std::string& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes += char((value >> (8 * i)) & 0xff);
 }
 
 // A PCM WAV whose "fmt " chunk says rate, channels and bits, holding a few
 // frames of silence.
-std::string pcmWave(uint32_t rate, uint16_t channels, uint16_t bits) {
+std::string PcmWave(uint32_t rate, uint16_t channels, uint16_t bits) {
     const uint32_t frameBytes = uint32_t(channels) * bits / 8;
     const uint32_t dataBytes = 4 * frameBytes;
     std::string bytes = "RIFF";
-    appendLe(bytes, 4 + 8 + 16 + 8 + dataBytes, 4);
+    AppendLe(bytes, 4 + 8 + 16 + 8 + dataBytes, 4);
     bytes += "WAVEfmt ";
-    appendLe(bytes, 16, 4);
-    appendLe(bytes, 1, 2);  // PCM
-    appendLe(bytes, channels, 2);
-    appendLe(bytes, rate, 4);
-    appendLe(bytes, rate * frameBytes, 4);
-    appendLe(bytes, frameBytes, 2);
-    appendLe(bytes, bits, 2);
+    AppendLe(bytes, 16, 4);
+    AppendLe(bytes, 1, 2);  // PCM
+    AppendLe(bytes, channels, 2);
+    AppendLe(bytes, rate, 4);
+    AppendLe(bytes, rate * frameBytes, 4);
+    AppendLe(bytes, frameBytes, 2);
+    AppendLe(bytes, bits, 2);
     bytes += "data";
-    appendLe(bytes, dataBytes, 4);
+    AppendLe(bytes, dataBytes, 4);
     bytes.append(dataBytes, '\0');
     return bytes;
 }
@@ -54,9 +54,9 @@ class EngineWaveHeader : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(EngineWaveHeader, OpensRealRatesAndRefusesTheRest) {
     const HeaderCase& c = GetParam();
     korimba::testing::TempDir dir;
-    const std::string path = dir.Write("claims.wav", pcmWave(c.rate, c.channels, c.bits));
+    const std::string path = dir.Write("claims.wav", PcmWave(c.rate, c.channels, c.bits));
 
-    const OpenedStream opened = openStream(path, DecoderOptions{});
+    const OpenedStream opened = OpenStream(path, DecoderOptions{});
     EXPECT_EQ(opened.error, c.error);
     EXPECT_EQ(opened.decoder != nullptr, c.error == kErrNone);
     if (c.error == kErrNone) {
@@ -80,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
 class ConstantDecoder final : public Decoder {
 public:
     ConstantDecoder(int rate, size_t frames) : m_rate(rate), m_left(frames) {}
-    AudioFormat format() const override { return {m_rate, 1}; }
-    size_t read(float* out, size_t maxFrames) override {
+    AudioFormat Format() const override { return {m_rate, 1}; }
+    size_t Read(float* out, size_t maxFrames) override {
         const size_t frames = std::min(maxFrames, m_left);
         std::fill(out, out + frames, 0.25f);
         m_left -= frames;
         return frames;
     }
-    int bitRateNow() const override { return 0; }
+    int BitRateNow() const override { return 0; }
 
 private:
     int m_rate;
@@ -104,13 +104,13 @@ struct RatioCase {
 // Runs the pipeline to its end in at most a gigabyte of address space; 0
 // when no block was longer than a tenth of a second at the highest output
 // rate and the length came out right.
-int resampleInLimitedMemory(const RatioCase& c) {
+int ResampleInLimitedMemory(const RatioCase& c) {
     korimba::testing::LimitAddressSpace();
     DecodePipeline pipeline(std::make_unique<ConstantDecoder>(c.inRate, c.inFrames), c.outRate, 0);
     std::vector<float> block;
     size_t largest = 0;
     size_t total = 0;
-    while (pipeline.next(block)) {
+    while (pipeline.Next(block)) {
         largest = std::max(largest, block.size() / 2);
         total += block.size() / 2;
     }
@@ -125,7 +125,7 @@ TEST_P(EngineResampledBlocks, StayBoundedAndLoseNothing) {
     // In a child, so that a pipeline reaching for gigabytes fails there
     // instead of taking the machine's memory.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(resampleInLimitedMemory(GetParam())), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(ResampleInLimitedMemory(GetParam())), ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

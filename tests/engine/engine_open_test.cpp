@@ -12,7 +12,7 @@ namespace {
 class EngineOpen : public testing::Test {
 protected:
     void SetUp() override {
-        useAudioDriver("dummy");
+        UseAudioDriver("dummy");
         vbmp3_init();
     }
     void TearDown() override { vbmp3_free(); }
@@ -33,7 +33,7 @@ class EngineOpenFacts : public EngineOpen, public testing::WithParamInterface<Fa
 TEST_P(EngineOpenFacts, FillsStreamInfo) {
     const FactsCase& c = GetParam();
     StreamInfo info{};
-    ASSERT_NE(vbmp3_open(fixture(c.file).c_str(), &info) & 0xffff, 0)
+    ASSERT_NE(vbmp3_open(Fixture(c.file).c_str(), &info) & 0xffff, 0)
         << "error " << vbmp3_getLastErrorNo();
     EXPECT_EQ(info.channels, c.channels);
     EXPECT_EQ(info.bitRate, c.bitRate);
@@ -65,13 +65,13 @@ TEST_F(EngineOpen, VbrWithoutInfoFrameHasAnEstimatedLength) {
     // Without a Xing header only the first frame's rate is known, so the
     // length is estimated from the file size; it is positive but not exact.
     StreamInfo info{};
-    ASSERT_NE(vbmp3_open(fixture("vbr_noxing.mp3").c_str(), &info) & 0xffff, 0);
+    ASSERT_NE(vbmp3_open(Fixture("vbr_noxing.mp3").c_str(), &info) & 0xffff, 0);
     EXPECT_GT(info.totalSeconds, 0);
     EXPECT_GT(info.bitRate, 0);
 }
 
 TEST_F(EngineOpen, OpenSucceedsWithoutARecord) {
-    EXPECT_NE(vbmp3_open(fixture("cbr128.mp3").c_str(), nullptr) & 0xffff, 0);
+    EXPECT_NE(vbmp3_open(Fixture("cbr128.mp3").c_str(), nullptr) & 0xffff, 0);
 }
 
 struct RefusalCase {
@@ -99,26 +99,26 @@ TEST_P(EngineOpenRefusal, FailsWithItsNumberAndLeavesNothingToPlay) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadInput, EngineOpenRefusal,
-    testing::Values(RefusalCase{"Missing", fixture("no-such-file.mp3"), kErrUnreadable},
-                    RefusalCase{"Folder", fixture(""), kErrUnreadable},
-                    RefusalCase{"Empty", fixture("empty.mp3"), kErrNotAudio},
-                    RefusalCase{"RandomBytes", fixture("random.mp3"), kErrNotAudio},
-                    RefusalCase{"OnlyAnId3Tag", fixture("id3only.mp3"), kErrNotAudio},
-                    RefusalCase{"FloatWave", fixture("float.wav"), kErrUnsupported}),
+    testing::Values(RefusalCase{"Missing", Fixture("no-such-file.mp3"), kErrUnreadable},
+                    RefusalCase{"Folder", Fixture(""), kErrUnreadable},
+                    RefusalCase{"Empty", Fixture("empty.mp3"), kErrNotAudio},
+                    RefusalCase{"RandomBytes", Fixture("random.mp3"), kErrNotAudio},
+                    RefusalCase{"OnlyAnId3Tag", Fixture("id3only.mp3"), kErrNotAudio},
+                    RefusalCase{"FloatWave", Fixture("float.wav"), kErrUnsupported}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineOpen, FailedOpenForgetsThePreviousFile) {
-    ASSERT_NE(vbmp3_open(fixture("cbr128.mp3").c_str(), nullptr) & 0xffff, 0);
-    EXPECT_EQ(vbmp3_open(fixture("empty.mp3").c_str(), nullptr) & 0xffff, 0);
+    ASSERT_NE(vbmp3_open(Fixture("cbr128.mp3").c_str(), nullptr) & 0xffff, 0);
+    EXPECT_EQ(vbmp3_open(Fixture("empty.mp3").c_str(), nullptr) & 0xffff, 0);
     vbmp3_play();
     EXPECT_EQ(vbmp3_getState(nullptr), kStateStopped);
 }
 
 TEST(EngineLifecycle, CallsBeforeInitAndAfterFreeAreHarmless) {
-    useAudioDriver("dummy");
+    UseAudioDriver("dummy");
     for (int round = 0; round < 2; ++round) {
         StreamInfo info{};
-        EXPECT_EQ(vbmp3_open(fixture("cbr128.mp3").c_str(), &info), 0);
+        EXPECT_EQ(vbmp3_open(Fixture("cbr128.mp3").c_str(), &info), 0);
         EXPECT_EQ(vbmp3_getLastErrorNo(), kErrNotInitialised);
         vbmp3_play();
         int32_t seconds = -1;

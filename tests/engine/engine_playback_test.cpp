@@ -14,16 +14,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int32_t stateNow(int32_t* seconds = nullptr) {
+int32_t StateNow(int32_t* seconds = nullptr) {
     int32_t ignored = 0;
     return vbmp3_getState(seconds ? seconds : &ignored);
 }
 
 // Waits until the elapsed seconds reach at least target; false at the deadline.
-bool waitForSeconds(int32_t target, std::chrono::milliseconds timeout) {
+bool WaitForSeconds(int32_t target, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int32_t seconds = 0;
-    while (stateNow(&seconds) == kStatePlaying && seconds < target) {
+    while (StateNow(&seconds) == kStatePlaying && seconds < target) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(5ms);
     }
@@ -33,81 +33,81 @@ bool waitForSeconds(int32_t target, std::chrono::milliseconds timeout) {
 class EnginePlayback : public testing::Test {
 protected:
     void SetUp() override {
-        useAudioDriver("dummy");
+        UseAudioDriver("dummy");
         vbmp3_init();
     }
     void TearDown() override { vbmp3_free(); }
 
-    void open(const char* file) {
-        ASSERT_NE(vbmp3_open(fixture(file).c_str(), nullptr) & 0xffff, 0);
+    void Open(const char* file) {
+        ASSERT_NE(vbmp3_open(Fixture(file).c_str(), nullptr) & 0xffff, 0);
     }
 };
 
 TEST_F(EnginePlayback, StateMachine) {
-    open("cbr128.mp3");
+    Open("cbr128.mp3");
     int32_t seconds = -1;
-    EXPECT_EQ(stateNow(&seconds), kStateStopped);
+    EXPECT_EQ(StateNow(&seconds), kStateStopped);
 
     vbmp3_play();
-    EXPECT_EQ(stateNow(&seconds), kStatePlaying);
+    EXPECT_EQ(StateNow(&seconds), kStatePlaying);
     EXPECT_EQ(seconds, 0);
-    ASSERT_TRUE(waitForSeconds(1, 2s));
+    ASSERT_TRUE(WaitForSeconds(1, 2s));
 
     vbmp3_pause();
-    EXPECT_EQ(stateNow(&seconds), kStatePaused);
+    EXPECT_EQ(StateNow(&seconds), kStatePaused);
     const int32_t pausedAt = seconds;
     std::this_thread::sleep_for(1200ms);
-    EXPECT_EQ(stateNow(&seconds), kStatePaused);
+    EXPECT_EQ(StateNow(&seconds), kStatePaused);
     EXPECT_EQ(seconds, pausedAt);
 
     vbmp3_restart();
-    EXPECT_EQ(stateNow(&seconds), kStatePlaying);
+    EXPECT_EQ(StateNow(&seconds), kStatePlaying);
     EXPECT_EQ(seconds, pausedAt);
 
     vbmp3_stop();
-    EXPECT_EQ(stateNow(&seconds), kStateStopped);
+    EXPECT_EQ(StateNow(&seconds), kStateStopped);
     EXPECT_EQ(seconds, 0);
 
     // Play starts from the beginning and the old play's reports are ignored.
     vbmp3_play();
-    EXPECT_EQ(stateNow(&seconds), kStatePlaying);
+    EXPECT_EQ(StateNow(&seconds), kStatePlaying);
     EXPECT_EQ(seconds, 0);
-    ASSERT_TRUE(waitForState(kStateStopped, 5s)) << "the track did not end by itself";
+    ASSERT_TRUE(WaitForState(kStateStopped, 5s)) << "the track did not end by itself";
 }
 
 TEST_F(EnginePlayback, ElapsedSecondsFollowRealTime) {
-    open("cbr128.mp3");
+    Open("cbr128.mp3");
     const auto start = std::chrono::steady_clock::now();
     vbmp3_play();
-    ASSERT_TRUE(waitForSeconds(2, 4s));
+    ASSERT_TRUE(WaitForSeconds(2, 4s));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 1900ms);
     EXPECT_LE(took, 2600ms);
-    ASSERT_TRUE(waitForState(kStateStopped, 3s));
+    ASSERT_TRUE(WaitForState(kStateStopped, 3s));
     EXPECT_LE(std::chrono::steady_clock::now() - start, 3800ms);
 }
 
 TEST_F(EnginePlayback, RestartFromStoppedPlaysFromTheBeginning) {
-    open("cbr128.mp3");
+    Open("cbr128.mp3");
     vbmp3_play();
-    ASSERT_TRUE(waitForSeconds(1, 2s));
+    ASSERT_TRUE(WaitForSeconds(1, 2s));
     vbmp3_stop();
     vbmp3_restart();
     int32_t seconds = -1;
-    EXPECT_EQ(stateNow(&seconds), kStatePlaying);
+    EXPECT_EQ(StateNow(&seconds), kStatePlaying);
     EXPECT_EQ(seconds, 0);
 }
 
 TEST_F(EnginePlayback, PauseAndRestartWhenNothingPlaysChangeNothing) {
     vbmp3_pause();
-    EXPECT_EQ(stateNow(), kStateStopped);
+    EXPECT_EQ(StateNow(), kStateStopped);
     vbmp3_restart();
-    EXPECT_EQ(stateNow(), kStateStopped);
+    EXPECT_EQ(StateNow(), kStateStopped);
     EXPECT_EQ(vbmp3_getLastErrorNo(), kErrNothingOpen);
 }
 
 TEST_F(EnginePlayback, CommandsReturnPromptly) {
-    open("cbr128.mp3");
+    Open("cbr128.mp3");
     for (int round = 0; round < 5; ++round) {
         const auto start = std::chrono::steady_clock::now();
         vbmp3_play();
@@ -122,7 +122,7 @@ TEST_F(EnginePlayback, CommandsReturnPromptly) {
 }
 
 TEST_F(EnginePlayback, LeavesTheHostsExitSignalsAlone) {
-    open("cbr128.mp3");
+    Open("cbr128.mp3");
     vbmp3_play();  // the sound device is open now
     for (int signal : {SIGINT, SIGTERM}) {
         struct sigaction action {};
@@ -133,7 +133,7 @@ TEST_F(EnginePlayback, LeavesTheHostsExitSignalsAlone) {
 
 TEST_F(EnginePlayback, BitRateOfWhatIsPlaying) {
     EXPECT_EQ(vbmp3_getPlayBitRate(), 0);
-    open("cbr128.mp3");
+    Open("cbr128.mp3");
     vbmp3_play();
     // Before anything is heard the display already gets the starting rate.
     EXPECT_EQ(vbmp3_getPlayBitRate(), 128);
@@ -144,16 +144,16 @@ TEST_F(EnginePlayback, BitRateOfWhatIsPlaying) {
 TEST_F(EnginePlayback, VariableBitRateShowsItsFirstFrameBeforeAnythingIsHeard) {
     const std::set<int32_t> layer3Rates{32,  40,  48,  56,  64,  80,  96,
                                         112, 128, 160, 192, 224, 256, 320};
-    open("vbr.mp3");
+    Open("vbr.mp3");
     vbmp3_play();
     EXPECT_EQ(layer3Rates.count(vbmp3_getPlayBitRate()), 1u) << vbmp3_getPlayBitRate();
 }
 
 TEST_F(EnginePlayback, VariableBitRateChangesWhilePlaying) {
-    open("vbr.mp3");
+    Open("vbr.mp3");
     vbmp3_play();
     std::vector<int32_t> seen;
-    while (stateNow() != kStateStopped && seen.size() < 400) {
+    while (StateNow() != kStateStopped && seen.size() < 400) {
         seen.push_back(vbmp3_getPlayBitRate());
         std::this_thread::sleep_for(10ms);
     }
@@ -164,14 +164,14 @@ TEST_F(EnginePlayback, VariableBitRateChangesWhilePlaying) {
 }
 
 // Largest value of each group of eight bins (one display band).
-std::array<int32_t, kSpectrumSize / 8> bandPeaks(const int32_t* values) {
+std::array<int32_t, kSpectrumSize / 8> BandPeaks(const int32_t* values) {
     std::array<int32_t, kSpectrumSize / 8> peaks{};
     for (int i = 0; i < kSpectrumSize; ++i) peaks[i / 8] = std::max(peaks[i / 8], values[i]);
     return peaks;
 }
 
 TEST_F(EnginePlayback, SpectrumOfSilenceIsAtMost40) {
-    open("silence.wav");
+    Open("silence.wav");
     vbmp3_play();
     std::this_thread::sleep_for(400ms);
     int32_t left[kSpectrumSize];
@@ -185,7 +185,7 @@ class EngineSpectrumWindow : public EnginePlayback, public testing::WithParamInt
 
 TEST_P(EngineSpectrumWindow, FullScaleToneReachesTheTopInItsBand) {
     ASSERT_NE(vbmp3_setFftWindow(GetParam()), 0);
-    open("full1k.wav");
+    Open("full1k.wav");
     vbmp3_play();
     std::this_thread::sleep_for(500ms);
     int32_t left[kSpectrumSize];
@@ -195,7 +195,7 @@ TEST_P(EngineSpectrumWindow, FullScaleToneReachesTheTopInItsBand) {
     // full-scale sine reads 88 and the weighting adds 10 dB (a decade above
     // 100 Hz).
     for (const int32_t* channel : {left, right}) {
-        const auto peaks = bandPeaks(channel);
+        const auto peaks = BandPeaks(channel);
         EXPECT_NEAR(peaks[2], 98, 2.5);
         for (size_t band = 0; band < peaks.size(); ++band) {
             if (band < 1 || band > 3) {
@@ -212,7 +212,7 @@ class EngineSpectrumRate : public EnginePlayback, public testing::WithParamInter
 TEST_P(EngineSpectrumRate, ToneLandsInTheSameValueAtEveryOutputRate) {
     const DecoderOptions options{0, 0, GetParam()};
     ASSERT_NE(vbmp3_setDecodeOption(&options), 0);
-    open("full1k.wav");
+    Open("full1k.wav");
     vbmp3_play();
     std::this_thread::sleep_for(400ms);
     int32_t left[kSpectrumSize];
@@ -226,7 +226,7 @@ TEST_P(EngineSpectrumRate, ToneLandsInTheSameValueAtEveryOutputRate) {
 INSTANTIATE_TEST_SUITE_P(Rates, EngineSpectrumRate, testing::Values(24000, 44100, 48000));
 
 TEST_F(EnginePlayback, SpectrumIsSilentWhenStopped) {
-    open("full1k.wav");
+    Open("full1k.wav");
     vbmp3_play();
     std::this_thread::sleep_for(300ms);
     vbmp3_stop();
@@ -251,10 +251,10 @@ TEST_F(EnginePlayback, OnceSentOptions) {
 TEST(EngineSilentClock, WithoutADevicePlaybackRunsOnAClock) {
     // No such driver: SDL cannot open any device, as on a machine with
     // neither a sound server nor a card.
-    useAudioDriver("korimba-no-such-driver");
+    UseAudioDriver("korimba-no-such-driver");
     testing::internal::CaptureStderr();
     vbmp3_init();
-    ASSERT_NE(vbmp3_open(fixture("full1k.wav").c_str(), nullptr) & 0xffff, 0);
+    ASSERT_NE(vbmp3_open(Fixture("full1k.wav").c_str(), nullptr) & 0xffff, 0);
     const auto start = std::chrono::steady_clock::now();
     vbmp3_play();
     EXPECT_EQ(vbmp3_getWaveOutSupport(), 0);
@@ -262,9 +262,9 @@ TEST(EngineSilentClock, WithoutADevicePlaybackRunsOnAClock) {
     int32_t left[kSpectrumSize];
     int32_t right[kSpectrumSize];
     vbmp3_getSpectrum(left, right);
-    EXPECT_GE(bandPeaks(left)[2], 88);
-    ASSERT_TRUE(waitForSeconds(1, 2s));
-    ASSERT_TRUE(waitForState(kStateStopped, 3s));
+    EXPECT_GE(BandPeaks(left)[2], 88);
+    ASSERT_TRUE(WaitForSeconds(1, 2s));
+    ASSERT_TRUE(WaitForState(kStateStopped, 3s));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 1900ms);
     EXPECT_LE(took, 2800ms);

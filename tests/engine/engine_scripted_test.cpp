@@ -8,7 +8,7 @@
 namespace korimba::engine {
 namespace {
 
-StreamInfo infoWithTitle(const char* title) {
+StreamInfo InfoWithTitle(const char* title) {
     StreamInfo info{};
     std::strncpy(info.title, title, sizeof info.title - 1);
     info.channels = 2;
@@ -20,49 +20,49 @@ StreamInfo infoWithTitle(const char* title) {
 
 TEST(ScriptedEngine, OpensOnlyScriptedFiles) {
     ScriptedEngine engine;
-    engine.addFile("/music/a.mp3", infoWithTitle("A"));
-    engine.setOpenError(kErrUnsupported);
+    engine.AddFile("/music/a.mp3", InfoWithTitle("A"));
+    engine.SetOpenError(kErrUnsupported);
     Engine& api = engine;
 
     StreamInfo info{};
-    EXPECT_NE(api.open("/music/a.mp3", &info), 0);
+    EXPECT_NE(api.Open("/music/a.mp3", &info), 0);
     EXPECT_STREQ(info.title, "A");
     EXPECT_EQ(info.totalSeconds, 200);
-    EXPECT_EQ(engine.currentPath(), "/music/a.mp3");
+    EXPECT_EQ(engine.CurrentPath(), "/music/a.mp3");
 
-    EXPECT_EQ(api.open("/music/b.mp3", &info), 0);
-    EXPECT_EQ(api.getLastErrorNo(), kErrUnsupported);
-    EXPECT_EQ(engine.currentPath(), "");
+    EXPECT_EQ(api.Open("/music/b.mp3", &info), 0);
+    EXPECT_EQ(api.GetLastErrorNo(), kErrUnsupported);
+    EXPECT_EQ(engine.CurrentPath(), "");
 }
 
 TEST(ScriptedEngine, PlaysAScriptedClock) {
     ScriptedEngine engine;
-    engine.addFile("a.mp3", infoWithTitle("A"));
-    engine.setPlayBitRate(160);
+    engine.AddFile("a.mp3", InfoWithTitle("A"));
+    engine.SetPlayBitRate(160);
     Engine& api = engine;
     int32_t seconds = -1;
 
-    api.play();
-    EXPECT_EQ(api.getState(&seconds), kStateStopped);  // nothing open yet
+    api.Play();
+    EXPECT_EQ(api.GetState(&seconds), kStateStopped);  // nothing open yet
 
-    api.open("a.mp3", nullptr);
-    api.play();
-    engine.advance(3);
-    EXPECT_EQ(api.getState(&seconds), kStatePlaying);
+    api.Open("a.mp3", nullptr);
+    api.Play();
+    engine.Advance(3);
+    EXPECT_EQ(api.GetState(&seconds), kStatePlaying);
     EXPECT_EQ(seconds, 3);
-    EXPECT_EQ(api.getPlayBitRate(), 160);
+    EXPECT_EQ(api.GetPlayBitRate(), 160);
 
-    api.pause();
-    engine.advance(5);
-    EXPECT_EQ(api.getState(&seconds), kStatePaused);
+    api.Pause();
+    engine.Advance(5);
+    EXPECT_EQ(api.GetState(&seconds), kStatePaused);
     EXPECT_EQ(seconds, 3);
-    api.restart();
-    EXPECT_EQ(api.getState(&seconds), kStatePlaying);
+    api.Restart();
+    EXPECT_EQ(api.GetState(&seconds), kStatePlaying);
 
-    engine.finishTrack();
-    EXPECT_EQ(api.getState(&seconds), kStateStopped);
-    api.restart();  // from stopped: the current file from its beginning
-    EXPECT_EQ(api.getState(&seconds), kStatePlaying);
+    engine.FinishTrack();
+    EXPECT_EQ(api.GetState(&seconds), kStateStopped);
+    api.Restart();  // from stopped: the current file from its beginning
+    EXPECT_EQ(api.GetState(&seconds), kStatePlaying);
     EXPECT_EQ(seconds, 0);
 }
 
@@ -70,37 +70,37 @@ TEST(ScriptedEngine, RecordsCallsWithTheirArguments) {
     ScriptedEngine engine;
     Engine& api = engine;
     const DecoderOptions options{1, 0, 22050};
-    api.setDecodeOption(&options);
-    api.setVolume(80, 40);
+    api.SetDecodeOption(&options);
+    api.SetVolume(80, 40);
     const int32_t bands[kEqualizerBands] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    api.setEqualizer(bands);
-    EXPECT_FALSE(engine.equalizer().has_value());  // not before reload
-    api.reload();
-    api.setEqualizer(nullptr);
+    api.SetEqualizer(bands);
+    EXPECT_FALSE(engine.Equalizer().has_value());  // not before reload
+    api.Reload();
+    api.SetEqualizer(nullptr);
 
     const std::vector<std::string> expected = {"setDecodeOption", "setVolume", "setEqualizer",
                                                "reload", "setEqualizer"};
-    EXPECT_EQ(engine.callNames(), expected);
-    EXPECT_EQ(engine.calls()[0].args, (std::vector<int32_t>{1, 0, 22050}));
-    EXPECT_EQ(engine.calls()[1].args, (std::vector<int32_t>{80, 40}));
-    EXPECT_TRUE(engine.calls()[4].args.empty());
-    ASSERT_TRUE(engine.equalizer().has_value());
-    EXPECT_EQ((*engine.equalizer())[9], 10);
-    EXPECT_EQ(engine.decodeOptions().outputRate, 22050);
+    EXPECT_EQ(engine.CallNames(), expected);
+    EXPECT_EQ(engine.Calls()[0].args, (std::vector<int32_t>{1, 0, 22050}));
+    EXPECT_EQ(engine.Calls()[1].args, (std::vector<int32_t>{80, 40}));
+    EXPECT_TRUE(engine.Calls()[4].args.empty());
+    ASSERT_TRUE(engine.Equalizer().has_value());
+    EXPECT_EQ((*engine.Equalizer())[9], 10);
+    EXPECT_EQ(engine.DecodeOptions().outputRate, 22050);
 
     int32_t left = 0;
     int32_t right = 0;
-    api.getVolume(&left, &right);
+    api.GetVolume(&left, &right);
     EXPECT_EQ(left, 80);
     EXPECT_EQ(right, 40);
 }
 
 TEST(ScriptedEngine, RefusesWhatTheRealEngineRefuses) {
     ScriptedEngine engine;
-    engine.setDecodeOptionResult(0);
+    engine.SetDecodeOptionResult(0);
     const DecoderOptions options{0, 0, 44100};
-    EXPECT_EQ(engine.setDecodeOption(&options), 0);
-    EXPECT_EQ(engine.setVolume(101, 0), 0);
+    EXPECT_EQ(engine.SetDecodeOption(&options), 0);
+    EXPECT_EQ(engine.SetVolume(101, 0), 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr int kWindowOfTheMainWindow = 4;  // Blackman-Harris, as the window set
 class PinkNoise {
 public:
     explicit PinkNoise(unsigned seed) : m_random(seed) {}
-    float next(int channel) {
+    float Next(int channel) {
         auto& b = m_state[channel];
         const double white = m_white(m_random);
         b[0] = 0.99886 * b[0] + white * 0.0555179;
@@ -52,21 +52,21 @@ class EngineSpectrumBars : public ::testing::TestWithParam<int>,
 protected:
     EngineSpectrumBars() {
         StartPlaying();
-        analyzer.setWindow(kWindowOfTheMainWindow);
+        analyzer.SetWindow(kWindowOfTheMainWindow);
     }
 
     // The levels the bars jump to (from nothing) for one history.
-    Levels barLevels(const History& history) {
+    Levels BarLevels(const History& history) {
         std::array<int32_t, kSpectrumSize> left{};
         std::array<int32_t, kSpectrumSize> right{};
-        analyzer.analyze(history, GetParam(), left.data(), right.data());
-        engine.setSpectrum(left, right);
+        analyzer.Analyze(history, GetParam(), left.data(), right.data());
+        engine.SetSpectrum(left, right);
         WaveDisplay display(engine, controller, random, {wave, slime, strip, sheet});
         display.SpectrumTick();
         return display.BarLevels;
     }
 
-    History historyOf(const std::function<float(int frame, int channel)>& sample) const {
+    History HistoryOf(const std::function<float(int frame, int channel)>& sample) const {
         History history{};
         for (int f = 0; f < kHistoryFrames; ++f) {
             for (int channel = 0; channel < 2; ++channel)
@@ -88,13 +88,13 @@ TEST_P(EngineSpectrumBars, PinkNoiseLightsEveryBarToTheMiddleThird) {
     const int rate = GetParam();
     PinkNoise noise(5);
     for (int f = 0; f < rate; ++f) {  // let the filters settle
-        noise.next(0);
-        noise.next(1);
+        noise.Next(0);
+        noise.Next(1);
     }
     std::vector<History> histories(kSnapshots);
     double power = 0;
     for (History& history : histories) {
-        history = historyOf([&noise](int, int channel) { return noise.next(channel); });
+        history = HistoryOf([&noise](int, int channel) { return noise.Next(channel); });
         for (float s : history) power += double(s) * s;
     }
     const double gain = kRms / std::sqrt(power / (double(kSnapshots) * kHistoryFrames * 2));
@@ -104,7 +104,7 @@ TEST_P(EngineSpectrumBars, PinkNoiseLightsEveryBarToTheMiddleThird) {
     std::array<std::vector<int32_t>, WaveDisplay::kBands> seen;
     for (History& history : histories) {
         for (float& s : history) s = float(s * gain);
-        const Levels levels = barLevels(history);
+        const Levels levels = BarLevels(history);
         for (int k = 0; k < WaveDisplay::kBands; ++k) seen[k].push_back(levels[k]);
     }
     for (int k = 0; k < WaveDisplay::kBands; ++k) {
@@ -115,15 +115,15 @@ TEST_P(EngineSpectrumBars, PinkNoiseLightsEveryBarToTheMiddleThird) {
     }
 }
 
-TEST_P(EngineSpectrumBars, SilenceLeavesEveryBarAt0) { EXPECT_EQ(barLevels(History{}), Levels{}); }
+TEST_P(EngineSpectrumBars, SilenceLeavesEveryBarAt0) { EXPECT_EQ(BarLevels(History{}), Levels{}); }
 
 TEST_P(EngineSpectrumBars, FullScaleToneFillsItsBand) {
     const int rate = GetParam();
     for (const double hz : {100.0, 1000.0, 4000.0, 10000.0}) {
         const History tone =
-            historyOf([rate, hz](int f, int) { return float(std::sin(2 * M_PI * hz * f / rate)); });
+            HistoryOf([rate, hz](int f, int) { return float(std::sin(2 * M_PI * hz * f / rate)); });
         const int band = static_cast<int>(hz / (12000.0 / kSpectrumSize) / 8);
-        EXPECT_EQ(barLevels(tone)[band], kFullLevel) << hz << " Hz";
+        EXPECT_EQ(BarLevels(tone)[band], kFullLevel) << hz << " Hz";
     }
 }
 

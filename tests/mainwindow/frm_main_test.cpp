@@ -54,7 +54,7 @@ protected:
     FrmMainTest() {
         for (const char* name : {"a.mp3", "b.mp3"}) {
             paths.push_back(dir.Write(name, "x"));
-            engine.addFile(paths.back(), Track(3));
+            engine.AddFile(paths.back(), Track(3));
             playlist.AddEntry(paths.back());
         }
     }
@@ -66,7 +66,7 @@ protected:
     int aboutBoxes = 0;
     int processEnds = 0;
     WatchedFrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin,
-                            dir.path(), [this] { ++handOverEnabled; }, [this] { ++aboutBoxes; },
+                            dir.Path(), [this] { ++handOverEnabled; }, [this] { ++aboutBoxes; },
                             [this] { ++processEnds; }}};
 
     // A click as the window system delivers it: to the box under the
@@ -87,28 +87,28 @@ protected:
     // The mouse as the window system reports it: presses, releases and
     // moves with the button held, in window coordinates; a second press
     // at once after a click makes a double-click.
-    QWindow* screenWindow() { return frmMain.windowHandle(); }
-    void Tap(QPoint place) { QTest::mouseClick(screenWindow(), Qt::LeftButton, {}, place); }
-    void DoubleTap(QPoint place) { QTest::mouseDClick(screenWindow(), Qt::LeftButton, {}, place); }
+    QWindow* ScreenWindow() { return frmMain.windowHandle(); }
+    void Tap(QPoint place) { QTest::mouseClick(ScreenWindow(), Qt::LeftButton, {}, place); }
+    void DoubleTap(QPoint place) { QTest::mouseDClick(ScreenWindow(), Qt::LeftButton, {}, place); }
     void PressAndMove(QPoint place, QPoint to) {
-        QTest::mousePress(screenWindow(), Qt::LeftButton, {}, place);
-        QTest::mouseMove(screenWindow(), to);
-        QTest::mouseMove(screenWindow(), to + QPoint(5, 5));
-        QTest::mouseRelease(screenWindow(), Qt::LeftButton, {}, to + QPoint(5, 5));
+        QTest::mousePress(ScreenWindow(), Qt::LeftButton, {}, place);
+        QTest::mouseMove(ScreenWindow(), to);
+        QTest::mouseMove(ScreenWindow(), to + QPoint(5, 5));
+        QTest::mouseRelease(ScreenWindow(), Qt::LeftButton, {}, to + QPoint(5, 5));
     }
 };
 
 TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
     frmMain.EnsureLoaded();
     frmMain.EnsureLoaded();  // only once
-    EXPECT_EQ(engine.callNames(),
+    EXPECT_EQ(engine.CallNames(),
               (Names{"getState", "getWaveOutSupport", "getVolume", "getVersion", "setEqualizer",
                      "setFftWindow", "setKaraokeUse", "useAtMarkTag", "setLyricsNextAdjustTime",
                      "quickSeek", "getState"}));
-    const auto& calls = engine.calls();
+    const auto& calls = engine.Calls();
     EXPECT_EQ(calls[5].args, std::vector<int32_t>{4});
     EXPECT_EQ(calls[8].args, std::vector<int32_t>{1000});
-    EXPECT_FALSE(engine.equalizer());
+    EXPECT_FALSE(engine.Equalizer());
     EXPECT_EQ(frmMain.TimeView.interval(), 150);
     EXPECT_TRUE(controller.IsStopped());
     EXPECT_FALSE(controller.HasTrack());
@@ -129,29 +129,29 @@ TEST_F(FrmMainTest, SavedPlaceAndShadeComeBack) {
 
 TEST_F(FrmMainTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
     playlist.PlayNext(controller);
-    EXPECT_EQ(engine.currentPath(), paths[0]);
+    EXPECT_EQ(engine.CurrentPath(), paths[0]);
     EXPECT_TRUE(frmMain.Timer.isActive());
 
     frmMain.TrackEndWatch();  // still playing
     EXPECT_EQ(pet.grows, 0);
-    engine.finishTrack();
+    engine.FinishTrack();
     frmMain.TrackEndWatch();
     EXPECT_EQ(pet.grows, 1);
-    EXPECT_EQ(engine.currentPath(), paths[1]);
-    engine.finishTrack();
+    EXPECT_EQ(engine.CurrentPath(), paths[1]);
+    engine.FinishTrack();
     frmMain.TrackEndWatch();
     EXPECT_EQ(pet.grows, 2);
-    EXPECT_EQ(engine.currentPath(), paths[0]);  // list mode wraps
+    EXPECT_EQ(engine.CurrentPath(), paths[0]);  // list mode wraps
 }
 
 TEST_F(FrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
     playlist.PlayNext(controller);
     controller.Stop();
     EXPECT_FALSE(frmMain.Timer.isActive());
-    engine.clearCalls();
+    engine.ClearCalls();
     frmMain.TrackEndWatch();  // a last tick would still not advance
-    EXPECT_EQ(engine.currentPath(), paths[0]);
-    const Names names = engine.callNames();
+    EXPECT_EQ(engine.CurrentPath(), paths[0]);
+    const Names names = engine.CallNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "open"), 0);
 }
 
@@ -161,10 +161,10 @@ void DeliverEngineNews() { QCoreApplication::sendPostedEvents(); }
 
 TEST_F(FrmMainTest, AnEndToldByTheEngineMovesOnWithoutWaitingForTheTick) {
     playlist.PlayNext(controller);
-    engine.finishTrack();
+    engine.FinishTrack();
     DeliverEngineNews();
     EXPECT_EQ(pet.grows, 1);
-    EXPECT_EQ(engine.currentPath(), paths[1]);
+    EXPECT_EQ(engine.CurrentPath(), paths[1]);
     EXPECT_TRUE(frmMain.Timer.isActive());
 }
 
@@ -180,15 +180,15 @@ TEST_F(FrmMainTest, LateNewsOfAnEndChangesNothing) {
     for (const auto& userOrTick : afterTheEnd) {
         controller.OpenTrack(paths[0]);
         pet.grows = 0;
-        engine.finishTrack();
+        engine.FinishTrack();
         userOrTick();
-        const std::string current = engine.currentPath();
+        const std::string current = engine.CurrentPath();
         const int grows = pet.grows;
-        engine.clearCalls();
+        engine.ClearCalls();
         DeliverEngineNews();
-        EXPECT_EQ(engine.currentPath(), current);
+        EXPECT_EQ(engine.CurrentPath(), current);
         EXPECT_EQ(pet.grows, grows);
-        const Names names = engine.callNames();
+        const Names names = engine.CallNames();
         EXPECT_EQ(std::count(names.begin(), names.end(), "open"), 0);
     }
 }
@@ -212,7 +212,7 @@ TEST_F(FrmMainTest, APlayAfterARefusedOpenFeedsNoPet) {
 TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     for (const char* name : {"c.mp3", "d.mp3"}) {
         paths.push_back(dir.Write(name, "x"));
-        engine.addFile(paths.back(), Track(30));
+        engine.AddFile(paths.back(), Track(30));
         playlist.AddEntry(paths.back());
     }
     const int count = int(paths.size());
@@ -224,7 +224,7 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     int32_t heard = 0;        // seconds the current play has been heard
     auto engineState = [this] {
         int32_t seconds = 0;
-        return engine.getState(&seconds);
+        return engine.GetState(&seconds);
     };
     for (int press = 0; press < 200; ++press) {
         for (int moment = int(draw() % 4); moment > 0; --moment) {
@@ -232,13 +232,13 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
             switch (what) {
             case 0:
                 if (engineState() == kStatePlaying) {
-                    engine.advance(1);
+                    engine.Advance(1);
                     ++heard;
                 }
                 break;
             case 1:
                 if (engineState() == kStatePlaying) {
-                    engine.finishTrack();
+                    engine.FinishTrack();
                     endPending = true;
                 }
                 break;
@@ -261,7 +261,7 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
             if (what == 2) {
                 ASSERT_FALSE(endPending) << "news of the end left unheeded, " << press;
             }
-            ASSERT_EQ(engine.currentPath(), paths[size_t(expected)]) << press;
+            ASSERT_EQ(engine.CurrentPath(), paths[size_t(expected)]) << press;
             ASSERT_EQ(pet.grows, fed) << press;
         }
         const bool next = draw() % 2 == 0;
@@ -272,7 +272,7 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
         endPending = false;
         heard = 0;
         expected = (expected + (next ? 1 : count - 1)) % count;
-        ASSERT_EQ(engine.currentPath(), paths[size_t(expected)]) << press;
+        ASSERT_EQ(engine.CurrentPath(), paths[size_t(expected)]) << press;
         ASSERT_EQ(controller.trackInfo.TrackPosition, 0) << press;
     }
 }
@@ -281,12 +281,12 @@ TEST_F(FrmMainTest, ClosingWritesTheMainSectionInOrderThenEnds) {
     frmMain.EnsureLoaded();
     frmMain.move(30, 40);
     playlist.playMode = Playlist::kRepeat;
-    engine.clearCalls();
+    engine.ClearCalls();
     frmMain.close();
-    EXPECT_EQ(testing::ReadFile(settingsFile.path()),
+    EXPECT_EQ(testing::ReadFile(settingsFile.Path()),
               "[Main]\nLeft=450\nTop=600\nWindowShade=False\nPlayMode=2\n");
     EXPECT_EQ(pet.saves, 1);
-    EXPECT_EQ(engine.callNames(), (Names{"stop", "free"}));
+    EXPECT_EQ(engine.CallNames(), (Names{"stop", "free"}));
     EXPECT_EQ(processEnds, 1);
 }
 
@@ -330,9 +330,9 @@ TEST_F(FrmMainTest, ARightClickOnTheWindowOpensTheMenu) {
 TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
     frmMain.EnsureLoaded();
     ClickAt({141 + 38, 22 + 22});  // PLAY, with nothing opened: starts the list
-    EXPECT_EQ(engine.currentPath(), paths[0]);
+    EXPECT_EQ(engine.CurrentPath(), paths[0]);
     ClickAt({141 + 38, 22 + 49}, Qt::RightButton);  // NEXT, by the right button
-    EXPECT_EQ(engine.currentPath(), paths[1]);
+    EXPECT_EQ(engine.CurrentPath(), paths[1]);
     ClickAt({187 + 18, 1 + 5});  // the shade button
     EXPECT_TRUE(frmMain.IsShaded);
     EXPECT_EQ(frmMain.height(), 11);
@@ -366,20 +366,20 @@ TEST_F(FrmMainTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
 TEST_F(FrmMainTest, ADoubleClickOnAButtonRunsItOnce) {
     frmMain.EnsureLoaded();
     Tap({141 + 38, 22 + 22});  // PLAY: the first track
-    ASSERT_EQ(engine.currentPath(), paths[0]);
+    ASSERT_EQ(engine.CurrentPath(), paths[0]);
     DoubleTap({141 + 38, 22 + 49});  // NEXT
-    EXPECT_EQ(engine.currentPath(), paths[1]);
+    EXPECT_EQ(engine.CurrentPath(), paths[1]);
     EXPECT_FALSE(frmMain.IsShaded);
 }
 
 TEST_F(FrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
     const Names dropped{dir.Write("x.mp3", "x"), dir.Write("y.mp3", "y"), dir.Write("z.mp3", "z")};
-    for (const std::string& path : dropped) engine.addFile(path, Track(3));
+    for (const std::string& path : dropped) engine.AddFile(path, Track(3));
     frmMain.DropFiles(dropped);
     Names stored;
-    for (const PlaylistEntry& entry : playlist.entries()) stored.push_back(entry.path);
+    for (const PlaylistEntry& entry : playlist.Entries()) stored.push_back(entry.path);
     EXPECT_EQ(stored, dropped);
-    EXPECT_EQ(engine.currentPath(), dropped[0]);
+    EXPECT_EQ(engine.CurrentPath(), dropped[0]);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_P(BitBltClipping, WritesOnlyWhereSourceAndDestinationOverlap) {
                                  (long long)y >= row.y && y < (long long)row.y + row.h;
             const bool inSource = fromX >= 0 && fromX < 6 && fromY >= 0 && fromY < 5;
             const QRgb expected = inBlock && inSource ? source.pixel(int(fromX), int(fromY)) : back;
-            ASSERT_EQ(surface.image().pixel(x, y), expected) << x << "," << y;
+            ASSERT_EQ(surface.Image().pixel(x, y), expected) << x << "," << y;
         }
     }
 }
@@ -111,8 +111,8 @@ TEST(RasterSurface, SrcEraseIsSourceAndNotDestination) {
           Row{qRgb(10, 20, 30), qRgb(255, 255, 255), qRgb(0, 0, 0)}}) {
         RasterSurface surface(QSize(1, 1), QColor(row.destination));
         surface.BitBlt(0, 0, 1, 1, Filled(1, 1, row.source), 0, 0, RasterOp::SRCERASE);
-        EXPECT_EQ(surface.image().pixel(0, 0), row.expected) << std::hex << row.source;
-        EXPECT_EQ(qAlpha(surface.image().pixel(0, 0)), 255);
+        EXPECT_EQ(surface.Image().pixel(0, 0), row.expected) << std::hex << row.source;
+        EXPECT_EQ(qAlpha(surface.Image().pixel(0, 0)), 255);
     }
 }
 
@@ -128,8 +128,8 @@ TEST(RasterSurface, MaskAndImageErasedShowTheSpriteOverTheBackground) {
     RasterSurface surface(QSize(2, 1), QColor(back));
     surface.BitBlt(0, 0, 2, 1, mask, 0, 0, RasterOp::SRCERASE);
     surface.BitBlt(0, 0, 2, 1, image, 0, 0, RasterOp::SRCERASE);
-    EXPECT_EQ(surface.image().pixel(0, 0), back);
-    EXPECT_EQ(surface.image().pixel(1, 0), sprite);
+    EXPECT_EQ(surface.Image().pixel(0, 0), back);
+    EXPECT_EQ(surface.Image().pixel(1, 0), sprite);
 }
 
 TEST(RasterSurface, SetPixelOutsideTheSurfaceIsIgnored) {
@@ -137,9 +137,9 @@ TEST(RasterSurface, SetPixelOutsideTheSurfaceIsIgnored) {
     for (const QPoint p :
          {QPoint(-1, 0), QPoint(3, 0), QPoint(0, -1), QPoint(0, 2), QPoint(INT_MIN, INT_MAX)})
         surface.SetPixel(p.x(), p.y(), Qt::white);
-    EXPECT_EQ(surface.image(), Filled(3, 2, qRgb(0, 0, 0)));
+    EXPECT_EQ(surface.Image(), Filled(3, 2, qRgb(0, 0, 0)));
     surface.SetPixel(2, 1, QColor(1, 2, 3));
-    EXPECT_EQ(surface.image().pixel(2, 1), qRgb(1, 2, 3));
+    EXPECT_EQ(surface.Image().pixel(2, 1), qRgb(1, 2, 3));
 }
 
 // A picture box shows the top left of a larger picture and its back colour
@@ -147,7 +147,7 @@ TEST(RasterSurface, SetPixelOutsideTheSurfaceIsIgnored) {
 TEST(RasterSurface, ClearRestoresTheBackgroundPicture) {
     const QImage large = Coordinates(6, 5);
     RasterSurface cut(QSize(4, 3), Qt::black, large);
-    EXPECT_EQ(cut.image(), large.copy(0, 0, 4, 3));
+    EXPECT_EQ(cut.Image(), large.copy(0, 0, 4, 3));
 
     RasterSurface padded(QSize(4, 3), QColor(0, 0, 64), Coordinates(2, 2));
     padded.SetPixel(0, 0, Qt::white);
@@ -155,12 +155,12 @@ TEST(RasterSurface, ClearRestoresTheBackgroundPicture) {
     padded.Clear();
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(padded.image().pixel(x, y), x < 2 && y < 2 ? qRgb(x, y, 7) : qRgb(0, 0, 64));
+            EXPECT_EQ(padded.Image().pixel(x, y), x < 2 && y < 2 ? qRgb(x, y, 7) : qRgb(0, 0, 64));
 
     // Pictures in another format are taken as they look.
     QImage argb(2, 1, QImage::Format_ARGB32_Premultiplied);
     argb.fill(qRgb(9, 8, 7));
-    EXPECT_EQ(RasterSurface(argb).image().pixel(1, 0), qRgb(9, 8, 7));
+    EXPECT_EQ(RasterSurface(argb).Image().pixel(1, 0), qRgb(9, 8, 7));
 }
 
 TEST(RasterSurface, FontSizesArePointsAt96Dpi) {
@@ -212,14 +212,14 @@ TEST_P(DrawTextBoxTest, DrawsInsideItsRectangleAtItsAlignment) {
     DrawTextBox(surface, box.x(), box.y(), QString::fromUtf8(row.text), row.alignment, box.width(),
                 box.height());
 
-    const QRect ink = InkOf(surface.image(), picture);
+    const QRect ink = InkOf(surface.Image(), picture);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_TRUE(box.contains(ink))
         << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     const QString shown = row.alignment == 1
-                              ? ElideRight(surface.font(), QString::fromUtf8(row.text), box.width())
+                              ? ElideRight(surface.Font(), QString::fromUtf8(row.text), box.width())
                               : QString::fromUtf8(row.text);
-    const int advance = QFontMetrics(surface.font()).horizontalAdvance(shown);
+    const int advance = QFontMetrics(surface.Font()).horizontalAdvance(shown);
     const int slack = 2;  // glyph bearings
     if (row.alignment == 0) {
         EXPECT_LE(ink.left(), box.left() + slack);
@@ -231,7 +231,7 @@ TEST_P(DrawTextBoxTest, DrawsInsideItsRectangleAtItsAlignment) {
     bool textColour = false;
     for (int y = ink.top(); y <= ink.bottom(); ++y)
         for (int x = ink.left(); x <= ink.right(); ++x)
-            textColour |= surface.image().pixel(x, y) == qRgb(190, 190, 220);
+            textColour |= surface.Image().pixel(x, y) == qRgb(190, 190, 220);
     EXPECT_TRUE(textColour);
 }
 

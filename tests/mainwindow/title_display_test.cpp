@@ -77,7 +77,7 @@ protected:
             DrawTextBox(expected, line.left, line.top, QString::fromStdString(line.text),
                         line.alignment, line.width, line.height);
         }
-        return expected.image();
+        return expected.Image();
     }
 
     TrackInfo info;
@@ -178,7 +178,7 @@ TEST_F(TitleDisplayTest, LongTitleEndsInDotsAndRatesStayRightAligned) {
         one.SetTextColour(QColor(190, 190, 220));
         DrawTextBox(one, rect.x(), rect.y(), QString::fromUtf8(text), 2, rect.width(),
                     rect.height());
-        const QRect ink = Changed(one.image(), Background());
+        const QRect ink = Changed(one.Image(), Background());
         EXPECT_TRUE(rect.contains(ink)) << text;
         EXPECT_GE(ink.right(), rect.right() - 2) << text;
     }

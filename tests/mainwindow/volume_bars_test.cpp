@@ -58,14 +58,14 @@ using Sent = std::vector<std::int32_t>;
 class VolumeBarsTest : public ::testing::Test, protected testing::ControllerRig {
 protected:
     VolumeBarsTest() {
-        engine.setVolume(60, 60);
-        engine.clearCalls();
+        engine.SetVolume(60, 60);
+        engine.ClearCalls();
     }
 
-    // What reached the engine's setVolume, in order.
+    // What reached the engine's SetVolume, in order.
     std::vector<Sent> Sends() const {
         std::vector<Sent> sends;
-        for (const auto& call : engine.calls())
+        for (const auto& call : engine.Calls())
             if (call.name == "setVolume") sends.push_back(call.args);
         return sends;
     }
@@ -85,12 +85,12 @@ TEST_F(VolumeBarsTest, StartValuesComeFromTheEngineAndAreNotSentBack) {
                            Row{1, 7, 7, 24},   // 12.5 rounds to 12
                            Row{3, 5, 5, 76},   // 37.5 rounds to 38
                            Row{0, 80, 80, 0}, Row{80, 0, 80, 200}}) {
-        engine.setVolume(row.first, row.second);
-        engine.clearCalls();
+        engine.SetVolume(row.first, row.second);
+        engine.ClearCalls();
         bars.ReadStartValues();
         EXPECT_EQ(bars.Volume, row.volume) << row.first << "/" << row.second;
         EXPECT_EQ(bars.Balance, row.balance) << row.first << "/" << row.second;
-        EXPECT_EQ(engine.callNames(), std::vector<std::string>{"getVolume"});
+        EXPECT_EQ(engine.CallNames(), std::vector<std::string>{"getVolume"});
         EXPECT_EQ(bars.PicBarH(), VolumeBarAt((100 - row.volume) * 65 / 100 + 3));
         EXPECT_EQ(bars.PicBarW(), BalanceBarAt(row.balance * 45 / 200));
     }
@@ -104,7 +104,7 @@ TEST_F(VolumeBarsTest, VolumeFollowsTheRowOfTheMouse) {
     for (const Row& row : {Row{3, 100}, Row{71, 0}, Row{37, 50}, Row{20, 75}, Row{4, 99},
                            Row{70, 1}, Row{-1, 100}, Row{77, 0}, Row{2, 100}, Row{72, 0}}) {
         bars.Volume = 30;
-        engine.clearCalls();
+        engine.ClearCalls();
         bars.VolumeMouseDown();
         EXPECT_EQ(bars.Volume, 30) << "a press alone changes nothing";
         EXPECT_TRUE(bars.VolumeMouseMove(5, row.y));
@@ -186,7 +186,7 @@ TEST_F(VolumeBarsTest, ApplyVolumeSplitsTheVolumeByTheBalance) {
           Row{50, 99, 50, 50}, Row{50, 150, 50, 25}, Row{5, 150, 5, 2},  // 2.5
           Row{15, 150, 15, 8},                                           // 7.5
           Row{100, 0, 0, 100}, Row{100, 200, 100, 0}, Row{0, 100, 0, 0}, Row{80, 30, 24, 80}}) {
-        engine.clearCalls();
+        engine.ClearCalls();
         bars.Volume = row.volume;
         bars.Balance = row.balance;
         bars.ApplyVolume();

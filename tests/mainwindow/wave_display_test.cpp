@@ -107,7 +107,7 @@ protected:
     void Feed(const Bands& values) {
         std::array<std::int32_t, kSpectrumSize> left{}, right{};
         for (int k = 0; k < kBands; ++k) left[8 * k] = values[k];
-        engine.setSpectrum(left, right);
+        engine.SetSpectrum(left, right);
     }
     void FeedAll(std::int32_t value) {
         Bands values;
@@ -183,7 +183,7 @@ TEST_F(WaveDisplayTest, BandReadsTheLargestOfItsSixteenValues) {
     left[8 * 5] = 48;
     left[8 * 5 + 1] = 56;
     for (int i = 224; i < kSpectrumSize; ++i) left[i] = right[i] = 1000;
-    engine.setSpectrum(left, right);
+    engine.SetSpectrum(left, right);
     display.SpectrumTick();
     Bands expected{};
     expected[3] = 300;
@@ -459,7 +459,7 @@ TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
     display.SpectrumTick();
     FeedAll(60);
     controller.Pause();
-    engine.clearCalls();
+    engine.ClearCalls();
     const auto bars = display.BarLevels, peaks = display.PeakLevels;
     const std::int32_t x = display.SlimeX, y = display.SlimeY;
     const std::uint8_t frame = display.SlimeFrame;
@@ -470,7 +470,7 @@ TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
     const WaveBoxes changed = display.SpectrumTick();
     EXPECT_FALSE(changed.picWave);
     EXPECT_FALSE(changed.PicSuraPlace);
-    EXPECT_TRUE(engine.calls().empty());
+    EXPECT_TRUE(engine.Calls().empty());
     EXPECT_EQ(display.BarLevels, bars);
     EXPECT_EQ(display.PeakLevels, peaks);
     EXPECT_EQ(display.SlimeX, x);
@@ -485,10 +485,10 @@ TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
 
 TEST_F(WaveDisplayTest, EveryTickReadsTheEngineOnce) {
     FeedAll(0);
-    engine.clearCalls();
+    engine.ClearCalls();
     display.SpectrumTick();
     display.SpectrumTick();
-    EXPECT_EQ(engine.callNames(), (std::vector<std::string>{"getSpectrum", "getSpectrum"}));
+    EXPECT_EQ(engine.CallNames(), (std::vector<std::string>{"getSpectrum", "getSpectrum"}));
 }
 
 TEST_F(WaveDisplayTest, ClearWaveShowsTheBackgroundAndKeepsTheBackBuffer) {

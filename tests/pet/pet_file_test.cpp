@@ -83,7 +83,7 @@ TEST_F(PetFileTest, MissingFileGivesNoPetAndCreatesNothing) {
     PetState fresh;
     EXPECT_EQ(LoadPet(fresh, path), PetLoad::NoFile);
     EXPECT_EQ(fresh, PetState{});
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 
     std::filesystem::create_directory(path);
     EXPECT_EQ(LoadPet(fresh, path), PetLoad::NoFile);

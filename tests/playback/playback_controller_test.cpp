@@ -32,23 +32,23 @@ protected:
         a = dir.Write("a.mp3", "a");
         b = dir.Write("b.mp3", "b");
         broken = dir.Write("broken.mp3", "x");
-        engine.addFile(a, Info("Song A", "Artist A", 128));
-        engine.addFile(b, Info("Song B", "Artist B", 0, 22050, 1, 61));
-        engine.setOpenError(kErrNotAudio);
-        engine.setPlayBitRate(160);
+        engine.AddFile(a, Info("Song A", "Artist A", 128));
+        engine.AddFile(b, Info("Song B", "Artist B", 0, 22050, 1, 61));
+        engine.SetOpenError(kErrNotAudio);
+        engine.SetPlayBitRate(160);
     }
 
     int32_t EngineState() {
         int32_t seconds = 0;
-        return engine.getState(&seconds);
+        return engine.GetState(&seconds);
     }
     int32_t EngineSeconds() {
         int32_t seconds = 0;
-        engine.getState(&seconds);
+        engine.GetState(&seconds);
         return seconds;
     }
     bool Called(const std::string& name) {
-        const Names names = engine.callNames();
+        const Names names = engine.CallNames();
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
@@ -78,10 +78,10 @@ protected:
     void Reach(From from) {
         if (from == From::Idle) return;
         controller.OpenTrack(a);
-        engine.advance(30);
+        engine.Advance(30);
         if (from == From::Paused) controller.Pause();
         if (from == From::StoppedByUser) controller.Stop();
-        if (from == From::EndedByItself) engine.finishTrack();
+        if (from == From::EndedByItself) engine.FinishTrack();
     }
     void Run(Command command) {
         switch (command) {
@@ -97,7 +97,7 @@ protected:
 TEST_P(TransitionTest, FollowsTheTable) {
     const Transition& t = GetParam();
     Reach(t.from);
-    engine.clearCalls();
+    engine.ClearCalls();
     Run(t.command);
     EXPECT_EQ(EngineState(), t.engineState);
     EXPECT_EQ(controller.IsStopped(), t.isStopped);
@@ -154,7 +154,7 @@ TEST_F(ControllerTest, OpenFillsTrackInfoAndPlaysFromTheStart) {
     EXPECT_EQ(view.mainWindowRequests, 1);
     EXPECT_GE(view.waveClears, 1);
     // Stopped first, then opened, then played.
-    const Names names = engine.callNames();
+    const Names names = engine.CallNames();
     const auto stop = std::find(names.begin(), names.end(), "stop");
     const auto open = std::find(names.begin(), names.end(), "open");
     const auto play = std::find(names.begin(), names.end(), "play");
@@ -181,7 +181,7 @@ TEST_F(ControllerTest, TrackInfoTexts) {
     view.info = &controller.trackInfo;
     for (const Row& row : rows) {
         const std::string path = dir.Write("t.mp3", "t");
-        engine.addFile(path, row.info);
+        engine.AddFile(path, row.info);
         view.titles.clear();
         controller.OpenTrack(path);
         // The first redraw shows the open's bit rate; once the engine plays,
@@ -227,7 +227,7 @@ class OpenFilesTest : public ControllerTest {
 protected:
     Names Entries() const {
         Names names;
-        for (const PlaylistEntry& entry : playlist.entries()) names.push_back(entry.path);
+        for (const PlaylistEntry& entry : playlist.Entries()) names.push_back(entry.path);
         return names;
     }
     ScriptedDialogs dialogs;
@@ -239,7 +239,7 @@ TEST_F(OpenFilesTest, OnePathIsAddedAndOpened) {
     EXPECT_EQ(dialogs.filterShown, "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_EQ(dialogs.startedFrom, "");
     EXPECT_EQ(Entries(), Names{a});
-    EXPECT_EQ(engine.currentPath(), a);
+    EXPECT_EQ(engine.CurrentPath(), a);
     // The next dialog starts from the current track.
     dialogs.answer.reset();
     controller.OpenFiles(dialogs);
@@ -247,10 +247,10 @@ TEST_F(OpenFilesTest, OnePathIsAddedAndOpened) {
 }
 
 TEST_F(OpenFilesTest, FolderAndNamesAreAddedInOrderAndTheFirstOpened) {
-    dialogs.answer = dir.path() + "\0b.mp3\0a.mp3\0missing.mp3"s;
+    dialogs.answer = dir.Path() + "\0b.mp3\0a.mp3\0missing.mp3"s;
     controller.OpenFiles(dialogs);
     EXPECT_EQ(Entries(), (Names{b, a, ""}));  // a missing name becomes an empty entry
-    EXPECT_EQ(engine.currentPath(), b);
+    EXPECT_EQ(engine.CurrentPath(), b);
 }
 
 TEST_F(OpenFilesTest, ATypedMissingNameAddsAnEmptyEntryAndStaysCurrent) {
@@ -288,15 +288,15 @@ TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
     cdDrives.cdDrives = {"/media/cdrom0/", "/media/CDROM1/"};
     settings = Settings{1, 1, 44100, 1, 0, "/MEDIA/cdrom1/"};
     controller.ApplyDecodeOptions();
-    EXPECT_EQ(engine.decodeOptions().reduction, 1);
-    EXPECT_EQ(engine.decodeOptions().mono, 1);
-    EXPECT_EQ(engine.decodeOptions().outputRate, 44100);
-    EXPECT_TRUE(engine.fadeIn());
-    EXPECT_FALSE(engine.fadeOut());
+    EXPECT_EQ(engine.DecodeOptions().reduction, 1);
+    EXPECT_EQ(engine.DecodeOptions().mono, 1);
+    EXPECT_EQ(engine.DecodeOptions().outputRate, 44100);
+    EXPECT_TRUE(engine.FadeIn());
+    EXPECT_FALSE(engine.FadeOut());
     EXPECT_EQ(cdDrives.cdIndex, 2);
     EXPECT_TRUE(messages.shown.empty());
 
-    engine.setDecodeOptionResult(0);
+    engine.SetDecodeOptionResult(0);
     settings.cdDrive = "NOT";
     controller.ApplyDecodeOptions();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -310,12 +310,12 @@ TEST_F(ControllerTest, OptionsConfirmedWhilePlayingWaitForTheNextOpen) {
     controller.OpenTrack(a);
     dir.Write("dor3_setting.ini", "[Option]\nreduction=2\nBitRate=48000\n");
     controller.ReapplyAtNextOpen();
-    EXPECT_EQ(engine.decodeOptions().reduction, 0);  // the playing track keeps the old ones
+    EXPECT_EQ(engine.DecodeOptions().reduction, 0);  // the playing track keeps the old ones
     controller.Stop();
     controller.Play();  // re-opens the current track with the new options
     EXPECT_FALSE(controller.ReapplyPending());
-    EXPECT_EQ(engine.decodeOptions().reduction, 2);
-    EXPECT_EQ(engine.decodeOptions().outputRate, 48000);
+    EXPECT_EQ(engine.DecodeOptions().reduction, 2);
+    EXPECT_EQ(engine.DecodeOptions().outputRate, 48000);
     EXPECT_EQ(settings.reduction, 2);
     EXPECT_EQ(EngineState(), kStatePlaying);
 }
@@ -323,13 +323,13 @@ TEST_F(ControllerTest, OptionsConfirmedWhilePlayingWaitForTheNextOpen) {
 TEST_F(ControllerTest, PlayWithNothingOpenedStartsTheList) {
     playlist.AddEntry(b);
     controller.Play();
-    EXPECT_EQ(engine.currentPath(), b);
+    EXPECT_EQ(engine.CurrentPath(), b);
     EXPECT_EQ(EngineState(), kStatePlaying);
 }
 
 TEST_F(ControllerTest, StopThenPlayStartsAgainAndResetsLoudCount) {
     controller.OpenTrack(a);
-    engine.advance(20);
+    engine.Advance(20);
     for (int step = 0; step < 33; ++step) controller.CountLoudStep();
     ASSERT_EQ(controller.LoudCount(), 33);
     controller.Stop();

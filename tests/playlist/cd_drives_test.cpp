@@ -25,16 +25,16 @@ TEST(DetectCdDrives, MountedDrivesInTheOrderListed) {
     DetectCdDrives(list, info, mounts, fstab);
     EXPECT_EQ(list.cdDrives,
               (std::vector<std::string>{"/media/My Disc/", "/media/cdrom0/", "/mnt/cd2/"}));
-    EXPECT_EQ(list.cdCount(), 3);
+    EXPECT_EQ(list.CdCount(), 3);
 }
 
 TEST(DetectCdDrives, NoDrivesWithoutTheTable) {
     testing::TempDir dir;
     CdDriveList list;
     DetectCdDrives(list, dir / "missing", dir / "missing", dir / "missing");
-    EXPECT_EQ(list.cdCount(), 0);
+    EXPECT_EQ(list.CdCount(), 0);
     DetectCdDrives(list, dir.Write("info", kInfo), dir / "missing", dir / "missing");
-    EXPECT_EQ(list.cdCount(), 0);  // nothing mounted: no root to search
+    EXPECT_EQ(list.CdCount(), 0);  // nothing mounted: no root to search
 }
 
 TEST(DetectCdDrives, AtMostTenDrives) {
@@ -46,7 +46,7 @@ TEST(DetectCdDrives, AtMostTenDrives) {
     }
     CdDriveList list;
     DetectCdDrives(list, dir.Write("info", info + "\n"), dir.Write("mounts", mounts), dir / "none");
-    EXPECT_EQ(list.cdCount(), 10);
+    EXPECT_EQ(list.CdCount(), 10);
     EXPECT_EQ(list.cdDrives.back(), "/cd9/");
 }
 

@@ -25,7 +25,7 @@ class PlaylistFileTest : public ::testing::Test {
 protected:
     Paths Stored() const {
         Paths paths;
-        for (const PlaylistEntry& entry : playlist.entries()) paths.push_back(entry.path);
+        for (const PlaylistEntry& entry : playlist.Entries()) paths.push_back(entry.path);
         return paths;
     }
     std::string In(const std::string& name) const { return dir / name; }
@@ -142,7 +142,7 @@ TEST_F(PlaylistFileTest, EmptyOrMissingFiles) {
 
     ReadPlaylistFile(playlist, dir.Write("empty.m3u", ""));
     EXPECT_EQ(playlist.startPath, "");
-    EXPECT_EQ(playlist.count(), 0);
+    EXPECT_EQ(playlist.Count(), 0);
 }
 
 TEST_F(PlaylistFileTest, NestedPlaylistsAreFollowedAndCyclesEnd) {
@@ -168,7 +168,7 @@ TEST_F(PlaylistFileTest, NestingEndsAtItsDepthLimit) {
                   "/t" + std::to_string(i) + "\np" + std::to_string(i + 1) + ".m3u\n");
     }
     playlist.AddEntry(In("p0.m3u"));
-    ASSERT_EQ(playlist.count(), kMaxPlaylistNesting);
+    ASSERT_EQ(playlist.Count(), kMaxPlaylistNesting);
     EXPECT_EQ(Stored().back(), "/t" + std::to_string(kMaxPlaylistNesting - 1));
 }
 
@@ -204,7 +204,7 @@ TEST_F(PlaylistFileTest, BeyondAThousandLinesEverythingIsStillAdded) {
     for (int round = 0; round < 50; ++round) {
         playlist.ClearList();
         ReadPlaylistFile(playlist, list);
-        ASSERT_EQ(playlist.count(), 1500);
+        ASSERT_EQ(playlist.Count(), 1500);
         const int drawn = std::stoi(playlist.startPath.substr(2));
         EXPECT_GE(drawn, 1);
         EXPECT_LE(drawn, 1000);  // only the remembered lines can start
@@ -222,7 +222,7 @@ TEST_F(PlaylistFileTest, JunkNeverCrashes) {
     EXPECT_GT(playlist.FindEntry("/nul-led"), 0);
     EXPECT_GT(playlist.FindEntry("/x"), 0);
     EXPECT_GT(playlist.FindEntry("/after"), 0);
-    EXPECT_LE(playlist.count(), Playlist::kCapacity);
+    EXPECT_LE(playlist.Count(), Playlist::kCapacity);
 }
 
 TEST_F(PlaylistFileTest, WriterGivesCrLfLinesAndRoundTrips) {
@@ -236,7 +236,7 @@ TEST_F(PlaylistFileTest, WriterGivesCrLfLinesAndRoundTrips) {
     Playlist loaded(otherRandom);
     ReadPlaylistFile(loaded, list);
     Paths back;
-    for (const PlaylistEntry& entry : loaded.entries()) back.push_back(entry.path);
+    for (const PlaylistEntry& entry : loaded.Entries()) back.push_back(entry.path);
     EXPECT_EQ(back,
               (Paths{"/m/a b.mp3", "/曲/ｶﾀｶﾅ.mp3", "/m/c.mp3"}));  // the empty line is a comment
 }
@@ -249,7 +249,7 @@ TEST_F(PlaylistFileTest, EmptyListWritesAnEmptyFileThatLoadsAsNothing) {
     playlist.startPath = "/x";
     playlist.ClearList();
     ReadPlaylistFile(playlist, list);
-    EXPECT_EQ(playlist.count(), 0);
+    EXPECT_EQ(playlist.Count(), 0);
     EXPECT_EQ(playlist.startPath, "");
 }
 

@@ -19,7 +19,7 @@ protected:
     }
     Paths Stored() const {
         Paths paths;
-        for (const PlaylistEntry& entry : playlist.entries()) paths.push_back(entry.path);
+        for (const PlaylistEntry& entry : playlist.Entries()) paths.push_back(entry.path);
         return paths;
     }
 
@@ -51,7 +51,7 @@ TEST_F(PlaylistTest, PlaylistFileNamesAreNeverStored) {
 TEST_F(PlaylistTest, AFullListRefusesFurtherPaths) {
     for (int i = 0; i < Playlist::kCapacity; ++i) playlist.AddEntry("/m/" + std::to_string(i));
     playlist.AddEntry("/m/one-too-many");
-    EXPECT_EQ(playlist.count(), Playlist::kCapacity);
+    EXPECT_EQ(playlist.Count(), Playlist::kCapacity);
     EXPECT_EQ(playlist.FindEntry("/m/one-too-many"), 0);
     EXPECT_EQ(playlist.PathAt(Playlist::kCapacity), "/m/29999");
     EXPECT_EQ(playlist.PathAt(Playlist::kCapacity + 1), "");
@@ -78,7 +78,7 @@ TEST_F(PlaylistTest, RemoveAndClearKeepPositionAndStartPath) {
     EXPECT_EQ(playlist.FindEntry("/c"), 2);
     EXPECT_EQ(playlist.position, 3);
     playlist.ClearList();
-    EXPECT_EQ(playlist.count(), 0);
+    EXPECT_EQ(playlist.Count(), 0);
     EXPECT_EQ(playlist.FindEntry("/b"), 0);
     EXPECT_EQ(playlist.position, 3);
     EXPECT_EQ(playlist.startPath, "/b");
@@ -89,7 +89,7 @@ TEST_F(PlaylistTest, RemoveAndClearKeepPositionAndStartPath) {
 TEST_F(PlaylistTest, FindEntryMatchesALinearScanThroughEveryChange) {
     random.Seed(7);
     auto scan = [&](const std::string& text) {
-        for (int i = 1; i <= playlist.count(); ++i)
+        for (int i = 1; i <= playlist.Count(); ++i)
             if (playlist.PathAt(i) == text) return i;
         return 0;
     };
@@ -99,10 +99,10 @@ TEST_F(PlaylistTest, FindEntryMatchesALinearScanThroughEveryChange) {
         const int pick = int(random.NextUnit() * pool.size());
         if (action < 5)
             playlist.AddEntry(pool[pick]);
-        else if (action < 8 && playlist.count() > 1)
-            playlist.SwapWithNext(1 + int(random.NextUnit() * (playlist.count() - 1)));
-        else if (action < 9 && playlist.count() > 0)
-            playlist.RemoveEntry(1 + int(random.NextUnit() * playlist.count()));
+        else if (action < 8 && playlist.Count() > 1)
+            playlist.SwapWithNext(1 + int(random.NextUnit() * (playlist.Count() - 1)));
+        else if (action < 9 && playlist.Count() > 0)
+            playlist.RemoveEntry(1 + int(random.NextUnit() * playlist.Count()));
         else if (step % 50 == 0)
             playlist.ClearList();
         for (const std::string& text : {"/a"s, "/b"s, "/c"s, "/d"s, "/e"s, ""s})
@@ -233,7 +233,7 @@ TEST_F(PlaylistTest, SkippingKeepsPositionInsideTheList) {
     player.current = "/gone";
     playlist.PlayNext(player);
     EXPECT_GE(playlist.position, 1);
-    EXPECT_LE(playlist.position, playlist.count());
+    EXPECT_LE(playlist.position, playlist.Count());
 }
 
 TEST_F(PlaylistTest, ListModeWrapsForEver) {

@@ -276,11 +276,11 @@ INSTANTIATE_TEST_SUITE_P(Skin, BoxTest, ::testing::ValuesIn(kBoxes), RowName<Box
 
 TEST_F(SkinTest, CompiledPicturesAreWhatTheGeneratorDrawsNow) {
     testing::TempDir out;
-    testing::ChildProcess generator(MAKE_SKIN_PROGRAM, {out.path()}, {});
-    ASSERT_TRUE(generator.started());
+    testing::ChildProcess generator(MAKE_SKIN_PROGRAM, {out.Path()}, {});
+    ASSERT_TRUE(generator.Started());
     ASSERT_EQ(generator.Wait(std::chrono::seconds(60)), 0);
 
-    const QDir drawn(QString::fromStdString(out.path())), compiled(QStringLiteral(":/skin"));
+    const QDir drawn(QString::fromStdString(out.Path())), compiled(QStringLiteral(":/skin"));
     ASSERT_EQ(drawn.entryList(QDir::Files), compiled.entryList(QDir::Files));
     for (const QString& name : compiled.entryList(QDir::Files))
         EXPECT_TRUE(Pixels(QImage(drawn.filePath(name))) == Pixels(QImage(compiled.filePath(name))))

@@ -126,7 +126,7 @@ TEST_F(SettingsFileTest, ExitWritesTheMainSectionInOrderAndReadsBack) {
     file.WriteTop(22.5);
     file.WriteWindowShade(true);
     file.WritePlayMode(1);
-    EXPECT_EQ(testing::ReadFile(file.path()),
+    EXPECT_EQ(testing::ReadFile(file.Path()),
               "[Main]\nLeft=1500\nTop=22.5\nWindowShade=True\nPlayMode=1\n");
     EXPECT_EQ(file.ReadLeft(0), 1500);
     EXPECT_EQ(file.ReadTop(0), 22);
@@ -135,7 +135,7 @@ TEST_F(SettingsFileTest, ExitWritesTheMainSectionInOrderAndReadsBack) {
 
     file.WriteWindowShade(false);
     file.WritePlayMode(0);
-    EXPECT_EQ(testing::ReadFile(file.path()),
+    EXPECT_EQ(testing::ReadFile(file.Path()),
               "[Main]\nLeft=1500\nTop=22.5\nWindowShade=False\nPlayMode=0\n");
 }
 

@@ -52,7 +52,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool started() const { return m_pid > 0; }
+    bool Started() const { return m_pid > 0; }
     void Signal(int signal) const { ::kill(m_pid, signal); }
 
     // The exit status once the program has ended within timeout; nothing if

@@ -32,7 +32,7 @@ struct ControllerRig : PlaybackRig {
     // track opened and playing, or stopped by the user.
     void StartPlaying() {
         const std::string path = dir.Write("playing.mp3", "");
-        engine.addFile(path, StreamInfo{});
+        engine.AddFile(path, StreamInfo{});
         controller.OpenTrack(path);
     }
     void StartPlayingOrStop(bool stopped) {

@@ -28,7 +28,7 @@ public:
     FileOpenCounter(const FileOpenCounter&) = delete;
     FileOpenCounter& operator=(const FileOpenCounter&) = delete;
 
-    bool watching() const { return m_fd >= 0; }
+    bool Watching() const { return m_fd >= 0; }
 
     // Opens so far, by file name; a file never opened is not listed.
     const std::map<std::string, int>& Opens() {
