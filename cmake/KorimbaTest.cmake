@@ -10,8 +10,9 @@
 # HEADERS are helper headers of this test alone.
 set(KORIMBA_TEST_LABELS unit engine process desktop)
 
-# Test code at -O0 compiles about twice as fast; the program under test keeps
-# the build type's optimisation.
+# Test code at -O0 and without debug information compiles about twice as fast
+# (1.9 to 2.6 times per test file; -O0 alone 1.6 to 2.2); the program under
+# test keeps the build type's flags. Debug a test in the ordinary build.
 option(KORIMBA_TESTS_O0 "Compile the tests' own code without optimisation" OFF)
 
 set(KORIMBA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
@@ -31,7 +32,7 @@ function(korimba_add_test name)
     korimba_export_headers(${name} ${ARG_HEADERS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     if(KORIMBA_TESTS_O0)
-        target_compile_options(${name} PRIVATE -O0)
+        target_compile_options(${name} PRIVATE -O0 -g0)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
