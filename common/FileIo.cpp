@@ -93,10 +93,16 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return content;
 }
 
-std::optional<std::size_t> ForEachLineOfFile(const std::string& path, std::size_t maxBytes,
-                                             const std::function<void(std::string_view)>& visit) {
-    const int fd = OpenRegularFile(path);
-    if (fd < 0) return std::nullopt;
+LineFile::LineFile(const std::string& path) : m_fd(OpenRegularFile(path)) {}
+
+LineFile::~LineFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::optional<std::size_t> LineFile::ForEachLine(
+    std::size_t maxBytes, const std::function<void(std::string_view)>& visit) {
+    if (m_fd < 0 || ::lseek(m_fd, 0, SEEK_SET) != 0) return std::nullopt;
+    const int fd = m_fd;
     std::vector<char> chunk(kLineChunkBytes);
     std::string line;
     std::size_t total = 0;
@@ -124,9 +130,14 @@ std::optional<std::size_t> ForEachLineOfFile(const std::string& path, std::size_
         }
         line.append(rest);
     }
-    ::close(fd);
     if (!cutOff && !line.empty()) visit(line);
     return total;
+}
+
+std::optional<std::size_t> ForEachLineOfFile(const std::string& path, std::size_t maxBytes,
+                                             const std::function<void(std::string_view)>& visit) {
+    LineFile file(path);
+    return file.ForEachLine(maxBytes, visit);
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {

@@ -27,6 +27,25 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 std::optional<std::size_t> ForEachLineOfFile(const std::string& path, std::size_t maxBytes,
                                              const std::function<void(std::string_view)>& visit);
 
+// A regular file opened once, to be read line by line from its start as
+// often as needed: every pass reads the same file, even when its name has
+// been given to another meanwhile, and the file is opened only once.
+class LineFile {
+public:
+    explicit LineFile(const std::string& path);
+    ~LineFile();
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    // As ForEachLineOfFile, from the start of the file at every call;
+    // nothing when the file could not be opened.
+    std::optional<std::size_t> ForEachLine(std::size_t maxBytes,
+                                           const std::function<void(std::string_view)>& visit);
+
+private:
+    int m_fd;
+};
+
 // Replaces the file at path with contents so that a crash or a failure never
 // leaves half a file: the bytes go to a temporary file in the same folder,
 // which is flushed and renamed over the target. A symbolic link is followed

@@ -42,12 +42,14 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     if (!playlist.m_playlistFilesRead.insert({info.st_dev, info.st_ino}).second) return;
 
     // The text is UTF-8 only when all of it is, so a first pass decides, and
-    // the second reads the same bytes. CR and LF are never part of a
-    // character in either encoding, so lines can be decoded one by one.
+    // the second reads the same bytes of the same open file. CR and LF are
+    // never part of a character in either encoding, so lines can be decoded
+    // one by one.
+    LineFile file(path);
     bool utf8 = true;
     const std::optional<std::size_t> size =
-        ForEachLineOfFile(path, playlist.m_playlistBytesLeft,
-                          [&utf8](std::string_view line) { utf8 = utf8 && IsValidUtf8(line); });
+        file.ForEachLine(playlist.m_playlistBytesLeft,
+                         [&utf8](std::string_view line) { utf8 = utf8 && IsValidUtf8(line); });
     if (!size) {
         if (playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
         return;
@@ -66,7 +68,7 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     bool pls = false;
     std::vector<PlsFileEntry> plsEntries;
     ++playlist.m_playlistReadDepth;
-    ForEachLineOfFile(path, *size, [&](std::string_view raw) {
+    file.ForEachLine(*size, [&](std::string_view raw) {
         if (firstLine && utf8 && raw.substr(0, kUtf8Bom.size()) == kUtf8Bom)
             raw.remove_prefix(kUtf8Bom.size());
         firstLine = false;

@@ -69,6 +69,23 @@ TEST(ForEachLineOfFile, VisitsNothingOfWhatIsNoRegularFile) {
     }
 }
 
+// A reader that looks at a file twice (the playlist reader decides the
+// encoding first) sees the same file both times, opened once.
+TEST(LineFile, EveryPassReadsTheFileItOpened) {
+    testing::TempDir dir;
+    const std::string path = dir.Write("list.m3u", "a\nb\n");
+    LineFile file(path);
+    ASSERT_TRUE(WriteFileAtomically(path, "other\n"));  // the name now belongs to another file
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::string> lines;
+        EXPECT_EQ(
+            file.ForEachLine(100, [&lines](std::string_view line) { lines.emplace_back(line); }),
+            4u);
+        EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"})) << pass;
+    }
+    EXPECT_FALSE(LineFile(dir / "missing").ForEachLine(100, [](std::string_view) {}));
+}
+
 TEST(WriteFileAtomically, ReplacesContentAndKeepsMode) {
     testing::TempDir dir;
     const std::string file = dir.Write("state", "old content that is longer");
