@@ -38,6 +38,10 @@ double WindowValue(FftWindow window, int n, int frames) {
 
 }  // namespace
 
+int AnalysedFrames(int rate) {
+    return std::clamp(static_cast<int>(std::lround(rate / kValueSpacingHz)), 2, kHistoryFrames);
+}
+
 FrequencyAnalyzer::FrequencyAnalyzer() {
     for (int k = 0; k < kSpectrumSize; ++k) m_weighting[k] = float(Weighting(k * kValueSpacingHz));
 }
@@ -54,7 +58,7 @@ bool FrequencyAnalyzer::SetWindow(int32_t window) {
 void FrequencyAnalyzer::Prepare(int rate) {
     if (rate == m_rate) return;
     m_rate = rate;
-    m_frames = std::clamp(static_cast<int>(std::lround(rate / kValueSpacingHz)), 2, kHistoryFrames);
+    m_frames = AnalysedFrames(rate);
     m_fftSize = 2;
     while (m_fftSize < 2 * m_frames) m_fftSize *= 2;
     kiss_fftr_free(m_fft);

@@ -30,6 +30,9 @@ enum class FftWindow : int32_t {
     BlackmanHarris = 4
 };
 
+// How many of the newest history frames the analysis reads at rate: 21.3 ms.
+int AnalysedFrames(int rate);
+
 class FrequencyAnalyzer {
 public:
     FrequencyAnalyzer();

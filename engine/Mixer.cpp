@@ -17,8 +17,9 @@ float StepFor(int frames) { return 1.0f / float(std::max(frames, 1)); }
 
 }  // namespace
 
-void Mixer::Start(uint32_t generation, int fadeInFrames, bool waitForData) {
+void Mixer::Start(uint32_t generation, int fadeInFrames, bool waitForData, int historyFrames) {
     m_phase = Phase::Playing;
+    m_historyFrames = static_cast<size_t>(std::clamp(historyFrames, 0, kHistoryFrames));
     m_waitForData = waitForData;
     m_envelope = 0;
     m_envelopeStep = StepFor(fadeInFrames);
@@ -163,11 +164,15 @@ void Mixer::Publish() {
     m_published.frames = m_local.frames;
     m_published.ended = m_local.ended;
     m_published.silent = m_local.silent;
-    for (size_t i = 0; i < kHistoryFrames; ++i) {
-        const size_t from = (m_historyNext + i) % kHistoryFrames;
-        m_published.history[2 * i] = m_historyRing[2 * from];
-        m_published.history[2 * i + 1] = m_historyRing[2 * from + 1];
-    }
+    // Only what the spectrum reads, in at most two pieces of the ring: this
+    // runs at every period of the sound device.
+    constexpr auto kRingFrames = static_cast<size_t>(kHistoryFrames);
+    const size_t count = m_historyFrames;
+    const size_t from = (m_historyNext + kRingFrames - count) % kRingFrames;
+    const size_t first = std::min(count, kRingFrames - from);
+    float* to = m_published.history.data() + 2 * (kRingFrames - count);
+    std::copy_n(m_historyRing.data() + 2 * from, 2 * first, to);
+    std::copy_n(m_historyRing.data(), 2 * (count - first), to + 2 * first);
     guard.unlock();
     // Told only once the end can be polled, so that whoever is told sees it.
     if (m_local.ended && !m_endTold) {

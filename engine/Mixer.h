@@ -34,7 +34,10 @@ public:
 
     // The following run with the output locked (or while it is closed).
     // Starts a session: the ring buffer holds (or will hold) its frames.
-    void Start(uint32_t generation, int fadeInFrames, bool waitForData);
+    // Reports carry the newest historyFrames heard frames at the end of their
+    // history (all of it by default); the rest of it is left as it was.
+    void Start(uint32_t generation, int fadeInFrames, bool waitForData,
+               int historyFrames = kHistoryFrames);
     void Pause(int rampFrames);
     void Resume(int fadeInFrames);
     // Ramps down over rampFrames, then stays silent.
@@ -78,6 +81,7 @@ private:
     void* m_endContext = nullptr;
     bool m_endTold = false;
     size_t m_historyNext = 0;
+    size_t m_historyFrames = kHistoryFrames;  // how many of the newest are published
     std::array<float, kHistoryFrames * 2> m_historyRing{};
 
     mutable std::mutex m_reportMutex;

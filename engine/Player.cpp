@@ -110,7 +110,7 @@ void Player::Play() {
         m_mixer.KeepRampTail(Frames(rate, kDeclickMs));
         m_ring.Reset(static_cast<size_t>(Frames(rate, kRingMs)));
         m_mixer.Start(m_session->generation, Frames(rate, m_fadeIn ? kFadeInMs : kDeclickMs),
-                      m_output->IsCapture());
+                      m_output->IsCapture(), AnalysedFrames(rate));
     }
     Session* session = m_session.get();
     session->thread = std::thread(
