@@ -58,7 +58,7 @@ InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
 }
 
 bool InstanceRunning(const InstanceScope& scope) {
-    return ProbeHolder(scope.Folder() + kLockName) == HolderState::kHeld;
+    return scope.Usable() && ProbeHolder(scope.Folder() + kLockName) == HolderState::kHeld;
 }
 
 }  // namespace korimba

@@ -12,19 +12,36 @@ namespace korimba {
 // unusable) and is named after the user and a hash of the program's folder,
 // so that two copies in different folders, and tests running side by side,
 // never meet.
+//
+// A folder is trusted only when it is private to this user: a directory, not
+// a link, owned by the user, with mode 0700. In a shared place another user
+// can make the usual folder first; the scope then moves to ".korimba-<uid>"
+// in the program's folder and stays there for as long as that exists, so
+// that every start of the same user and program folder finds the same scope.
+// When that is not private either, there is no scope: no marks are made, and
+// none are read.
 class InstanceScope {
 public:
     explicit InstanceScope(const AppPaths& paths);
 
-    // The folder; it exists only once something was put into it.
+    // The folder; the usual one exists only once something was put into it.
     const std::string& Folder() const { return m_folder; }
 
     // Creates the folder, private to this user, when it is missing. False
-    // when it cannot be created or belongs to someone else.
+    // when it cannot be created, is not private, or there is no scope.
     bool Prepare() const;
+
+    // The folder exists and may be read: it is private to this user.
+    bool Usable() const;
+
+    // For the user, when the usual folder was not private to them: where the
+    // scope went instead, or that there is none. Empty otherwise.
+    const std::string& Notice() const { return m_notice; }
 
 private:
     std::string m_folder;
+    bool m_refused = false;
+    std::string m_notice;
 };
 
 // Whether a process holds an exclusive flock on the file at path, as the

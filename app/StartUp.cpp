@@ -149,6 +149,7 @@ void ShareNoMemoryWithTheXServer() {
 int StartUp(int argc, char* argv[]) {
     const AppPaths paths = BuildAppPaths(RunningExecutablePath());
     const InstanceScope scope(paths);
+    if (!scope.Notice().empty()) std::fprintf(stderr, "%s\n", scope.Notice().c_str());
     RandomGenerator random;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
 

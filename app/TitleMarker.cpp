@@ -81,6 +81,8 @@ void TitleMarker::Release() {
 }
 
 bool TitleExists(const InstanceScope& scope, std::string_view title) {
+    // Markers in a folder others can write into prove nothing.
+    if (!scope.Usable()) return false;
     DIR* folder = ::opendir(scope.Folder().c_str());
     if (folder == nullptr) return false;
     const std::string prefix = MarkerPrefix(title);

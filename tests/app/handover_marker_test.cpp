@@ -1,8 +1,13 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/InstanceLock.h"
 #include "app/InstanceScope.h"
@@ -58,6 +63,98 @@ TEST(InstanceScope, ARuntimeFolderForEachProgramFolder) {
         ::setenv("XDG_RUNTIME_DIR", unusable, 1);
         EXPECT_TRUE(InstanceScope(here).Folder().starts_with("/tmp/" + own)) << unusable;
     }
+}
+
+// A runtime folder that is missing when the first start looks for it is
+// made then, so that the starts after it, and anything else that makes the
+// folder meanwhile, still lead to the same scope.
+TEST(InstanceScope, AMissingRuntimeFolderIsMadeAndKept) {
+    const RuntimeFolderVariable restore;
+    const testing::TempDir parent;
+    const std::string runtime = parent / "run";
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const AppPaths here = BuildAppPaths("/opt/here/korimba");
+
+    const std::string first = InstanceScope(here).Folder();
+    EXPECT_TRUE(first.starts_with(runtime + "/korimba-")) << first;
+    EXPECT_EQ(std::filesystem::status(runtime).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(InstanceScope(here).Folder(), first);
+}
+
+// A scope folder somebody else has made in a shared place: owned by another
+// user, open to others, or a link to elsewhere. Each holds a running player's
+// marks, which must not keep this user's player from starting.
+class ForeignScopeFolder : public ::testing::Test {
+protected:
+    enum class Foreign { kOtherOwner, kOpenToOthers, kLink };
+
+    ForeignScopeFolder() { ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1); }
+
+    // Makes folder in the way of how, with held marks of a player in it.
+    void MakeForeign(const std::string& folder, Foreign how) {
+        std::filesystem::create_directory(how == Foreign::kLink ? elsewhere.Path() : folder);
+        if (how == Foreign::kLink)
+            std::filesystem::create_directory_symlink(elsewhere.Path(), folder);
+        ::chmod(folder.c_str(), how == Foreign::kOpenToOthers ? 0777 : 0700);
+        for (const char* name : {"/instance.lock", "/window.RADAZ3CENTER.1.0"}) {
+            std::ofstream(folder + name).put('x');
+            m_holders.push_back(std::make_unique<testing::FlockHolder>(folder + name));
+        }
+        if (how == Foreign::kOtherOwner) ::chown(folder.c_str(), kOtherUser, kOtherUser);
+    }
+
+    static constexpr uid_t kOtherUser = 54321;
+    const RuntimeFolderVariable restore;
+    const testing::TempDir runtime;
+    const testing::TempDir elsewhere;
+    const testing::TempDir program;
+    const AppPaths paths = BuildAppPaths(program / "korimba");
+
+private:
+    std::vector<std::unique_ptr<testing::FlockHolder>> m_holders;
+};
+
+TEST_F(ForeignScopeFolder, IsLeftForAPrivateOneThatEveryStartFinds) {
+    const bool root = ::geteuid() == 0;  // only root can give a folder away
+    for (const Foreign how : {Foreign::kOtherOwner, Foreign::kOpenToOthers, Foreign::kLink}) {
+        if (how == Foreign::kOtherOwner && !root) continue;
+        SCOPED_TRACE(static_cast<int>(how));
+        const std::string usual = InstanceScope(paths).Folder();
+        MakeForeign(usual, how);
+
+        const InstanceScope scope(paths);
+        EXPECT_NE(scope.Folder(), usual);
+        EXPECT_NE(scope.Notice().find(usual), std::string::npos) << scope.Notice();
+        EXPECT_FALSE(TitleExists(scope, kFrmCenterTitle));
+        const InstanceLock lock(scope);
+        EXPECT_TRUE(lock.Held());
+        const TitleMarker center(scope, kFrmCenterTitle);
+        EXPECT_TRUE(TitleExists(InstanceScope(paths), kFrmCenterTitle));
+        EXPECT_TRUE(InstanceLock(InstanceScope(paths)).AnotherInstanceRuns());
+
+        // Gone again, the foreign folder does not part the player from later starts.
+        std::filesystem::remove_all(usual);
+        EXPECT_EQ(InstanceScope(paths).Folder(), scope.Folder());
+        EXPECT_TRUE(InstanceScope(paths).Notice().empty());
+        std::filesystem::remove_all(scope.Folder());
+    }
+}
+
+TEST_F(ForeignScopeFolder, WithNoPrivateOneTheMarksAreLeftAloneAndThatIsSaid) {
+    const std::string usual = InstanceScope(paths).Folder();
+    MakeForeign(usual, Foreign::kOpenToOthers);
+    const std::string instead = InstanceScope(paths).Folder();
+    std::filesystem::remove(instead);
+    MakeForeign(instead, Foreign::kLink);
+
+    const InstanceScope scope(paths);
+    EXPECT_NE(scope.Notice().find(instead), std::string::npos) << scope.Notice();
+    const InstanceLock lock(scope);
+    EXPECT_FALSE(lock.Held());
+    EXPECT_FALSE(lock.AnotherInstanceRuns());
+    EXPECT_FALSE(InstanceRunning(scope));
+    EXPECT_FALSE(TitleExists(scope, kFrmCenterTitle));
+    EXPECT_FALSE(TitleMarker(scope, kFrmDummyTitle).Held());
 }
 
 TEST(InstanceLock, OneHolderAtATime) {

@@ -53,9 +53,9 @@ protected:
     }
 
     // The running player's receiver exists from early in its start-up.
-    bool ReceiverExists() const {
+    bool ReceiverExists(const std::string& under) const {
         std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(dir / "run", error);
+        for (auto it = fs::recursive_directory_iterator(under, error);
              it != fs::recursive_directory_iterator(); it.increment(error))
             if (it->path().filename().string().rfind("window.RADAZ3CENTER", 0) == 0) return true;
         return false;
@@ -78,8 +78,19 @@ protected:
         }
         return false;
     }
-    void WaitForReceiver() {
-        ASSERT_TRUE(testing::WaitUntil([&] { return ReceiverExists(); }, 5s));
+    void WaitForReceiver(const std::string& under) {
+        ASSERT_TRUE(testing::WaitUntil([&] { return ReceiverExists(under); }, 5s));
+    }
+    void WaitForReceiver() { WaitForReceiver(dir / "run"); }
+
+    // A started player hands what it was given to the player that runs.
+    void ExpectHandOverTo(testing::ChildProcess& player, int hz) {
+        auto sender = Start({Tone(hz)});
+        EXPECT_EQ(sender->Wait(5s), 0);
+        EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(1); }, 4s));
+        Quit(player);
+        ASSERT_FALSE(Heard().empty());
+        EXPECT_EQ(testing::NearestTone(Heard()[0], {hz}), hz);
     }
 
     std::vector<int> Heard() const { return testing::HeardTones(capture, kOutputRate); }
@@ -194,6 +205,33 @@ TEST_F(ProgramTest, AHandedOverFileArrivesAtTheFirstTickAndPlays) {
     EXPECT_EQ(testing::NearestTone(Heard()[0], {880}), 880);
     EXPECT_FALSE(fs::exists(dir / "add.dat"));
     EXPECT_FALSE(fs::exists(dir / "rock.txt"));
+}
+
+TEST_F(ProgramTest, ARuntimeFolderMissingAtTheFirstStartKeepsTheHandOver) {
+    fs::remove_all(dir / "run");
+    auto player = Start({});
+    WaitForReceiver();
+    ExpectHandOverTo(*player, 880);
+}
+
+// Another user has made this user's scope folder under the shared runtime
+// folder and keeps a player's marks in it.
+TEST_F(ProgramTest, AScopeFolderTakenByAnotherUserKeepsNeitherPlayerNorHandOver) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder away";
+    auto first = Start({});
+    WaitForReceiver();
+    Quit(*first);
+    const fs::path taken = fs::directory_iterator(dir / "run")->path();
+    const std::string marker =
+        dir.Write("run/" + taken.filename().string() + "/window.RADAZ3CENTER.1.0", "");
+    const int held = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(::chown(taken.c_str(), 54321, 54321), 0);
+
+    auto player = Start({});
+    WaitForReceiver(dir / ".korimba-0");  // the player's own scope in the program folder
+    ExpectHandOverTo(*player, 440);
+    ::close(held);
 }
 
 TEST_F(ProgramTest, ASecondStartWithoutFilesChangesNothing) {
