@@ -18,6 +18,7 @@
 #include "app/InstanceLock.h"
 #include "app/InstanceScope.h"
 #include "app/VersionTitle.h"
+#include "common/FileIo.h"
 #include "common/RandomGenerator.h"
 #include "common/TextHelpers.h"
 #include "dialogs/QtMessageBoxes.h"
@@ -159,6 +160,11 @@ int StartUp(int argc, char* argv[]) {
         StderrMessageBoxes messages;
         return SendFiles(paths, scope, CommandNames(arguments, messages), random);
     }
+
+    // Only the player writes these files, so what it finds of their temporary
+    // files was left by one that ended before its rename.
+    for (const std::string& state : {paths.settingsPath, paths.petPath, paths.listPath})
+        RemoveLeftoverTemporaryFiles(state);
 
     ShareNoMemoryWithTheXServer();
     QApplication application(argc, argv);

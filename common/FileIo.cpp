@@ -1,6 +1,7 @@
 #include "common/FileIo.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace korimba {
@@ -17,6 +19,10 @@ namespace {
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr std::size_t kLineChunkBytes = 1 << 16;
+// What mkstemp puts in place of its six X.
+constexpr std::string_view kTemporaryLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kTemporaryLetterCount = 6;
 
 // The file a write to path really lands in: a link's target, else path.
 std::string ResolvedTarget(const std::string& path) {
@@ -55,6 +61,61 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
 std::size_t LineEndIn(std::string_view text) {
     const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
     return static_cast<std::size_t>(std::find_if(text.begin(), text.end(), isEnd) - text.begin());
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether path still names the file open as fd, not following a link.
+bool StillNamed(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           SameFile(opened, named);
+}
+
+// Creates the temporary file for a write to target and takes its flock;
+// -1 when it cannot be created. A clean-up may delete the new file before
+// its flock is taken; then it is made anew. Where the file system refuses
+// flocks the file goes on unlocked, and a clean-up takes nothing there.
+int CreateLockedTemporary(const std::string& target, std::string& temporary) {
+    for (;;) {
+        temporary = target + std::string(kTemporaryInfix) + std::string(kTemporaryLetterCount, 'X');
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+        if (locked != 0 || StillNamed(fd, temporary)) return fd;
+        ::close(fd);
+    }
+}
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view targetName) {
+    const std::size_t lettersAt = targetName.size() + kTemporaryInfix.size();
+    if (name.size() != lettersAt + kTemporaryLetterCount ||
+        name.substr(0, targetName.size()) != targetName ||
+        name.substr(targetName.size(), kTemporaryInfix.size()) != kTemporaryInfix)
+        return false;
+    return name.find_first_not_of(kTemporaryLetters, lettersAt) == std::string_view::npos;
+}
+
+// Deletes file when it is this user's own single-named regular file and no
+// writer holds it.
+void RemoveIfLeftover(const std::string& file) {
+    struct stat named {};
+    if (::lstat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1 ||
+        named.st_uid != ::geteuid())
+        return;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    // Deleted while the flock is held here: a writer that has just created
+    // the file and waits for its flock then finds it gone and makes another.
+    struct stat opened {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+        SameFile(opened, named) && StillNamed(fd, file))
+        ::unlink(file.c_str());
+    ::close(fd);
 }
 
 }  // namespace
@@ -155,16 +216,29 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
         mode = info.st_mode & 07777;
     }
 
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = CreateLockedTemporary(target, temporary);
     if (fd < 0) return false;
     const bool written = WriteAll(fd, contents) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
+    // Renamed before the flock goes with the close: until then the file
+    // belongs to this writer.
+    const bool renamed = written && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!renamed) ::unlink(temporary.c_str());
+    ::close(fd);
+    return renamed;
+}
+
+void RemoveLeftoverTemporaryFiles(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return;
+    const std::filesystem::path target(ResolvedTarget(path));
+    const std::string targetName = target.filename().string();
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        if (IsTemporaryNameOf(entry->path().filename().string(), targetName))
+            RemoveIfLeftover(entry->path().string());
     }
-    return true;
 }
 
 }  // namespace korimba

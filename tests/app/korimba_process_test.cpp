@@ -194,6 +194,20 @@ TEST_F(ProgramTest, FinishedTracksFeedThePetAndItSurvivesARestart) {
     EXPECT_EQ(reloaded, saved);
 }
 
+// Temporary files of saves that a kill cut short; the player's own go at its
+// start, a file of the user's that looks alike stays.
+TEST_F(ProgramTest, TemporaryFilesOfAKilledPlayerGoAtTheNextStart) {
+    const std::string leftovers[] = {"dor3_setting.ini.korimba-aB3dE9", "data.dat.korimba-000000",
+                                     "add.dat.korimba-Zz9Zz9"};
+    for (const std::string& name : leftovers) dir.Write(name, "");
+    dir.Write("data.dat.backup", "the user's own copy");
+    auto player = Start({});
+    WaitForReceiver();
+    for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::exists(dir / "data.dat.backup"));
+    Quit(*player);
+}
+
 TEST_F(ProgramTest, AHandedOverFileArrivesAtTheFirstTickAndPlays) {
     auto player = Start({});
     WaitForReceiver();  // still starting up: the receiver's timer is not running yet

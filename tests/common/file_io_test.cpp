@@ -1,12 +1,17 @@
 #include "common/FileIo.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -123,6 +128,86 @@ TEST(WriteFileAtomically, FailureLeavesOldFileIntact) {
     EXPECT_FALSE(WriteFileAtomically(dir / "no-such-folder/file", "x"));
     EXPECT_FALSE(WriteFileAtomically("", "x"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+// What a writer killed before its rename leaves, beside what is not ours.
+TEST(RemoveLeftoverTemporaryFiles, RemovesOnlyOurOwnUnheldTemporaryFiles) {
+    testing::TempDir dir;
+    const std::string target = dir.Write("state", "kept");
+    std::vector<int> held;
+    const auto write = [&](const std::string& name) { dir.Write(name, "x"); };
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& name)> make;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"state.korimba-Ab12Cd", write, true},
+        {"state.korimba-000000", [&](const std::string& name) { dir.Write(name, ""); }, true},
+        {"state.korimba-HeLd01",  // a live writer's
+         [&](const std::string& name) {
+             write(name);
+             held.push_back(::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC));
+             ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+         },
+         false},
+        {"state.backup", write, false},
+        {"state.korimba-Ab12C", write, false},
+        {"state.korimba-Ab12Cde", write, false},
+        {"state.korimba-Ab_2Cd", write, false},
+        {"other.korimba-Ab12Cd", write, false},
+        {"state.korimba-Link01",
+         [&](const std::string& name) {
+             ::symlink(dir.Write("linked", "x").c_str(), (dir / name).c_str());
+         },
+         false},
+        {"state.korimba-Hard01",
+         [&](const std::string& name) {
+             ::link(dir.Write("hard", "x").c_str(), (dir / name).c_str());
+         },
+         false},
+        {"state.korimba-Dir001",
+         [&](const std::string& name) { std::filesystem::create_directory(dir / name); }, false},
+        {"state.korimba-Other1",  // another user's; only root can make one
+         [&](const std::string& name) {
+             write(name);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown((dir / name).c_str(), 65534, 65534), 0);
+             }
+         },
+         ::geteuid() != 0},
+    };
+    for (const Row& row : rows) row.make(row.name);
+
+    RemoveLeftoverTemporaryFiles(target);
+
+    for (const Row& row : rows)
+        EXPECT_EQ(std::filesystem::symlink_status(dir / row.name).type() ==
+                      std::filesystem::file_type::not_found,
+                  row.removed)
+            << row.name;
+    EXPECT_EQ(testing::ReadFile(target), "kept");
+    for (const char* other : {"linked", "hard"})
+        EXPECT_TRUE(std::filesystem::exists(dir / other)) << other;
+    for (const int fd : held) ::close(fd);
+}
+
+// A second player cleaning up while the first one saves must not take the
+// file being written for a leftover.
+TEST(RemoveLeftoverTemporaryFiles, NeverTakesTheFileOfALiveWriter) {
+    testing::TempDir dir;
+    const std::string target = dir / "state";
+    std::atomic<bool> writing = true;
+    std::thread cleaner([&] {
+        while (writing) RemoveLeftoverTemporaryFiles(target);
+    });
+    int failed = 0;
+    for (int i = 0; i < 300; ++i) failed += WriteFileAtomically(target, std::to_string(i)) ? 0 : 1;
+    writing = false;
+    cleaner.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(testing::ReadFile(target), "299");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 }  // namespace
