@@ -14,7 +14,8 @@ namespace korimba {
 
 namespace {
 
-constexpr mode_t kNewFileMode = 0644;
+// The pending names are the user's own business: readable by nobody else.
+constexpr mode_t kNewFileMode = 0600;
 
 FileId IdOf(const struct stat& info) {
     return {info.st_dev, info.st_ino, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};

@@ -29,6 +29,9 @@ namespace korimba {
 // the player (see ListFileHold). Readers take CR LF, a lone CR and a lone LF
 // as line ends. Do not change this layout: players of other builds may be the
 // ones reading it.
+//
+// Both files are created for their owner alone (0600): the names pending in
+// them are nobody else's business.
 
 inline constexpr std::string_view kLockFileLine = "#TRUE#\r\n";
 inline constexpr std::string_view kListLineEnd = "\r\n";

@@ -1,6 +1,7 @@
 #include "app/HandOver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -260,6 +261,27 @@ TEST_F(HandOverTest, APlayerDeletesTheHandOverFilesOfAnEarlierRun) {
     std::filesystem::create_directory(paths.listPath);
     EXPECT_TRUE(ClaimInstance(paths, program.scope));
     EXPECT_TRUE(std::filesystem::is_directory(paths.listPath));
+}
+
+// Pending names are nobody else's business, whatever the umask.
+TEST_F(HandOverTest, HandOverFilesAreForTheUserAlone) {
+    struct OpenUmask {
+        mode_t before = ::umask(0);
+        ~OpenUmask() { ::umask(before); }
+    } openUmask;
+    const auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    OwnLockFile lock;
+    ASSERT_EQ(lock.Create(paths.lockPath), LockFileTry::kCreated);
+    EXPECT_EQ(modeOf(paths.lockPath), 0600u);
+    ASSERT_TRUE(AppendToListFile(paths.listPath, "/m/a.mp3\r\n/m/b.mp3\r\n"));
+    EXPECT_EQ(modeOf(paths.listPath), 0600u);
+    // The lines after one reading go on in a new list file.
+    ASSERT_TRUE(TakeListLines(paths.listPath, 1));
+    EXPECT_EQ(modeOf(paths.listPath), 0600u);
 }
 
 // ------------------------------------------------------------------ sender
