@@ -39,6 +39,20 @@ bool TakeLockFile(const std::string& path, OwnLockFile& lock, RandomGenerator& r
     }
 }
 
+// The name with its line breaks written as \r and \n, to be shown on one line.
+std::string ShownLineBreaks(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 // Line of the list file: the path normaliser, then the string cleaner.
 std::string NormalisedLine(const std::string& line) { return CleanText(LongPathOf(line)); }
 
@@ -60,16 +74,25 @@ std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceS
 
 int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               const std::vector<std::string>& commandNames, RandomGenerator& random,
-              std::chrono::milliseconds staleLockAge) {
+              MessageBoxes& messages, std::chrono::milliseconds staleLockAge) {
     const TitleMarker marker(scope, kFrmDummyTitle);
-    OwnLockFile lock;
-    if (!TakeLockFile(paths.lockPath, lock, random, staleLockAge)) return EXIT_FAILURE;
     std::string lines;
+    bool allSent = true;
     for (const std::string& name : commandNames) {
-        lines += LongPathOf(name);
+        const std::string line = LongPathOf(name);
+        if (line.find_first_of("\r\n") != std::string::npos) {
+            messages.ShowMessage(std::string(kNameWithLineBreak) + ShownLineBreaks(line),
+                                 kProgramCaption, MessageIcon::Exclamation);
+            allSent = false;
+            continue;
+        }
+        lines += line;
         lines += kListLineEnd;
     }
-    return AppendToListFile(paths.listPath, lines) ? EXIT_SUCCESS : EXIT_FAILURE;
+    OwnLockFile lock;
+    if (!TakeLockFile(paths.lockPath, lock, random, staleLockAge)) return EXIT_FAILURE;
+    const bool appended = AppendToListFile(paths.listPath, lines);
+    return appended && allSent ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 HandOverReceiver::HandOverReceiver(const AppPaths& paths, const InstanceScope& scope,

@@ -5,12 +5,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppPaths.h"
 #include "app/HandOverFiles.h"
 #include "app/InstanceLock.h"
 #include "app/InstanceScope.h"
+#include "common/MessageBoxes.h"
 #include "common/RandomGenerator.h"
 #include "playlist/Playlist.h"
 #include "playlist/TrackPlayer.h"
@@ -27,6 +29,9 @@ inline constexpr std::chrono::milliseconds kStaleLockAge{5000};
 // One reading of the list file takes at most this many lines; the rest stay
 // in the file for the next tick.
 inline constexpr std::size_t kListLinesPerTick = 300;
+// What a sender tells of a name it leaves out; the name follows, its line
+// breaks written as \r and \n.
+inline constexpr std::string_view kNameWithLineBreak = "改行を含むファイル名は渡せません: ";
 
 // Decides at the start of a process whether it is the running player or a
 // second start that hands its names over. The player gets its instance lock,
@@ -42,12 +47,14 @@ std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceS
 // two tests drawn from random; a lock file of a live sender is waited for
 // without limit, one whose creator has been gone for staleLockAge is
 // removed. Then appends every name through LongPathOf as one line (a missing
-// file gives an empty line). Shows nothing. Returns the process's exit
-// status: EXIT_SUCCESS, or EXIT_FAILURE when the lock file or the list file
+// file gives an empty line). A name that holds a line break would reach the
+// player as several; it is left out, told through messages (the sender's
+// write to standard error). Returns the process's exit status: EXIT_SUCCESS,
+// or EXIT_FAILURE when a name was left out or the lock file or the list file
 // could not be written. The caller ends the process with it.
 int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               const std::vector<std::string>& commandNames, RandomGenerator& random,
-              std::chrono::milliseconds staleLockAge = kStaleLockAge);
+              MessageBoxes& messages, std::chrono::milliseconds staleLockAge = kStaleLockAge);
 
 // The receiver side of the running player. A lock file that keeps a tick
 // from reading is treated as the senders treat it: one whose creator has been

@@ -158,7 +158,7 @@ int StartUp(int argc, char* argv[]) {
     if (!instance) {
         if (CleanText(JoinedCommandLine(arguments)).empty()) return EXIT_SUCCESS;
         StderrMessageBoxes messages;
-        return SendFiles(paths, scope, CommandNames(arguments, messages), random);
+        return SendFiles(paths, scope, CommandNames(arguments, messages), random, messages);
     }
 
     // Only the player writes these files, so what it finds of their temporary

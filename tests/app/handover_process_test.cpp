@@ -10,6 +10,7 @@
 #include "common/TextHelpers.h"
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/playlist/FakeTrackPlayer.h"
+#include "tests/support/RecordingMessageBoxes.h"
 
 namespace korimba {
 namespace {
@@ -36,7 +37,8 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
         senders.push_back(std::make_unique<ChildProcess>([&](const auto&) {
             RandomGenerator own;
             own.Seed(static_cast<std::uint64_t>(::getpid()));
-            return SendFiles(program.paths, program.scope, names, own);
+            testing::RecordingMessageBoxes messages;
+            return SendFiles(program.paths, program.scope, names, own, messages);
         }));
     }
 
@@ -79,7 +81,8 @@ int StartLikeTheProgram(const testing::ProgramFolder& program, const std::string
     const std::optional<InstanceLock> instance = ClaimInstance(paths, program.scope);
     RandomGenerator random;
     random.Seed(static_cast<std::uint64_t>(::getpid()));
-    if (!instance) return SendFiles(paths, program.scope, {name}, random);
+    testing::RecordingMessageBoxes messages;
+    if (!instance) return SendFiles(paths, program.scope, {name}, random, messages);
 
     if (goOn && !testing::WaitUntil([&] { return FileExists(*goOn); }, 10s)) return EXIT_FAILURE;
     HandOverReceiver receiver(paths, program.scope);

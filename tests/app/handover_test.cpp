@@ -12,6 +12,7 @@
 #include "common/TextHelpers.h"
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/playlist/FakeTrackPlayer.h"
+#include "tests/support/RecordingMessageBoxes.h"
 
 namespace korimba {
 namespace {
@@ -52,7 +53,7 @@ protected:
                             std::chrono::milliseconds staleLockAge = kStaleLockAge) {
         ChildProcess sender([&](const auto&) {
             RandomGenerator random;
-            return SendFiles(paths, program.scope, names, random, staleLockAge);
+            return SendFiles(paths, program.scope, names, random, messages, staleLockAge);
         });
         return sender.WaitForExit(5s);
     }
@@ -63,6 +64,7 @@ protected:
     Playlist playlist{random};
     testing::FakeTrackPlayer player{playlist};
     HandOverReceiver receiver{paths, program.scope};
+    testing::RecordingMessageBoxes messages;
 };
 
 // ---------------------------------------------------------------- receiver
@@ -300,6 +302,29 @@ TEST_F(HandOverTest, SenderAppendsEachNameNormalisedAsOneLine) {
     EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
 }
 
+// The list file holds one name a line: a name with a line break in it would
+// reach the player as two, the second resolved against the player's folder.
+TEST_F(HandOverTest, SenderRefusesANameWithALineBreakAndSendsTheOthers) {
+    const std::string a = program.Track("a.mp3");
+    const std::string b = program.Track("b.mp3");
+    program.Track("b.mp3\n");
+    const Names broken{program.Track("two\nlines.mp3"), program.Track("cr\r.mp3"), In("b.mp3\n")};
+
+    EXPECT_EQ(
+        SendFiles(paths, program.scope, {a, broken[0], broken[1], broken[2], b}, random, messages),
+        EXIT_FAILURE);
+    EXPECT_EQ(ReadFile(paths.listPath), a + "\r\n" + b + "\r\n");
+    ASSERT_EQ(messages.shown.size(), broken.size());
+    for (const auto& shown : messages.shown) {
+        EXPECT_EQ(shown.text.rfind(kNameWithLineBreak, 0), 0u) << shown.text;
+        EXPECT_EQ(shown.text.find_first_of("\r\n"), std::string::npos) << shown.text;
+    }
+    EXPECT_NE(messages.shown[0].text.find(program.dir.Path() + "/two\\nlines.mp3"),
+              std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_FALSE(std::filesystem::exists(paths.lockPath));
+}
+
 TEST_F(HandOverTest, LockFileOfAGoneSenderIsTakenOverAfterItsAge) {
     const std::function<void()> leftBehind[] = {
         [&] { program.dir.Write("rock.txt", kLockFileLine); },
@@ -333,7 +358,7 @@ TEST_F(HandOverTest, LockFileOfALiveSenderIsWaitedFor) {
     ASSERT_EQ(live->Create(paths.lockPath), LockFileTry::kCreated);
     ChildProcess sender([&](const auto&) {
         RandomGenerator random;
-        return SendFiles(paths, program.scope, {track}, random, 50ms);
+        return SendFiles(paths, program.scope, {track}, random, messages, 50ms);
     });
 
     // Far beyond the stale age, the waiting sender still blocks the receiver.
@@ -359,7 +384,7 @@ TEST_F(HandOverTest, SenderWaitingForTheListFileFollowsItWhenTheReceiverTookIt) 
         // would keep the flock for ever; closing it leaves the parent's.
         receiver.reset();
         RandomGenerator random;
-        return SendFiles(paths, program.scope, {track}, random);
+        return SendFiles(paths, program.scope, {track}, random, messages);
     });
 
     // The sender holds the lock file only once it is about to append.
