@@ -26,6 +26,9 @@ public:
     // the stream has ended and everything has been delivered.
     bool Next(std::vector<float>& out);
     int BitRateNow() const { return m_decoder->BitRateNow(); }
+    // From any thread: a call of Next under way returns soon, and the
+    // stream ends.
+    void Interrupt() { m_decoder->Interrupt(); }
     // Frames decoded but held back for the end fade.
     size_t HeldFrames() const { return m_tail.size() / 2; }
     void SetEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands);

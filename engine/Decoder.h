@@ -21,6 +21,11 @@ public:
     virtual size_t Read(float* out, size_t maxFrames) = 0;
     // kbit/s of the frames the last read returned.
     virtual int BitRateNow() const = 0;
+    // From any thread: a read under way returns soon, and the stream ends
+    // (what was decoded ahead may still come out), so that a stop does not
+    // wait for a search through junk. Decoders whose reads are all short
+    // need not do anything.
+    virtual void Interrupt() {}
 };
 
 }  // namespace korimba::engine

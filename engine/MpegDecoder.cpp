@@ -11,15 +11,31 @@
 namespace korimba::engine {
 namespace {
 
-// How far to look for the first frame when opening. Past the first frame the
-// limit is lifted, so damage anywhere in the stream is skipped, however long.
+// How far to look for the first frame when opening.
 constexpr long kFirstFrameSearchBytes = 256 * 1024;
+// Past the first frame, one search for the next frame goes this far: real
+// damage (a scratched rip, a broken download) spoils kilobytes, not megabytes.
+// A search that fails counts as one failed read, and the next read goes on
+// searching where it stopped.
+constexpr long kResyncBytes = 1024 * 1024;
+// A stream that has given no audio over this many bytes of input has ended,
+// even if the file goes on: what follows is junk (zero bytes, another kind of
+// file), not damaged audio.
+constexpr off_t kMaxBytesWithoutAudio = 8 * 1024 * 1024;
 // A damaged stream gives up only after this many read failures in a row.
 constexpr int kFailuresBeforeGivingUp = 16;
 // Junk inside a stream can pass for frames of another format; their output is
 // noise and is dropped. This much of it in a row means the stream has really
 // changed format, and decoding ends.
 constexpr long kMaxForeignSeconds = 10;
+
+ssize_t ReadInput(void* input, void* out, size_t bytes) {
+    return static_cast<FileInput*>(input)->Read(out, bytes);
+}
+
+off_t SeekInput(void* input, off_t offset, int whence) {
+    return static_cast<FileInput*>(input)->Seek(offset, whence);
+}
 
 std::string MpgText(const mpg123_string* s) {
     if (s == nullptr || s->p == nullptr || s->fill == 0) return {};
@@ -33,13 +49,22 @@ std::unique_ptr<MpegDecoder> MpegDecoder::Open(const std::string& path, int redu
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
 
+    std::unique_ptr<FileInput> input = FileInput::Open(path);
+    if (!input) {
+        error = kErrUnreadable;
+        return nullptr;
+    }
     int err = MPG123_OK;
     mpg123_handle* handle = mpg123_new(nullptr, &err);
     if (handle == nullptr) {
         error = kErrDecoder;
         return nullptr;
     }
-    std::unique_ptr<MpegDecoder> decoder(new MpegDecoder(handle));
+    std::unique_ptr<MpegDecoder> decoder(new MpegDecoder(handle, std::move(input)));
+    if (mpg123_replace_reader_handle(handle, ReadInput, SeekInput, nullptr) != MPG123_OK) {
+        error = kErrDecoder;
+        return nullptr;
+    }
 
     long flags = MPG123_QUIET | MPG123_GAPLESS;
     if (mono) flags |= MPG123_MONO_MIX;
@@ -53,7 +78,7 @@ std::unique_ptr<MpegDecoder> MpegDecoder::Open(const std::string& path, int redu
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
 
-    if (mpg123_open(handle, path.c_str()) != MPG123_OK) {
+    if (mpg123_open_handle(handle, decoder->m_input.get()) != MPG123_OK) {
         error = kErrUnreadable;
         return nullptr;
     }
@@ -64,7 +89,8 @@ std::unique_ptr<MpegDecoder> MpegDecoder::Open(const std::string& path, int redu
         error = kErrNotAudio;
         return nullptr;
     }
-    mpg123_param(handle, MPG123_RESYNC_LIMIT, -1, 0);
+    mpg123_param(handle, MPG123_RESYNC_LIMIT, kResyncBytes, 0);
+    decoder->m_inputAtLastAudio = decoder->m_input->Position();
     decoder->m_format = AudioFormat{static_cast<int>(rate), channels};
     decoder->UpdateBitRate();
     return decoder;
@@ -88,6 +114,10 @@ size_t MpegDecoder::Read(float* out, size_t maxFrames) {
         // What this read returned is still in the format from before any
         // change it announces.
         const bool foreign = m_inForeignFormat;
+        if (m_input->Interrupted()) {
+            m_ended = true;
+            break;
+        }
         if (result == MPG123_DONE) {
             m_ended = true;
         } else if (result == MPG123_NEW_FORMAT) {
@@ -102,10 +132,14 @@ size_t MpegDecoder::Read(float* out, size_t maxFrames) {
                              mpg123_strerror(m_handle));
             if (++m_failuresInARow >= kFailuresBeforeGivingUp) m_ended = true;
         }
+        if (done == 0 || foreign) {
+            if (m_input->Position() - m_inputAtLastAudio > kMaxBytesWithoutAudio) m_ended = true;
+        }
         if (done == 0) continue;
         if (!foreign) {
             m_failuresInARow = 0;
             m_foreignBytes = 0;
+            m_inputAtLastAudio = m_input->Position();
             UpdateBitRate();
             return done / frameBytes;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Decoder.h"
+#include "engine/FileInput.h"
 #include "engine/Vbmp3.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ public:
     AudioFormat Format() const override { return m_format; }
     size_t Read(float* out, size_t maxFrames) override;
     int BitRateNow() const override { return m_bitRate; }
+    void Interrupt() override { m_input->Interrupt(); }
 
     // Stream facts for StreamInfo: channels, bit rate (0 when variable) and
     // rate of the stream itself, seconds (exact with a Xing/LAME header,
@@ -30,15 +32,18 @@ public:
     void Describe(StreamInfo& info) const;
 
 private:
-    explicit MpegDecoder(mpg123_handle_struct* handle) : m_handle(handle) {}
+    MpegDecoder(mpg123_handle_struct* handle, std::unique_ptr<FileInput> input)
+        : m_handle(handle), m_input(std::move(input)) {}
     void UpdateBitRate();
 
     mpg123_handle_struct* m_handle;
+    std::unique_ptr<FileInput> m_input;  // read by m_handle until it is closed
     AudioFormat m_format;
     int m_bitRate = 0;
     int m_failuresInARow = 0;
     bool m_inForeignFormat = false;  // decoding junk that looks like other frames
     size_t m_foreignBytes = 0;
+    off_t m_inputAtLastAudio = 0;  // how far the input was read when audio last came out
     bool m_ended = false;
 };
 

@@ -113,8 +113,8 @@ void Player::Play() {
                       m_output->IsCapture(), AnalysedFrames(rate));
     }
     Session* session = m_session.get();
-    session->thread = std::thread(
-        [this, session, pipeline = std::move(pipeline)] { Decode(*session, *pipeline); });
+    session->pipeline = std::move(pipeline);
+    session->thread = std::thread([this, session] { Decode(*session, *session->pipeline); });
     m_output->SetPaused(false);
 }
 
@@ -165,6 +165,7 @@ void Player::EndSession(int rampMs) {
         std::lock_guard guard(m_session->mutex);
         m_session->stopRequested = true;
     }
+    m_session->pipeline->Interrupt();
     m_session->wake.notify_all();
     m_session->thread.join();
     m_session.reset();

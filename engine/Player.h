@@ -78,6 +78,7 @@ private:
         uint32_t generation = 0;
         int rate = 0;
         bool paused = false;
+        std::unique_ptr<DecodePipeline> pipeline;  // run by thread
         std::thread thread;
         std::atomic<bool> stopRequested{false};
         // Shared with the decoder thread.

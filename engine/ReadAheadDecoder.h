@@ -24,6 +24,7 @@ public:
     // Waits for the next block if none is ready yet.
     size_t Read(float* out, size_t maxFrames) override;
     int BitRateNow() const override { return m_bitRate; }
+    void Interrupt() override { m_decoder->Interrupt(); }
 
 private:
     struct Block {

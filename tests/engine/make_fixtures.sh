@@ -30,6 +30,10 @@ lame_q -V 2 "$tmp/vbr.wav" vbr.mp3
 # The same stream without its info frame: the length must be estimated.
 lame_q -V 2 -t "$tmp/vbr.wav" vbr_noxing.mp3
 
+# One second of stereo tone.
+sox -n -r 44100 -c 2 -b 16 "$tmp/one.wav" synth 1 sine 440 gain -6
+lame_q -b 128 --cbr "$tmp/one.wav" one_second.mp3
+
 # Mono at 22.05 kHz, 48 kHz stereo.
 sox -n -r 22050 -c 1 -b 16 "$tmp/m22.wav" synth 2 sine 440 gain -6
 lame_q -b 64 --cbr -m m "$tmp/m22.wav" mono22.mp3

@@ -1,0 +1,68 @@
+#include "engine/FileInput.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace korimba::engine {
+namespace {
+
+constexpr size_t kBufferBytes = 64 * 1024;
+
+}  // namespace
+
+std::unique_ptr<FileInput> FileInput::Open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::unique_ptr<FileInput>(new FileInput(fd));
+}
+
+FileInput::FileInput(int fd) : m_fd(fd), m_buffer(kBufferBytes) {}
+
+FileInput::~FileInput() { ::close(m_fd); }
+
+ssize_t FileInput::Read(void* out, size_t bytes) {
+    if (m_interrupted) {
+        errno = EINTR;
+        return -1;
+    }
+    if (m_next == m_end) {
+        ssize_t got = 0;
+        do {
+            got = ::read(m_fd, m_buffer.data(), m_buffer.size());
+        } while (got < 0 && errno == EINTR && !m_interrupted);
+        if (got <= 0) return got;
+        m_next = 0;
+        m_end = static_cast<size_t>(got);
+    }
+    const size_t count = std::min(bytes, m_end - m_next);
+    std::memcpy(out, m_buffer.data() + m_next, count);
+    m_next += count;
+    m_position += static_cast<off_t>(count);
+    return static_cast<ssize_t>(count);
+}
+
+off_t FileInput::Seek(off_t offset, int whence) {
+    // libmpg123 steps back a few bytes while parsing: within the buffer
+    // that needs no system call.
+    const off_t bufferStart = m_position - static_cast<off_t>(m_next);
+    const off_t target = whence == SEEK_SET   ? offset
+                         : whence == SEEK_CUR ? m_position + offset
+                                              : -1;
+    if (target >= bufferStart && target <= bufferStart + static_cast<off_t>(m_end)) {
+        m_next = static_cast<size_t>(target - bufferStart);
+        m_position = target;
+        return target;
+    }
+    const off_t reached =
+        whence == SEEK_END ? ::lseek(m_fd, offset, SEEK_END) : ::lseek(m_fd, target, SEEK_SET);
+    if (reached < 0) return reached;
+    m_next = m_end = 0;
+    m_position = reached;
+    return reached;
+}
+
+}  // namespace korimba::engine
