@@ -11,24 +11,6 @@ build_dir="${KORIMBA_BUILD_DIR:-$here/build}"
 mode="${1:-}"
 [ $# -gt 0 ] && shift
 
-install_missing_packages() {
-    local wanted missing=()
-    wanted=$(grep -v '^[[:space:]]*\(#\|$\)' "$here/tools/debian-packages.txt")
-    for pkg in $wanted; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" \
-            || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || { echo "Need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
-}
-
 configure_and_build() {
     local compiler=()
     [ -n "${KORIMBA_CXX:-}" ] && compiler=(-DCMAKE_CXX_COMPILER="$KORIMBA_CXX")
@@ -39,12 +21,12 @@ configure_and_build() {
 
 case "$mode" in
     run)
-        install_missing_packages
+        "$here/tools/install_packages.sh"
         configure_and_build
         exec "$build_dir/app/korimba" "$@"
         ;;
     test)
-        install_missing_packages
+        "$here/tools/install_packages.sh"
         configure_and_build
         cd "$build_dir"
         ctest --output-on-failure --parallel "$(nproc)" --timeout 300
