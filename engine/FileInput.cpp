@@ -1,5 +1,7 @@
 #include "engine/FileInput.h"
 
+#include "engine/MemoryFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,14 +22,25 @@ std::unique_ptr<FileInput> FileInput::Open(const std::string& path) {
     return std::unique_ptr<FileInput>(new FileInput(fd));
 }
 
+std::unique_ptr<FileInput> FileInput::OfMemory(MemoryFile& file) {
+    return std::unique_ptr<FileInput>(new FileInput(file));
+}
+
 FileInput::FileInput(int fd) : m_fd(fd), m_buffer(kBufferBytes) {}
 
-FileInput::~FileInput() { ::close(m_fd); }
+FileInput::~FileInput() {
+    if (m_fd >= 0) ::close(m_fd);
+}
 
 ssize_t FileInput::Read(void* out, size_t bytes) {
     if (m_interrupted) {
         errno = EINTR;
         return -1;
+    }
+    if (m_memory != nullptr) {
+        const size_t count = m_memory->Read(out, bytes);
+        m_position += static_cast<off_t>(count);
+        return static_cast<ssize_t>(count);
     }
     if (m_next == m_end) {
         ssize_t got = 0;
@@ -46,6 +59,11 @@ ssize_t FileInput::Read(void* out, size_t bytes) {
 }
 
 off_t FileInput::Seek(off_t offset, int whence) {
+    if (m_memory != nullptr) {
+        const int64_t reached = m_memory->Seek(offset, whence);
+        if (reached >= 0) m_position = static_cast<off_t>(reached);
+        return static_cast<off_t>(reached);
+    }
     // libmpg123 steps back a few bytes while parsing: within the buffer
     // that needs no system call.
     const off_t bufferStart = m_position - static_cast<off_t>(m_next);

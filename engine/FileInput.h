@@ -13,10 +13,14 @@
 
 namespace korimba::engine {
 
+class MemoryFile;
+
 class FileInput {
 public:
     // Null when the file cannot be opened.
     static std::unique_ptr<FileInput> Open(const std::string& path);
+    // Bytes in memory read the same way (no buffer needed); file must outlive it.
+    static std::unique_ptr<FileInput> OfMemory(MemoryFile& file);
     ~FileInput();
     FileInput(const FileInput&) = delete;
     FileInput& operator=(const FileInput&) = delete;
@@ -33,8 +37,10 @@ public:
 
 private:
     explicit FileInput(int fd);
+    explicit FileInput(MemoryFile& memory) : m_fd(-1), m_memory(&memory) {}
 
     int m_fd;
+    MemoryFile* m_memory = nullptr;  // instead of the file, when set
     std::vector<unsigned char> m_buffer;
     size_t m_next = 0;  // in m_buffer: the byte at m_position
     size_t m_end = 0;   // in m_buffer: after the last byte read from the file

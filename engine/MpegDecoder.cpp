@@ -46,10 +46,19 @@ std::string MpgText(const mpg123_string* s) {
 
 std::unique_ptr<MpegDecoder> MpegDecoder::Open(const std::string& path, int reduction, bool mono,
                                                int32_t& error) {
+    return Open(FileInput::Open(path), reduction, mono, error);
+}
+
+std::unique_ptr<MpegDecoder> MpegDecoder::Open(MemoryFile& file, int reduction, bool mono,
+                                               int32_t& error) {
+    return Open(FileInput::OfMemory(file), reduction, mono, error);
+}
+
+std::unique_ptr<MpegDecoder> MpegDecoder::Open(std::unique_ptr<FileInput> input, int reduction,
+                                               bool mono, int32_t& error) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
 
-    std::unique_ptr<FileInput> input = FileInput::Open(path);
     if (!input) {
         error = kErrUnreadable;
         return nullptr;

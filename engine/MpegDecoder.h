@@ -12,12 +12,17 @@ struct mpg123_handle_struct;
 
 namespace korimba::engine {
 
+class MemoryFile;
+
 class MpegDecoder final : public Decoder {
 public:
     // Opens path and reads its first frame. reduction 0..2 halves the rate
     // that many times inside the decoder; mono mixes to one channel. On
     // failure returns null and sets error.
     static std::unique_ptr<MpegDecoder> Open(const std::string& path, int reduction, bool mono,
+                                             int32_t& error);
+    // The same for bytes in memory, which must outlive the decoder.
+    static std::unique_ptr<MpegDecoder> Open(MemoryFile& file, int reduction, bool mono,
                                              int32_t& error);
     ~MpegDecoder() override;
 
@@ -32,6 +37,9 @@ public:
     void Describe(StreamInfo& info) const;
 
 private:
+    // Opens the stream of input, set up for decoding; null input is unreadable.
+    static std::unique_ptr<MpegDecoder> Open(std::unique_ptr<FileInput> input, int reduction,
+                                             bool mono, int32_t& error);
     MpegDecoder(mpg123_handle_struct* handle, std::unique_ptr<FileInput> input)
         : m_handle(handle), m_input(std::move(input)) {}
     void UpdateBitRate();

@@ -1,5 +1,6 @@
 #include "engine/StreamOpener.h"
 
+#include "engine/MemoryFile.h"
 #include "engine/MpegDecoder.h"
 #include "engine/WavDecoder.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace korimba::engine {
 namespace {
@@ -26,7 +28,7 @@ uint32_t Le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
 
-Container Sniff(std::ifstream& in) {
+Container Sniff(std::istream& in) {
     unsigned char header[12];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header))
         return in.gcount() == 0 ? Container::Empty : Container::Other;
@@ -52,39 +54,47 @@ Container Sniff(std::ifstream& in) {
     return Container::RiffOther;
 }
 
-}  // namespace
-
-OpenedStream OpenStream(const std::string& path, const DecoderOptions& options) {
+// source is a path or a MemoryFile.
+template <typename Source>
+OpenedStream OpenSniffed(Container container, Source& source, const DecoderOptions& options) {
     OpenedStream opened;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        opened.error = kErrUnreadable;
-        return opened;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        opened.error = kErrUnreadable;
-        return opened;
-    }
     const bool mono = options.mono == 1;
-    switch (Sniff(in)) {
+    switch (container) {
     case Container::Empty: opened.error = kErrNotAudio; break;
     case Container::RiffOther: opened.error = kErrUnsupported; break;
     case Container::RiffPcm:
-        if (auto wav = WavDecoder::Open(path, mono, opened.error)) {
+        if (auto wav = WavDecoder::Open(source, mono, opened.error)) {
             wav->Describe(opened.info);
             opened.decoder = std::move(wav);
         }
         break;
     case Container::RiffMpeg:
     case Container::Other:
-        if (auto mpeg = MpegDecoder::Open(path, options.reduction, mono, opened.error)) {
+        if (auto mpeg = MpegDecoder::Open(source, options.reduction, mono, opened.error)) {
             mpeg->Describe(opened.info);
             opened.decoder = std::move(mpeg);
         }
         break;
     }
     return opened;
+}
+
+}  // namespace
+
+OpenedStream OpenStream(const std::string& path, const DecoderOptions& options) {
+    OpenedStream unreadable;
+    unreadable.error = kErrUnreadable;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return unreadable;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return unreadable;
+    return OpenSniffed(Sniff(in), path, options);
+}
+
+OpenedStream OpenStream(MemoryFile& file, const DecoderOptions& options) {
+    const auto bytes = file.Bytes();
+    std::istringstream in(std::string(bytes.begin(), bytes.end()), std::ios::binary);
+    return OpenSniffed(Sniff(in), file, options);
 }
 
 }  // namespace korimba::engine

@@ -21,4 +21,8 @@ struct OpenedStream {
 // concern.
 OpenedStream OpenStream(const std::string& path, const DecoderOptions& options);
 
+class MemoryFile;
+// The same for bytes in memory, which must outlive the decoder.
+OpenedStream OpenStream(MemoryFile& file, const DecoderOptions& options);
+
 }  // namespace korimba::engine

@@ -1,5 +1,6 @@
 #include "engine/WavDecoder.h"
 
+#include "engine/MemoryFile.h"
 #include "engine/TagText.h"
 
 #include <sndfile.h>
@@ -33,11 +34,39 @@ int BitsPerSample(int format) {
     }
 }
 
+MemoryFile& MemoryOf(void* file) { return *static_cast<MemoryFile*>(file); }
+
+SF_VIRTUAL_IO MemoryIo() {
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* file) -> sf_count_t { return MemoryOf(file).Size(); };
+    io.seek = [](sf_count_t offset, int whence, void* file) -> sf_count_t {
+        return MemoryOf(file).Seek(offset, whence);
+    };
+    io.read = [](void* out, sf_count_t count, void* file) -> sf_count_t {
+        return static_cast<sf_count_t>(MemoryOf(file).Read(out, static_cast<size_t>(count)));
+    };
+    io.write = [](const void*, sf_count_t, void*) -> sf_count_t { return 0; };
+    io.tell = [](void* file) -> sf_count_t { return MemoryOf(file).Tell(); };
+    return io;
+}
+
 }  // namespace
 
 std::unique_ptr<WavDecoder> WavDecoder::Open(const std::string& path, bool mono, int32_t& error) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    return Open(file, info, mono, error);
+}
+
+std::unique_ptr<WavDecoder> WavDecoder::Open(MemoryFile& memory, bool mono, int32_t& error) {
+    SF_VIRTUAL_IO io = MemoryIo();
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    return Open(file, info, mono, error);
+}
+
+std::unique_ptr<WavDecoder> WavDecoder::Open(SNDFILE* file, const SF_INFO& info, bool mono,
+                                             int32_t& error) {
     if (file == nullptr) {
         error = kErrNotAudio;
         return nullptr;

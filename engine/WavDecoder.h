@@ -11,13 +11,18 @@
 #include <vector>
 
 struct sf_private_tag;
+struct SF_INFO;
 
 namespace korimba::engine {
+
+class MemoryFile;
 
 class WavDecoder final : public Decoder {
 public:
     // mono mixes all channels to one. On failure returns null and sets error.
     static std::unique_ptr<WavDecoder> Open(const std::string& path, bool mono, int32_t& error);
+    // The same for bytes in memory, which must outlive the decoder.
+    static std::unique_ptr<WavDecoder> Open(MemoryFile& file, bool mono, int32_t& error);
     ~WavDecoder() override;
 
     AudioFormat Format() const override { return m_format; }
@@ -28,6 +33,9 @@ public:
     void Describe(StreamInfo& info) const;
 
 private:
+    // Takes over file as libsndfile opened it with info (null: not audio).
+    static std::unique_ptr<WavDecoder> Open(sf_private_tag* file, const SF_INFO& info, bool mono,
+                                            int32_t& error);
     WavDecoder() = default;
 
     sf_private_tag* m_file = nullptr;

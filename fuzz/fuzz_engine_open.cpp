@@ -1,20 +1,17 @@
 // The engine's open and decode path on arbitrary bytes: the file is opened as
 // the player opens one (content sniffing, libmpg123 for MPEG and .rmp,
 // libsndfile for WAV) and decoded to its end through the decoder thread's
-// whole pipeline, without a sound device. The bytes live in a memory file,
-// so an input costs no disk. The first byte picks the options: output rate,
-// reduction, mono, end fade and equalizer.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// whole pipeline, without a sound device. The bytes are read from memory,
+// not from a file, which spares a system call per read. The first byte picks
+// the options: output rate, reduction, mono, end fade and equalizer.
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/DecodePipeline.h"
+#include "engine/MemoryFile.h"
 #include "engine/StreamOpener.h"
-#include "fuzz/FuzzInput.h"
 
 using namespace korimba::engine;
 
@@ -23,15 +20,6 @@ namespace {
 // 0 keeps the stream's own rate.
 constexpr std::array<int32_t, 8> kOutputRates = {0,     8000,  11025, 22050,
                                                  44100, 48000, 96000, 192000};
-
-// The path of one memory file that every input is written into.
-const std::string& MemoryFilePath(int& fd) {
-    static int memoryFd = ::memfd_create("korimba-fuzz-input", 0);
-    static const std::string path = "/proc/self/fd/" + std::to_string(memoryFd);
-    if (memoryFd < 0) std::abort();
-    fd = memoryFd;
-    return path;
-}
 
 std::array<int32_t, kEqualizerBands> ExtremeBands() {
     std::array<int32_t, kEqualizerBands> bands{};
@@ -44,16 +32,13 @@ std::array<int32_t, kEqualizerBands> ExtremeBands() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t choice = data[0];
-    int fd = -1;
-    const std::string& path = MemoryFilePath(fd);
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data + 1, size - 1, 0) != ssize_t(size - 1))
-        std::abort();
+    MemoryFile file(std::span(data + 1, size - 1));
 
     DecoderOptions options{};
     options.outputRate = kOutputRates[choice % kOutputRates.size()];
     options.reduction = (choice >> 3) % 3;
     options.mono = (choice >> 5) & 1;
-    OpenedStream opened = OpenStream(path, options);
+    OpenedStream opened = OpenStream(file, options);
     if (!opened.decoder) return 0;
 
     const int rate = options.outputRate > 0 ? options.outputRate : opened.decoder->Format().rate;
