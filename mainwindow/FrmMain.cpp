@@ -244,8 +244,8 @@ void FrmMain::DropFiles(const std::vector<std::string>& paths) {
 void FrmMain::SpectrumTick() {
     if (!m_wave) return;
     const WaveBoxes changed = m_wave->SpectrumTick();
-    if (changed.picWave) m_picWave.update();
-    if (changed.PicSuraPlace) m_picSuraPlace.update();
+    if (changed.picWave) m_presenter.Show(m_picWave, m_wave->picWave());
+    if (changed.PicSuraPlace) m_presenter.Show(m_picSuraPlace, m_wave->PicSuraPlace());
 }
 
 // Runs on the engine's thread: the watch itself runs on this window's,

@@ -19,6 +19,7 @@
 #include "mainwindow/TitleDisplay.h"
 #include "mainwindow/VolumeBars.h"
 #include "mainwindow/WaveDisplay.h"
+#include "mainwindow/X11BoxPresenter.h"
 #include "pet/PetCare.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackView.h"
@@ -121,6 +122,8 @@ private:
 
     SkinBox m_picWave, m_picSuraPlace, m_picTitle;
     SkinBox m_picButton, m_picButton2, m_picButtonMenu, m_picBarH, m_picBarW;
+    // Shows the two animated boxes at each tick.
+    X11BoxPresenter m_presenter{*this};
     std::optional<TitleDisplay> m_title;
     std::optional<WaveDisplay> m_wave;
     std::optional<VolumeBars> m_bars;

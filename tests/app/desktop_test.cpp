@@ -5,13 +5,18 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <regex>
 
+#include "mainwindow/Skin.h"
+#include "mainwindow/SkinLayout.h"
+#include "mainwindow/WaveDisplay.h"
 #include "pet/PetFile.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ControllerRig.h"
 #include "tests/support/TempDir.h"
 
 // Xlib last: its macros would clash with the names of the headers above.
@@ -43,6 +48,25 @@ std::string Which(const std::string& program) {
     return found.substr(0, found.find('\n'));
 }
 
+// Every picture the slime box shows while the player stands stopped, drawn
+// from the skin by the display the window uses: the slime walks over a few
+// places only, and a few thousand ticks reach them all.
+std::vector<QImage> StoppedSlimePictures() {
+    testing::ControllerRig rig;
+    rig.random.Seed(1);
+    const Skin& skin = LoadSkin();
+    WaveDisplay display(rig.engine, rig.controller, rig.random,
+                        {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
+    std::vector<QImage> pictures{display.PicSuraPlace()};
+    for (int tick = 0; tick < 5000; ++tick) {
+        const QImage& shown = display.PicSuraPlace();
+        if (display.SpectrumTick().PicSuraPlace &&
+            std::find(pictures.begin(), pictures.end(), shown) == pictures.end())
+            pictures.push_back(shown);
+    }
+    return pictures;
+}
+
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,10 +94,14 @@ protected:
         Xdotool("mousemove --window " + window + " " + std::to_string(px) + " " +
                 std::to_string(py) + " " + clicks);
     }
-    // The window's pixels in (left, top, width, height).
+    // What the screen shows in (left, top, width, height) of the window,
+    // also where another window lies over it.
     QImage Grab(int left, int top, int width, int height) {
-        const Window id = std::stoul(window);
-        XImage* image = XGetImage(x, id, left, top, width, height, AllPlanes, ZPixmap);
+        const Window root = DefaultRootWindow(x);
+        int rootLeft = 0, rootTop = 0;
+        Window child;
+        XTranslateCoordinates(x, std::stoul(window), root, left, top, &rootLeft, &rootTop, &child);
+        XImage* image = XGetImage(x, root, rootLeft, rootTop, width, height, AllPlanes, ZPixmap);
         if (!image) return {};
         QImage copy(width, height, QImage::Format_RGB32);
         for (int py = 0; py < height; ++py)
@@ -81,6 +109,30 @@ protected:
                 copy.setPixel(px, py, XGetPixel(image, px, py) | 0xFF000000u);
         XDestroyImage(image);
         return copy;
+    }
+    QImage Grab(const QRect& box) { return Grab(box.x(), box.y(), box.width(), box.height()); }
+    // Lays a window of one colour over box and takes it away again, once the
+    // server has drawn it, so that the player's window must draw the box anew.
+    void CoverAndUncover(const QRect& box, unsigned long colour) {
+        const Window root = DefaultRootWindow(x);
+        int left = 0, top = 0;
+        Window child;
+        XTranslateCoordinates(x, std::stoul(window), root, box.x(), box.y(), &left, &top, &child);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = colour;
+        const Window cover = XCreateWindow(x, root, left, top, box.width(), box.height(), 0,
+                                           CopyFromParent, InputOutput, CopyFromParent,
+                                           CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapWindow(x, cover);
+        XSync(x, False);
+        QImage covered(box.size(), QImage::Format_RGB32);
+        covered.fill(QColor::fromRgb(QRgb(colour)));
+        EXPECT_TRUE(testing::WaitUntil([&] { return Grab(box) == covered; }, 3s));
+        XDestroyWindow(x, cover);
+        XSync(x, False);
+        EXPECT_TRUE(testing::WaitUntil([&] { return Grab(box) != covered; }, 3s))
+            << "the uncovered box was never drawn again";
     }
     std::string Geometry() { return Xdotool("getwindowgeometry " + window); }
     // Waits for a visible window whose title matches and returns its id.
@@ -144,6 +196,60 @@ TEST_F(DesktopTest, PlayRollUpAndCloseWithTheMouse) {
     EXPECT_TRUE(std::regex_search(
         saved, std::regex("Left=-?[0-9]+\nTop=-?[0-9]+\nWindowShade=True\nPlayMode=0\n")))
         << saved;
+}
+
+// The slime walks while the player stands stopped. What reaches the screen
+// is always one of its pictures, and an expose shows the picture of the
+// moment, not an older one.
+TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
+    const std::vector<QImage> pictures = StoppedSlimePictures();
+    auto known = [&](const QImage& shown) {
+        return std::find(pictures.begin(), pictures.end(), shown) != pictures.end();
+    };
+    auto player = StartPlayer({});
+    ASSERT_FALSE(window.empty());
+
+    std::vector<QImage> seen;
+    int strangers = 0;
+    EXPECT_TRUE(testing::WaitUntil(
+        [&] {
+            const QImage shown = Grab(kPicSuraPlace);
+            if (!known(shown) && strangers++ == 0) {
+                fs::create_directories(KORIMBA_ARTIFACTS);
+                shown.save(QString::fromStdString(std::string(KORIMBA_ARTIFACTS) +
+                                                  "/korimba_strange_slime.png"));
+            }
+            if (std::find(seen.begin(), seen.end(), shown) == seen.end()) seen.push_back(shown);
+            return seen.size() >= 4;
+        },
+        5s))
+        << "the slime box showed " << seen.size() << " pictures";
+    EXPECT_EQ(strangers, 0) << "pictures the slime never shows";
+
+    // The slime changes at most once a tick (150 ms): right after a change
+    // the box keeps its picture long enough for an expose, which must show
+    // that picture, not an older one.
+    int exposes = 0;
+    for (int attempt = 0; attempt < 10 && exposes < 3; ++attempt) {
+        QImage current = Grab(kPicSuraPlace);
+        auto changed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(testing::WaitUntil(
+            [&] {
+                const QImage shown = Grab(kPicSuraPlace);
+                changed = std::chrono::steady_clock::now();
+                return shown != current ? (current = shown, true) : false;
+            },
+            3s, 2ms));
+        CoverAndUncover(kPicSuraPlace, 0xff00ff);
+        const QImage exposed = Grab(kPicSuraPlace);
+        if (std::chrono::steady_clock::now() - changed > 100ms) continue;
+        EXPECT_EQ(exposed, current) << "the expose showed an older picture";
+        ++exposes;
+    }
+    EXPECT_EQ(exposes, 3);
+
+    Click(187 + 30, 1 + 5);
+    EXPECT_EQ(player->Wait(5s), 0);
 }
 
 // The owner's name goes in through the about box; from then on every track

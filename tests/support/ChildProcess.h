@@ -77,13 +77,14 @@ private:
     std::optional<int> m_status;
 };
 
-// Waits until condition holds, checking every 20 ms; false after timeout.
+// Waits until condition holds, checking every period; false after timeout.
 template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
+bool WaitUntil(Condition condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds period = std::chrono::milliseconds(20)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(period);
     }
     return true;
 }
