@@ -5,7 +5,7 @@
 //   soak_thread_growth  its threads, the same way
 //   soak_tracks_fed     the tracks that fed the pet, read from its save file
 //                       after the player was asked to end
-// COUNT tracks (1000 unless given) play in list mode from one playlist,
+// COUNT tracks (1000 unless given) play once in list mode from one playlist,
 // offscreen, on SDL's disk driver at its real-time pace, with the spectrum
 // shown and a pet that has an owner. Track 21 and the last one are longer
 // than the rest, and both samples are taken a second into them, so that the
@@ -152,13 +152,15 @@ Usage SampleDuring(pid_t pid, int number) {
     return usage;
 }
 
-void WaitUntilStopped(pid_t pid) {
+// List mode starts the list over after its last track: once the first
+// track is open again, the last one has played to its end and fed the pet,
+// and the new play has not.
+void WaitForWrap(pid_t pid, int count) {
     const auto start = Clock::now();
-    while (OpenTrack(pid, nullptr) != 0) {
-        if (Clock::now() - start > kStuck) Fail("the last track does not end");
+    for (int track = count; track == count || track == 0; track = OpenTrack(pid, nullptr)) {
+        if (Clock::now() - start > kStuck) Fail("the list does not start over");
         std::this_thread::sleep_for(10ms);
     }
-    std::this_thread::sleep_for(1s);  // the end news reaches the pet
 }
 
 int FedSteps(const korimba::PetState& pet) { return pet.Level * 100 + pet.LevelCarry; }
@@ -187,7 +189,7 @@ int main(int argc, char* argv[]) {
                                        "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
     const Usage early = SampleDuring(player, kEarlySample);
     const Usage late = SampleDuring(player, count);
-    WaitUntilStopped(player);
+    WaitForWrap(player, count);
     bench::Stop(player);
 
     korimba::PetState saved;
