@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -46,6 +48,42 @@ inline pid_t Spawn(const std::vector<std::string>& command,
 inline void Stop(pid_t pid) {
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
+}
+
+// Checks done every few milliseconds until it holds or the deadline passes;
+// whether it held.
+template <typename Check>
+bool WaitUntil(Check done, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Waits until at most staying of the processes run, or the deadline passes;
+// the ended ones leave running.
+inline void WaitForEnds(std::vector<pid_t>& running, std::size_t staying,
+                        std::chrono::steady_clock::time_point deadline) {
+    WaitUntil(
+        [&] {
+            std::erase_if(running,
+                          [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; });
+            return running.size() <= staying;
+        },
+        deadline);
+}
+
+// Whether the player pid has its receiver up: the marker of its hidden
+// window "RADAZ3CENTER" in the runtime folder. A killed player leaves its
+// marker behind, but under its own pid.
+inline bool ReceiverUp(const std::string& runFolder, pid_t pid) {
+    const std::string marker = "window.RADAZ3CENTER." + std::to_string(pid) + ".";
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(runFolder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->path().filename().string().rfind(marker, 0) == 0) return true;
+    return false;
 }
 
 // A fresh program folder holding a copy of the player, with its own runtime

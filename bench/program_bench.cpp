@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/HandOverNames.h"
 #include "bench/PlayerRun.h"
-#include "tests/support/FileOpenCounter.h"
 
 namespace {
 
@@ -78,20 +78,12 @@ bool Audible(const std::string& capture) {
     return false;
 }
 
-bool ReceiverUp(const std::string& runFolder) {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(runFolder, error);
-         it != fs::recursive_directory_iterator(); it.increment(error))
-        if (it->path().filename().string().rfind("window.RADAZ3CENTER", 0) == 0) return true;
-    return false;
-}
-
 double HandoverMs(const std::string& program, const std::string& tone) {
     bench::ProgramFolder folder(program);
     std::vector<std::string> env = CaptureEnv(folder);
     env.push_back("QT_QPA_PLATFORM=offscreen");
     const pid_t receiver = Spawn({folder.Program()}, env);
-    while (!ReceiverUp(folder.path + "/run")) std::this_thread::sleep_for(5ms);
+    while (!bench::ReceiverUp(folder.path + "/run", receiver)) std::this_thread::sleep_for(5ms);
     std::this_thread::sleep_for(1500ms);  // well past its start-up
 
     const auto start = Clock::now();
@@ -111,45 +103,24 @@ double HandoverMs(const std::string& program, const std::string& tone) {
 constexpr int kTogetherStarts = 100;
 constexpr int kTogetherRounds = 20;
 
-// One round of starts at once; the names are empty playlist files, which the
-// player reads once each time one arrives. Returns how many names were not
-// read exactly once.
+// One round of starts at once, in a fresh program folder. Returns how many
+// names were not read exactly once.
 int LostNames(const std::string& program) {
     bench::ProgramFolder folder(program);
-    const std::string lists = folder.path + "/lists";
-    fs::create_directory(lists);
-    std::vector<std::string> names;
-    for (int i = 0; i < kTogetherStarts; ++i) {
-        names.push_back(lists + "/list" + std::to_string(i) + ".m3u");
-        std::ofstream{names.back()};
-    }
-    korimba::testing::FileOpenCounter opens(lists);
+    bench::HandOverNames names(folder, "lists", kTogetherStarts);
     // On the virtual display the player's start-up takes as long as on a
     // desktop, which is when the others hand over.
     std::vector<std::string> env = CaptureEnv(folder);
     env.push_back(std::string("DISPLAY=") + kDisplay);
     env.push_back("QT_QPA_PLATFORM=xcb");
-    std::vector<pid_t> running;
-    for (const std::string& name : names) running.push_back(Spawn({folder.Program(), name}, env));
+    std::vector<pid_t> running = names.StartSenders(folder.Program(), env);
 
     // The senders end; the player stays until everything handed over is read.
     const auto deadline = Clock::now() + 30s;
-    while (running.size() > 1 && Clock::now() < deadline) {
-        std::erase_if(running, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; });
-        std::this_thread::sleep_for(5ms);
-    }
-    auto allRead = [&] {
-        return opens.Opens().size() == names.size() && !fs::exists(folder.path + "/add.dat");
-    };
-    while (!allRead() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    bench::WaitForEnds(running, 1, deadline);
+    bench::WaitUntil([&] { return names.AllRead(); }, deadline);
     for (const pid_t pid : running) Stop(pid);
-
-    int lost = 0;
-    for (const std::string& name : names) {
-        const auto found = opens.Opens().find(fs::path(name).filename().string());
-        lost += found == opens.Opens().end() || found->second != 1;
-    }
-    return lost;
+    return names.Lost();
 }
 
 }  // namespace

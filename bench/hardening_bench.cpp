@@ -1,0 +1,307 @@
+// How the player's state and hand-over stand up to hard ends, run by hand:
+//   kill9_damaged_files  SIGKILL at a random moment while the player plays,
+//                or during its exit after SIGTERM (when it saves "Main" and
+//                the pet), ROUNDS rounds, each followed by one start and
+//                close of the player: the state files not whole afterwards.
+//                dor3_setting.ini is whole when every key written to it
+//                reads back in its form; data.dat when the program's own
+//                loader takes it (read from a copy) with its owner, and the
+//                next start does not set it aside as data.dat.bad.
+//   kill9_leftover_temp_files  "*.korimba-*" temporary files beside them
+//                after that next start and close, summed
+//   handover_lost_files  100 senders at once against a running player, and
+//                against one stopped (SIGSTOP) for 3 s while they hand over,
+//                20 rounds each: the names not read exactly once, summed
+// No window saves a playlist by itself, so no kill falls into such a save.
+// All on Qt's offscreen platform with SDL's dummy audio driver.
+// Usage: hardening_bench PROGRAM TONE.mp3 [ROUNDS]
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/HandOverNames.h"
+#include "bench/PlayerRun.h"
+#include "common/RandomGenerator.h"
+#include "pet/PetFile.h"
+#include "pet/PetGrowth.h"
+#include "settings/Profile.h"
+#include "settings/SettingsKeys.h"
+
+namespace {
+
+namespace bench = korimba::bench;
+namespace keys = korimba::settings_keys;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kDefaultKillRounds = 1000;
+constexpr const char* kOwner = "ぽるかどん";
+constexpr const char* kSettings =
+    "[Main]\r\nLeft=1500\r\nTop=750\r\nWindowShade=False\r\nPlayMode=0\r\n"
+    "[Option]\r\nBitRate=22050\r\n";
+
+// Every key of kSettings with the form its value keeps.
+struct KeyForm {
+    const keys::Key& key;
+    const char* form;
+};
+const KeyForm kWrittenKeys[] = {{keys::kLeft, "-?[0-9]+"},
+                                {keys::kTop, "-?[0-9]+"},
+                                {keys::kWindowShade, "True|False"},
+                                {keys::kPlayMode, "[0-9]"},
+                                {keys::kBitRate, "22050"}};
+
+std::vector<std::string> PlayerEnv(const bench::ProgramFolder& folder) {
+    return {folder.RuntimeEnv(), "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy"};
+}
+
+// Soon after its start the player may still be setting up when it is
+// closed, which puts the saves later; the closes fall anywhere in this time
+// after the receiver is up.
+constexpr auto kBeforeClose = 300ms;
+
+// Rounds of kills against one program folder, whose state carries over from
+// round to round as it does for a user.
+class KillRounds {
+public:
+    KillRounds(const std::string& program, const std::string& tone)
+        : m_folder(program), m_tone(tone), m_env(PlayerEnv(m_folder)) {
+        WriteSettings();
+        WritePet();
+    }
+
+    void Round(bool duringExit) {
+        const std::string petBefore = ReadFile(Path("data.dat"));
+        const pid_t player = StartUntilReceiverUp({m_tone});
+        if (player < 0) return;
+        if (duringExit) {
+            std::this_thread::sleep_for(Draw(kBeforeClose));
+            ::kill(player, SIGTERM);
+            // Anywhere from the close to well past the last save.
+            std::this_thread::sleep_for(Draw(m_savesDone * 2));
+        } else {
+            std::this_thread::sleep_for(Draw(1500ms));
+        }
+        ::kill(player, SIGKILL);
+        ::waitpid(player, nullptr, 0);
+
+        if (duringExit) {
+            ++m_exitKills;
+            m_killsAfterPetSave += ReadFile(Path("data.dat")) != petBefore;
+        }
+        const bool settingsWhole = SettingsWhole();
+        const bool petLoads = PetLoads();
+        RestartAndClose();
+        const bool petKept = !fs::exists(Path("data.dat") + korimba::kSetAsideSuffix);
+        m_damaged += !settingsWhole + !(petLoads && petKept);
+        if (!settingsWhole) WriteSettings();
+        if (!petLoads || !petKept) WritePet();
+        m_leftovers += RemoveTemporaryFiles();
+    }
+
+    int Damaged() const { return m_damaged; }
+    int Leftovers() const { return m_leftovers; }
+    // Whether the kills reach into the saves: how many of those during an
+    // exit came after the pet was written.
+    int ExitKills() const { return m_exitKills; }
+    int KillsAfterPetSave() const { return m_killsAfterPetSave; }
+    double SavesDoneMs() const {
+        return std::chrono::duration<double, std::milli>(m_savesDone).count();
+    }
+
+private:
+    std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    Clock::duration Draw(Clock::duration longest) {
+        return Clock::duration(
+            std::uniform_int_distribution<Clock::rep>(0, longest.count())(m_random));
+    }
+
+    // The player's id, or -1 when its receiver did not come up in time.
+    pid_t StartUntilReceiverUp(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {m_folder.Program()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const pid_t player = bench::Spawn(command, m_env);
+        if (bench::WaitUntil([&] { return bench::ReceiverUp(m_folder.path + "/run", player); },
+                             Clock::now() + 10s))
+            return player;
+        std::fprintf(stderr, "a player did not come up\n");
+        ::kill(player, SIGKILL);
+        ::waitpid(player, nullptr, 0);
+        return -1;
+    }
+
+    // The start after a kill, closed as a user would, as late as an exit
+    // that is killed. Its exit tells when the saves are done: the last rename
+    // of a state file over its old one.
+    void RestartAndClose() {
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ::inotify_add_watch(watch, m_folder.path.c_str(), IN_MOVED_TO);
+        const pid_t player = StartUntilReceiverUp({});
+        if (player >= 0) {
+            std::this_thread::sleep_for(Draw(kBeforeClose));
+            const auto closing = Clock::now();
+            ::kill(player, SIGTERM);
+            Clock::duration lastRename{};
+            const bool ended = bench::WaitUntil(
+                [&] {
+                    alignas(inotify_event) char events[4096];
+                    if (::read(watch, events, sizeof events) > 0)
+                        lastRename = Clock::now() - closing;
+                    return ::waitpid(player, nullptr, WNOHANG) == player;
+                },
+                Clock::now() + 10s);
+            if (!ended) {
+                std::fprintf(stderr, "a player did not end on SIGTERM\n");
+                ::kill(player, SIGKILL);
+                ::waitpid(player, nullptr, 0);
+            } else if (lastRename > Clock::duration{}) {
+                m_savesDone = (m_savesDone * 3 + lastRename) / 4;
+            }
+        }
+        ::close(watch);
+    }
+
+    bool SettingsWhole() const {
+        return std::all_of(std::begin(kWrittenKeys), std::end(kWrittenKeys), [&](const KeyForm& k) {
+            const std::string value = korimba::ReadProfileString(
+                Path("dor3_setting.ini"), k.key.section, k.key.name, "", k.key.readLength);
+            return std::regex_match(value, std::regex(k.form));
+        });
+    }
+
+    // Read from a copy: the loader sets a damaged file aside, which is the
+    // next start's to do.
+    bool PetLoads() const {
+        std::error_code error;
+        fs::copy_file(Path("data.dat"), Path("check.dat"), fs::copy_options::overwrite_existing,
+                      error);
+        if (error) return false;
+        korimba::PetState pet;
+        const bool loads = korimba::LoadPet(pet, Path("check.dat")) == korimba::PetLoad::Loaded &&
+                           pet.OwnerName == kOwner;
+        fs::remove(Path("check.dat"));
+        fs::remove(Path(std::string("check.dat") + korimba::kSetAsideSuffix));
+        return loads;
+    }
+
+    int RemoveTemporaryFiles() const {
+        int found = 0;
+        for (const auto& entry : fs::directory_iterator(m_folder.path)) {
+            if (entry.path().filename().string().find(".korimba-") == std::string::npos) continue;
+            ++found;
+            fs::remove(entry.path());
+        }
+        return found;
+    }
+
+    void WriteSettings() const { std::ofstream(Path("dor3_setting.ini")) << kSettings; }
+
+    void WritePet() const {
+        for (const auto& entry : fs::directory_iterator(m_folder.path))
+            if (entry.path().filename().string().rfind("data.dat.bad", 0) == 0)
+                fs::remove(entry.path());
+        korimba::PetState pet;
+        korimba::RandomGenerator random;
+        korimba::CreatePet(pet, kOwner, random);
+        if (!korimba::SavePet(pet, Path("data.dat"), random)) {
+            std::fprintf(stderr, "cannot write the pet\n");
+            std::exit(1);
+        }
+    }
+
+    bench::ProgramFolder m_folder;
+    std::string m_tone;
+    std::vector<std::string> m_env;
+    std::mt19937 m_random{std::random_device{}()};
+    Clock::duration m_savesDone = 50ms;  // until the first clean exit tells
+    int m_damaged = 0;
+    int m_leftovers = 0;
+    int m_exitKills = 0;
+    int m_killsAfterPetSave = 0;
+};
+
+constexpr int kSenders = 100;
+constexpr int kHandOverRounds = 20;
+constexpr auto kStoppedFor = 3s;
+
+// Rounds of senders against one running player; stopped, it sleeps through
+// the first kStoppedFor of each hand-over. The names not read exactly once.
+int LostFiles(const std::string& program, bool stopped) {
+    bench::ProgramFolder folder(program);
+    const std::vector<std::string> env = PlayerEnv(folder);
+    const pid_t player = bench::Spawn({folder.Program()}, env);
+    if (!bench::WaitUntil([&] { return bench::ReceiverUp(folder.path + "/run", player); },
+                          Clock::now() + 10s)) {
+        std::fprintf(stderr, "the player did not come up\n");
+        std::exit(1);
+    }
+    int lost = 0;
+    for (int round = 0; round < kHandOverRounds; ++round) {
+        bench::HandOverNames names(folder, "lists" + std::to_string(round), kSenders);
+        if (stopped) ::kill(player, SIGSTOP);
+        std::vector<pid_t> senders = names.StartSenders(folder.Program(), env);
+        if (stopped) {
+            std::this_thread::sleep_for(kStoppedFor);
+            ::kill(player, SIGCONT);
+        }
+        const auto deadline = Clock::now() + 30s;
+        bench::WaitForEnds(senders, 0, deadline);
+        bench::WaitUntil([&] { return names.AllRead(); }, deadline);
+        for (const pid_t sender : senders) {
+            std::fprintf(stderr, "a sender did not end\n");
+            ::kill(sender, SIGKILL);
+            ::waitpid(sender, nullptr, 0);
+        }
+        lost += names.Lost();
+    }
+    bench::Stop(player);
+    return lost;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const int rounds = argc == 4 ? std::atoi(argv[3]) : kDefaultKillRounds;
+    if ((argc != 3 && argc != 4) || rounds <= 0) {
+        std::fprintf(stderr, "usage: %s PROGRAM TONE.mp3 [ROUNDS]\n", argv[0]);
+        return 2;
+    }
+    const std::string program = fs::absolute(argv[1]).string();
+    const std::string tone = fs::absolute(argv[2]).string();
+
+    KillRounds kills(program, tone);
+    const auto killsStart = Clock::now();
+    for (int round = 0; round < rounds; ++round) kills.Round(round % 2 == 1);
+    std::fprintf(stderr,
+                 "%d rounds in %.0f s; %d of %d kills during an exit came after the pet's save; "
+                 "saves done %.0f ms after SIGTERM\n",
+                 rounds, std::chrono::duration<double>(Clock::now() - killsStart).count(),
+                 kills.KillsAfterPetSave(), kills.ExitKills(), kills.SavesDoneMs());
+    const int lost = LostFiles(program, false) + LostFiles(program, true);
+
+    std::printf("kill9_damaged_files=%d\n", kills.Damaged());
+    std::printf("kill9_leftover_temp_files=%d\n", kills.Leftovers());
+    std::printf("handover_lost_files=%d\n", lost);
+    return 0;
+}
