@@ -3,6 +3,7 @@
 # folder per target. Everything is generated here (printf, sox, lame), small,
 # so that the fuzzer starts from every kind of file each reader knows.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 out="$1"
 rm -rf "$out"
 mkdir -p "$out"
@@ -10,9 +11,7 @@ cd "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
-byte() { printf "\\x$(printf %02x "$1")"; }
+source "$here/../tools/raw_bytes.sh"
 # The first byte of an input picks the target's options; the rest is the file.
 seed() { local dir=$1 name=$2 first=$3 file=$4; mkdir -p "$dir"; { byte "$first"; cat "$file"; } > "$dir/$name"; }
 

@@ -4,6 +4,7 @@
 # damaged files. Everything is generated, so the fixtures are deterministic
 # apart from lame's own encoding.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 out="$1"
 mkdir -p "$out"
 cd "$out"
@@ -11,9 +12,7 @@ cd "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Little-endian 32-bit value as raw bytes.
-le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+source "$here/../../tools/raw_bytes.sh"
 
 # Deterministic junk: the same bytes on every run.
 junk() { LC_ALL=C awk -v n="$1" 'BEGIN { srand(7); for (i = 0; i < n; i++) printf "%c", int(rand() * 256) }'; }

@@ -1,0 +1,7 @@
+# Shell functions that print numbers as raw bytes, for the scripts that make
+# test fixtures and fuzz seeds. Sourced, not run.
+
+# Little-endian 32-bit and 16-bit values, and one byte.
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
+byte() { printf "\\x$(printf %02x "$1")"; }
