@@ -1,11 +1,9 @@
 #include "app/StartUp.h"
 
 #include <QApplication>
-#include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +24,11 @@
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/Skin.h"
 #include "pet/PetKeeper.h"
-#include "pet/frmAbout.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
 #include "settings/SettingsFile.h"
+#include "windows/SecondaryWindows.h"
 
 namespace korimba {
 
@@ -58,11 +56,15 @@ constexpr const char* kStartChannels = "mono";
 }
 
 // Everything the running player owns, each record once for the process.
-// Members are built in this order; the main window is only set up when
-// first needed.
+// Members are built in this order, each after everything it is handed; the
+// main window is only set up when first needed. The controller and the main
+// window need each other: the window is handed to the controller once it
+// exists.
 struct Player {
     Player(const AppPaths& appPaths, const InstanceScope& instanceScope, RandomGenerator& generator)
-        : paths(appPaths), scope(instanceScope), random(generator) {}
+        : paths(appPaths), scope(instanceScope), random(generator) {
+        controller.ShowOn(frmMain);
+    }
 
     const AppPaths& paths;
     const InstanceScope& scope;
@@ -74,26 +76,17 @@ struct Player {
     engine::Vbmp3Engine engine;
     QtMessageBoxes messages;
     const Skin& skin = LoadSkin();
-    HandOverReceiver receiver{paths, scope};
-    std::unique_ptr<FrmCenter> frmCenter;
-    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
-                     [this] { frmCenter->TimGetFile.start(); }, [this] { ShowAbout(); },
-                     EndProcessNow}};
-    PlaybackController controller{
-        {engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
     PetKeeper pet{{controller.trackInfo.TrackLength, controller.trackInfo.BitRateText,
                    controller.LoudCount(), paths.petPath, random}};
-    QPointer<frmAbout> about;
-
-    // Modeless and owned by the main window; a second click brings the open
-    // one to the front.
-    void ShowAbout() {
-        if (!about)
-            about = new frmAbout(&frmMain, pet.petState, random, VersionTitle(random.NextUnit()));
-        about->show();
-        about->raise();
-        about->activateWindow();
-    }
+    HandOverReceiver receiver{paths, scope};
+    FrmCenter frmCenter{scope, [this] {
+                            receiver.ReceiveFiles(playlist, controller,
+                                                  [] { QCoreApplication::processEvents(); });
+                        }};
+    SecondaryWindows windows{{pet.petState, random}};
+    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
+                     windows, [this] { frmCenter.TimGetFile.start(); }, EndProcessNow}};
 };
 
 void SetStartTexts(TrackInfo& info) {
@@ -107,10 +100,6 @@ void SetStartTexts(TrackInfo& info) {
 // false when the player cannot run.
 bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
     SetStartTexts(player.controller.trackInfo);
-    player.frmCenter = std::make_unique<FrmCenter>(player.scope, [&player] {
-        player.receiver.ReceiveFiles(player.playlist, player.controller,
-                                     [] { QCoreApplication::processEvents(); });
-    });
     player.cdDrives.cdIndex = 1;
     DetectCdDrives(player.cdDrives, kCdromInfo, kMounts, kFstab);
 

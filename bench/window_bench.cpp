@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
     CdDriveList cdDrives;
     NoMessages messages;
     NoView view;
-    PlaybackController controller{
-        {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    controller.ShowOn(view);
     controller.OpenTrack(file);
     if (controller.IsStopped()) {
         std::fprintf(stderr, "window_bench: cannot open %s (error %d)\n", file.c_str(),

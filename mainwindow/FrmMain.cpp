@@ -1,20 +1,17 @@
 #include "mainwindow/FrmMain.h"
 
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QUrl>
 #include <QWindow>
 
 #include <cmath>
 
 #include "common/TextHelpers.h"
+#include "dialogs/DroppedFiles.h"
 #include "mainwindow/SkinLayout.h"
 #include "mainwindow/WindowPlacement.h"
 
@@ -188,7 +185,7 @@ FrmMenu::Actions FrmMain::MenuActions() {
     actions.playListWindow = [this] { ShowPlayListWindow(); };
     actions.equalizerWindow = [this] { ShowEqualizerWindow(); };
     actions.option = [this] { ShowSettingsWindow(); };
-    actions.version = m.showAbout;
+    actions.version = [this] { m.windows.ShowAbout(*this); };
     return actions;
 }
 
@@ -346,17 +343,11 @@ void FrmMain::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) ToggleShade();
 }
 
-void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
+void FrmMain::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(*event); }
 
 void FrmMain::dropEvent(QDropEvent* event) {
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
-    if (paths.empty()) return;  // no file list: addresses of the web are no files
-    event->acceptProposedAction();
-    DropFiles(paths);
+    const std::vector<std::string> paths = TakeDroppedFiles(*event);
+    if (!paths.empty()) DropFiles(paths);
 }
 
 }  // namespace korimba

@@ -25,6 +25,7 @@
 #include "playback/PlaybackView.h"
 #include "playlist/Playlist.h"
 #include "settings/SettingsFile.h"
+#include "windows/WindowOpener.h"
 
 namespace korimba {
 
@@ -36,15 +37,15 @@ class FrmMain : public QWidget, public PlaybackView {
 public:
     struct Parts {
         engine::Engine& engine;
-        PlaybackController& controller;  // may still be under construction when passed
+        PlaybackController& controller;
         Playlist& playlist;
         const SettingsFile& settingsFile;
         PetCare& pet;
         RandomGenerator& random;
         const Skin& skin;
-        std::string programFolder;             // where the file dialogs start
+        std::string programFolder;  // where the file dialogs start
+        WindowOpener& windows;
         std::function<void()> enableHandOver;  // switches on TimGetFile
-        std::function<void()> showAbout;       // the about box, owned by this window
         std::function<void()> endProcess;      // ends at once, saving nothing more
     };
 

@@ -34,12 +34,12 @@ std::int32_t PlaybackController::RefreshDisplay(bool partial) {
     std::int32_t position = 0;
     const std::int32_t state = m.engine.GetState(&position);
     if (state == kStateStopped) {
-        m.view.SetTrackTimerEnabled(false);
-        m.view.SetTimeViewEnabled(true);
+        m_view->SetTrackTimerEnabled(false);
+        m_view->SetTimeViewEnabled(true);
     } else if (state == kStatePlaying) {
         trackInfo.BitRateText = std::to_string(m.engine.GetPlayBitRate()) + kKbitSuffix;
     }
-    m.view.DrawTitle(position, partial);
+    m_view->DrawTitle(position, partial);
     trackInfo.TrackPosition = position;
     m_wasPlaying = state == kStatePlaying;
     return state;
@@ -67,24 +67,24 @@ void PlaybackController::Play() {
         m.engine.Restart();
         m_isPaused = false;
         RefreshDisplay(false);
-        m.view.SetTrackTimerEnabled(true);
+        m_view->SetTrackTimerEnabled(true);
         m_isStopped = false;
         return;
     }
     if (m_isStopped || state == kStateStopped) {
-        m.view.ClearWave();
+        m_view->ClearWave();
         if (m_reapplyPending) OpenTrack(m_currentPath);
         m.engine.Play();
         m.playlist.position = m.playlist.FindEntry(m_currentPath);
         RefreshDisplay(false);
-        m.view.SetTrackTimerEnabled(true);
+        m_view->SetTrackTimerEnabled(true);
         m_isStopped = false;
     }
 }
 
 void PlaybackController::Stop() {
     m.engine.Stop();
-    m.view.SetTrackTimerEnabled(false);
+    m_view->SetTrackTimerEnabled(false);
     m_isStopped = true;
     RefreshDisplay(false);
 }
@@ -92,11 +92,11 @@ void PlaybackController::Stop() {
 void PlaybackController::Pause() {
     if (RefreshDisplay(false) == kStatePaused) {
         m.engine.Restart();
-        m.view.SetTrackTimerEnabled(true);
+        m_view->SetTrackTimerEnabled(true);
         m_isPaused = false;
     } else {
         m.engine.Pause();
-        m.view.SetTrackTimerEnabled(false);
+        m_view->SetTrackTimerEnabled(false);
         m_isPaused = true;
     }
     RefreshDisplay(false);
@@ -106,8 +106,8 @@ void PlaybackController::OpenTrack(const std::string& path) {
     if (path.empty() || !FileExists(path)) return;
     m_currentPath = CleanText(std::string(path));
     m_isStopped = true;
-    m.view.EnsureMainWindow();
-    m.view.SetTrackTimerEnabled(false);
+    m_view->EnsureMainWindow();
+    m_view->SetTrackTimerEnabled(false);
     m.engine.Stop();
     if (m_reapplyPending) {
         ReadOptionSection(m.settingsFile, m.settings);

@@ -29,10 +29,14 @@ public:
         const SettingsFile& settingsFile;
         CdDriveList& cdDrives;
         MessageBoxes& messages;
-        PlaybackView& view;
     };
 
     explicit PlaybackController(const Parts& parts) : m(parts) {}
+
+    // The main window shows what the controller plays, and the window itself
+    // is built on the controller: whoever builds both hands the window over
+    // once it exists, before the first command.
+    void ShowOn(PlaybackView& view) { m_view = &view; }
 
     // The user stopped playback, or a track is being opened. While set, the
     // track watch does not advance to the next track.
@@ -86,6 +90,7 @@ private:
     void FillTrackInfo(const StreamInfo& info);
 
     Parts m;
+    PlaybackView* m_view = nullptr;
     std::string m_currentPath;
     bool m_isStopped = true;
     bool m_isPaused = false;

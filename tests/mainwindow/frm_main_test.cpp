@@ -13,6 +13,7 @@
 #include "tests/mainwindow/TestSkin.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
+#include "tests/support/RecordingWindowOpener.h"
 
 namespace korimba {
 namespace {
@@ -52,6 +53,7 @@ protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
 
     FrmMainTest() {
+        controller.ShowOn(frmMain);
         for (const char* name : {"a.mp3", "b.mp3"}) {
             paths.push_back(dir.Write(name, "x"));
             engine.AddFile(paths.back(), Track(3));
@@ -63,10 +65,11 @@ protected:
     CountingPet pet;
     Skin skin = testing::PlainSkin();
     int handOverEnabled = 0;
-    int aboutBoxes = 0;
     int processEnds = 0;
+    testing::RecordingWindowOpener windows;
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
     WatchedFrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin,
-                            dir.Path(), [this] { ++handOverEnabled; }, [this] { ++aboutBoxes; },
+                            dir.Path(), windows, [this] { ++handOverEnabled; },
                             [this] { ++processEnds; }}};
 
     // A click as the window system delivers it: to the box under the
@@ -81,8 +84,6 @@ protected:
         if (!target) target = &frmMain;
         QTest::mouseClick(target, button, {}, target->mapFrom(&frmMain, place));
     }
-    PlaybackController controller{
-        {engine, playlist, settings, settingsFile, cdDrives, messages, frmMain}};
 
     // The mouse as the window system reports it: presses, releases and
     // moves with the button held, in window coordinates; a second press
@@ -324,7 +325,9 @@ TEST_F(FrmMainTest, ARightClickOnTheWindowOpensTheMenu) {
     EXPECT_EQ(about->text(), "ﾊﾞｰｼﾞｮﾝ情報(&V)");
     menu->close();
     about->trigger();
-    EXPECT_EQ(aboutBoxes, 1);
+    ASSERT_EQ(windows.calls.size(), 1u);
+    EXPECT_EQ(windows.calls[0].window, "about");
+    EXPECT_EQ(windows.calls[0].owner, &frmMain);
 }
 
 TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {

@@ -24,9 +24,10 @@ struct PlaybackRig {
 // A playback controller on that, with a view that records what it is asked
 // to do.
 struct ControllerRig : PlaybackRig {
+    ControllerRig() { controller.ShowOn(view); }
+
     FakePlaybackView view;
-    PlaybackController controller{
-        {engine, playlist, settings, settingsFile, cdDrives, messages, view}};
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
 
     // Brings the controller where a test needs it the way a user would: a
     // track opened and playing, or stopped by the user.

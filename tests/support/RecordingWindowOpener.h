@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "windows/WindowOpener.h"
+
+namespace korimba::testing {
+
+// Records which secondary windows were asked for, and by whom.
+class RecordingWindowOpener : public WindowOpener {
+public:
+    void ShowAbout(QWidget& owner) override { calls.push_back({"about", &owner}); }
+
+    struct Call {
+        std::string window;
+        const QWidget* owner;
+    };
+    std::vector<Call> calls;
+};
+
+}  // namespace korimba::testing

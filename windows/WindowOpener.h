@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace korimba {
+
+// Opens the program's secondary windows. Every window that launches another
+// goes through this, so that each window is made, brought forward and
+// destroyed in one place.
+class WindowOpener {
+public:
+    virtual ~WindowOpener() = default;
+
+    // The about box, owned by the window that asks for it.
+    virtual void ShowAbout(QWidget& owner) = 0;
+};
+
+}  // namespace korimba
