@@ -4,7 +4,8 @@
 
 namespace korimba {
 
-// The file open and save dialogs as the logic sees them. An implementation
+// The file open and save dialogs and the folder browser as the logic sees
+// them. An implementation
 // is bound to its owner window. Each takes an in/out file name: the dialog
 // starts from it (from the program's folder when it is empty) and, when the
 // user confirms, it receives the result. Filters are "description|pattern"
@@ -22,6 +23,9 @@ public:
     // A file to write; defaultExtension is added when the typed name has none.
     virtual bool AskSaveFile(std::string& fileName, const std::string& filter,
                              const std::string& defaultExtension) = 0;
+    // The folder browser, titled title: folders only, any folder of the
+    // file system.
+    virtual bool BrowseForFolder(std::string& folder, const std::string& title) = 0;
 };
 
 }  // namespace korimba

@@ -1,5 +1,7 @@
 #include "dialogs/QtFileDialogs.h"
 
+#include <QFileDialog>
+
 #include <filesystem>
 
 #include "dialogs/CdlClass.h"
@@ -74,6 +76,15 @@ bool QtFileDialogs::AskOpenFiles(std::string& fileName, const std::string& filte
 bool QtFileDialogs::AskSaveFile(std::string& fileName, const std::string& filter,
                                 const std::string& defaultExtension) {
     return Ask(fileName, filter, defaultExtension, kSingleFileFlags, true);
+}
+
+bool QtFileDialogs::BrowseForFolder(std::string& folder, const std::string& title) {
+    const QString start = QString::fromStdString(folder.empty() ? m_programFolder : folder);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(m_owner, QString::fromStdString(title), start);
+    if (chosen.isEmpty()) return false;
+    folder = chosen.toStdString();
+    return true;
 }
 
 }  // namespace korimba

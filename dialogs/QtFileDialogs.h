@@ -22,6 +22,7 @@ public:
     bool AskOpenFiles(std::string& fileName, const std::string& filter) override;
     bool AskSaveFile(std::string& fileName, const std::string& filter,
                      const std::string& defaultExtension) override;
+    bool BrowseForFolder(std::string& folder, const std::string& title) override;
 
 private:
     bool Ask(std::string& fileName, const std::string& filter, const std::string& defaultExtension,

@@ -1,8 +1,12 @@
 #include "playlist/Playlist.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/TextHelpers.h"
+#include "playlist/FolderSearch.h"
 #include "playlist/PlaylistFile.h"
 
 namespace korimba {
@@ -39,10 +43,31 @@ void Playlist::AddEntry(const std::string& path) {
         ReadPlaylistFile(*this, cleaned);
         return;
     }
+    if (IsFolder(cleaned)) {
+        AddFolderTracks(cleaned);
+        return;
+    }
     if (Count() >= kCapacity) return;  // a full list refuses further paths silently
     m_entries.push_back({std::move(cleaned)});
     m_firstIndex.emplace(m_entries.back().path, Count());
     RefreshIfWindowOpen();
+}
+
+// A folder stands for its MP3 files, as the folder search finds them, and
+// chooses what to play first as a playlist file does.
+void Playlist::AddFolderTracks(const std::string& folder) {
+    std::vector<std::string> found;
+    WalkFolders(folder, 0, [&found](std::string path) { found.push_back(std::move(path)); });
+    for (const std::string& path : found) AddEntry(path);
+    switch (playMode) {
+    case kList:
+    case kRepeat: startPath = found.empty() ? std::string() : found.front(); break;
+    case kRandom:
+        startPath =
+            found.empty() ? std::string() : found[RandomIndex(static_cast<int>(found.size())) - 1];
+        break;
+    default: break;
+    }
 }
 
 void Playlist::RemoveEntry(int index) {

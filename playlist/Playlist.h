@@ -54,7 +54,9 @@ public:
     void ClearList();
     // Adds the cleaned path unless it is already in the list (exact,
     // case-sensitive) or the list is full; a cleaned path ending in m3u or
-    // pls is read as a playlist file instead.
+    // pls is read as a playlist file instead, and a folder adds its MP3
+    // files (the folder alone, not its subfolders) and sets startPath to the
+    // first of them (a random one in random mode).
     void AddEntry(const std::string& path);
     void RemoveEntry(int index);  // index in 1..count
     // Exchanges the entries index and index + 1 (moving a line up or down).
@@ -80,6 +82,7 @@ public:
 private:
     friend void ReadPlaylistFile(Playlist& playlist, const std::string& path);
 
+    void AddFolderTracks(const std::string& folder);
     std::int16_t Anchor(const std::string& currentPath) const;
     void PlayNextInList(TrackPlayer& player);
     void PlayRandom(TrackPlayer& player);

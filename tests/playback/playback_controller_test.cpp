@@ -8,6 +8,7 @@
 
 #include "engine/ScriptedEngine.h"
 #include "tests/support/ControllerRig.h"
+#include "tests/support/ScriptedFileDialogs.h"
 
 namespace korimba {
 namespace {
@@ -203,23 +204,6 @@ namespace korimba {
 namespace {
 
 // Answers the Open dialog with a scripted result, or cancels.
-class ScriptedDialogs : public FileDialogs {
-public:
-    bool AskOpenFile(std::string&, const std::string&) override { return false; }
-    bool AskOpenFiles(std::string& fileName, const std::string& filter) override {
-        startedFrom = fileName;
-        filterShown = filter;
-        if (!answer) return false;
-        fileName = *answer;
-        return true;
-    }
-    bool AskSaveFile(std::string&, const std::string&, const std::string&) override {
-        return false;
-    }
-
-    std::optional<std::string> answer;
-    std::string startedFrom, filterShown;
-};
 
 using namespace std::string_literals;
 
@@ -230,20 +214,20 @@ protected:
         for (const PlaylistEntry& entry : playlist.Entries()) names.push_back(entry.path);
         return names;
     }
-    ScriptedDialogs dialogs;
+    testing::ScriptedFileDialogs dialogs;
 };
 
 TEST_F(OpenFilesTest, OnePathIsAddedAndOpened) {
     dialogs.answer = a;
     controller.OpenFiles(dialogs);
-    EXPECT_EQ(dialogs.filterShown, "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
-    EXPECT_EQ(dialogs.startedFrom, "");
+    EXPECT_EQ(dialogs.shown.back().filter, "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
+    EXPECT_EQ(dialogs.shown.back().startedFrom, "");
     EXPECT_EQ(Entries(), Names{a});
     EXPECT_EQ(engine.CurrentPath(), a);
     // The next dialog starts from the current track.
     dialogs.answer.reset();
     controller.OpenFiles(dialogs);
-    EXPECT_EQ(dialogs.startedFrom, a);
+    EXPECT_EQ(dialogs.shown.back().startedFrom, a);
 }
 
 TEST_F(OpenFilesTest, FolderAndNamesAreAddedInOrderAndTheFirstOpened) {

@@ -1,0 +1,129 @@
+#include "playlist/FolderSearch.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "common/TextHelpers.h"
+#include "playlist/Playlist.h"
+
+namespace korimba {
+
+namespace {
+
+struct FolderEntry {
+    std::string name;
+    bool folder;
+};
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+bool NamesMp3(const std::string& name) {
+    return name.size() >= 3 && LowerCase(name.substr(name.size() - 3)) == "mp3";
+}
+
+bool EntryIsFolder(const std::string& path, unsigned char type) {
+    if (type == DT_DIR) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
+    return IsFolder(path);
+}
+
+// The entries of folder but "." and "..", in byte order of their names; no
+// value when it cannot be listed (errno tells why).
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& prefix) {
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(prefix.c_str()));
+    if (!dir) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        entries.push_back({name, EntryIsFolder(prefix + name, entry->d_type)});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::string PrefixOf(const std::string& folder) {
+    return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
+std::optional<FolderId> IdOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FolderId{info.st_dev, info.st_ino};
+}
+
+class FolderWalk {
+public:
+    FolderWalk(int maxDepth, std::function<void(std::string)> found)
+        : m_maxDepth(maxDepth), m_found(std::move(found)) {}
+
+    void Start(const std::string& prefix, const std::vector<FolderEntry>& entries) {
+        if (const std::optional<FolderId> id = IdOf(prefix)) m_entered.insert(*id);
+        Walk(prefix, entries, 0);
+    }
+
+private:
+    void Walk(const std::string& prefix, const std::vector<FolderEntry>& entries, int depth) {
+        ScanFolderFiles(prefix, entries);
+        if (depth + 1 > m_maxDepth) return;
+        for (const FolderEntry& entry : entries) {
+            if (!entry.folder) continue;
+            const std::string sub = prefix + entry.name + "/";
+            const std::optional<FolderId> id = IdOf(sub);
+            if (!id || !m_entered.insert(*id).second) continue;
+            if (const auto subEntries = ListFolder(sub)) Walk(sub, *subEntries, depth + 1);
+        }
+    }
+
+    void ScanFolderFiles(const std::string& prefix, const std::vector<FolderEntry>& entries) {
+        for (const FolderEntry& entry : entries)
+            if (!entry.folder && NamesMp3(entry.name)) m_found(prefix + entry.name);
+    }
+
+    int m_maxDepth;
+    std::function<void(std::string)> m_found;
+    std::set<FolderId> m_entered;
+};
+
+}  // namespace
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void WalkFolders(const std::string& folder, int maxDepth,
+                 const std::function<void(std::string path)>& found) {
+    const std::string prefix = PrefixOf(folder);
+    if (const auto entries = ListFolder(prefix))
+        FolderWalk(maxDepth, found).Start(prefix, *entries);
+}
+
+std::string SearchFolder(Playlist& playlist, const std::string& start, int levels) {
+    if (start.empty()) return {};
+    const std::string prefix = PrefixOf(start);
+    if (::chdir(prefix.c_str()) != 0) return std::strerror(errno);
+    const auto entries = ListFolder(prefix);
+    if (!entries) return std::strerror(errno);
+    FolderWalk(levels, [&playlist](std::string path) {
+        playlist.AddEntry(path);
+    }).Start(prefix, *entries);
+    return {};
+}
+
+}  // namespace korimba

@@ -1,0 +1,114 @@
+#include "playlist/FolderSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "playlist/Playlist.h"
+#include "tests/support/TempDir.h"
+
+namespace korimba {
+namespace {
+
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+// a.mp3, B.MP3, c.wav, xmp3 and sub/d.mp3: what the folder search is about.
+class FolderSearchTest : public ::testing::Test {
+protected:
+    FolderSearchTest() {
+        for (const char* name : {"a.mp3", "B.MP3", "c.wav", "xmp3"}) dir.Write(name, "x");
+        fs::create_directory(dir / "sub");
+        dir.Write("sub/d.mp3", "x");
+    }
+    ~FolderSearchTest() override { fs::current_path(startFolder); }
+
+    Names Entries() const {
+        Names names;
+        for (const PlaylistEntry& entry : playlist.Entries()) names.push_back(entry.path);
+        return names;
+    }
+    Names Found(const std::string& folder, int levels) const {
+        Names found;
+        WalkFolders(folder, levels, [&found](std::string path) { found.push_back(path); });
+        return found;
+    }
+
+    fs::path startFolder = fs::current_path();
+    testing::TempDir dir;
+    RandomGenerator random;
+    Playlist playlist{random};
+};
+
+TEST_F(FolderSearchTest, FilesOfAFolderComeInNameOrderBeforeItsSubfolders) {
+    const Names level0{dir / "B.MP3", dir / "a.mp3", dir / "xmp3"};
+    EXPECT_EQ(Found(dir.Path(), 0), level0);
+    Names all = level0;
+    all.push_back(dir / "sub/d.mp3");
+    EXPECT_EQ(Found(dir.Path(), kAllFolderLevels), all);
+    // A folder given with its trailing "/", as a drive's root is, gives no "//".
+    EXPECT_EQ(Found(dir.Path() + "/", kAllFolderLevels), all);
+}
+
+TEST_F(FolderSearchTest, SearchAppendsSkipsDuplicatesAndStaysInTheStartFolder) {
+    playlist.AddEntry("/elsewhere/first.mp3");
+    EXPECT_EQ(SearchFolder(playlist, dir.Path(), 0), "");
+    const Names once{"/elsewhere/first.mp3", dir / "B.MP3", dir / "a.mp3", dir / "xmp3"};
+    EXPECT_EQ(Entries(), once);
+    EXPECT_EQ(SearchFolder(playlist, dir.Path(), 0), "");
+    EXPECT_EQ(Entries(), once);
+    EXPECT_EQ(fs::current_path(), fs::path(dir.Path()));
+}
+
+TEST_F(FolderSearchTest, AStartFolderThatCannotBeEnteredGivesTheSystemsWordsAndKeepsTheList) {
+    playlist.AddEntry("/elsewhere/first.mp3");
+    EXPECT_EQ(SearchFolder(playlist, dir / "gone", kAllFolderLevels), "No such file or directory");
+    EXPECT_EQ(SearchFolder(playlist, dir / "a.mp3", 0), "Not a directory");
+    EXPECT_EQ(Entries(), Names{"/elsewhere/first.mp3"});
+}
+
+TEST_F(FolderSearchTest, LinkLoopsAndUnreadableFoldersNeitherHangNorStopTheWalk) {
+    fs::create_directory_symlink("..", dir / "sub/up");
+    fs::create_directory_symlink(dir / "sub", dir / "sub/self");
+    fs::create_directory(dir / "sub/locked");
+    dir.Write("sub/locked/e.mp3", "x");
+    fs::create_directory(dir / "z");
+    dir.Write("z/f.mp3", "x");
+    fs::permissions(dir / "sub/locked", fs::perms::none);
+    const bool lockedHolds = ::access((dir / "sub/locked").c_str(), R_OK) != 0;  // not as root
+
+    Names expected{dir / "B.MP3", dir / "a.mp3", dir / "xmp3", dir / "sub/d.mp3"};
+    if (!lockedHolds) expected.push_back(dir / "sub/locked/e.mp3");
+    expected.push_back(dir / "z/f.mp3");
+    EXPECT_EQ(Found(dir.Path(), kAllFolderLevels), expected);
+}
+
+TEST_F(FolderSearchTest, AFolderAddedAsAnEntryStandsForItsTracks) {
+    playlist.AddEntry(dir.Path());
+    EXPECT_EQ(Entries(), (Names{dir / "B.MP3", dir / "a.mp3", dir / "xmp3"}));
+    EXPECT_EQ(playlist.startPath, dir / "B.MP3");
+    // Found again, the tracks are not doubled, and still choose what plays.
+    playlist.startPath.clear();
+    playlist.AddEntry(dir.Path() + "/");
+    EXPECT_EQ(playlist.Count(), 3);
+    EXPECT_EQ(playlist.startPath, dir / "B.MP3");
+
+    playlist.ClearList();
+    playlist.playMode = Playlist::kRandom;
+    playlist.AddEntry(dir / "sub");
+    EXPECT_EQ(playlist.startPath, dir / "sub/d.mp3");
+}
+
+TEST_F(FolderSearchTest, NamesThatAreNoUtf8AreFoundAsTheirBytes) {
+    const std::string cp932Name = "\x83\x65\x83\x58\x83\x67.mp3";  // テスト in CP932
+    fs::create_directory(dir / "jp");
+    dir.Write("jp/" + cp932Name, "x");
+    EXPECT_EQ(Found(dir / "jp", 0), Names{dir / ("jp/" + cp932Name)});
+}
+
+}  // namespace
+}  // namespace korimba
