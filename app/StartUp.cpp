@@ -84,7 +84,8 @@ struct Player {
                             receiver.ReceiveFiles(playlist, controller,
                                                   [] { QCoreApplication::processEvents(); });
                         }};
-    SecondaryWindows windows{{pet.petState, random}};
+    SecondaryWindows windows{
+        {playlist, controller, cdDrives, messages, pet.petState, random, skin, paths.folder}};
     FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
                      windows, [this] { frmCenter.TimGetFile.start(); }, EndProcessNow}};
 };

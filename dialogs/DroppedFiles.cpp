@@ -1,13 +1,13 @@
 #include "dialogs/DroppedFiles.h"
 
-#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
 namespace korimba {
 
-void AcceptFileDrag(QDragEnterEvent& event) {
+void AcceptFileDrag(QDragMoveEvent& event) {
     if (event.mimeData()->hasUrls()) event.acceptProposedAction();
 }
 

@@ -167,7 +167,7 @@ void FrmMain::RunPanelAction(PanelAction action) {
     }
 }
 
-void FrmMain::ShowPlayListWindow() {}
+void FrmMain::ShowPlayListWindow() { m.windows.ShowPlayList(); }
 void FrmMain::ShowEqualizerWindow() {}
 void FrmMain::ShowTagEditor(const std::string&) {}
 void FrmMain::ShowSettingsWindow() {}

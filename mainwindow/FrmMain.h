@@ -105,8 +105,8 @@ private:
     void QueueTrackEndWatch();
     void RunPanelAction(PanelAction action);
     void LoadOneFile();
-    // Open the play list, equalizer, tag editor and settings windows; empty
-    // while those windows do not exist.
+    // Open the play list, equalizer, tag editor and settings windows; the
+    // last three are empty while those windows do not exist.
     void ShowPlayListWindow();
     void ShowEqualizerWindow();
     void ShowTagEditor(const std::string& path);

@@ -32,6 +32,7 @@ Skin LoadPictures() {
     skin.PicnSpec = LoadPicture("PicnSpec");
     skin.PicSura = LoadPicture("PicSura");
     skin.icon = LoadPicture("icon", QImage::Format_ARGB32);
+    skin.playlistIcon = LoadPicture("playlistIcon", QImage::Format_ARGB32);
     return skin;
 }
 

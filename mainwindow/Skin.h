@@ -22,10 +22,11 @@ struct Skin {
     QImage PicnSpec;           // 1 x 19: colour strip of the spectrum bars
     QImage PicSura;            // 92 x 46: slime sheet, images on white in row 0, masks in row 23
     QImage icon;               // 32 x 32: the program's icon
+    QImage playlistIcon;       // 32 x 32: the playlist window's icon
 };
 
 // The skin compiled into the program. Every image is in Format_RGB32,
-// except the icon, which has an alpha channel.
+// except the icons, which have an alpha channel.
 const Skin& LoadSkin();
 
 }  // namespace korimba

@@ -2,9 +2,17 @@
 
 #include <QPointer>
 
+#include <string>
+
+#include "common/MessageBoxes.h"
 #include "common/RandomGenerator.h"
+#include "mainwindow/Skin.h"
 #include "pet/PetState.h"
 #include "pet/frmAbout.h"
+#include "playback/PlaybackController.h"
+#include "playlist/CdDrives.h"
+#include "playlist/Playlist.h"
+#include "playlistwindow/FrmPlayList.h"
 #include "windows/WindowOpener.h"
 
 namespace korimba {
@@ -15,16 +23,25 @@ namespace korimba {
 class SecondaryWindows final : public WindowOpener {
 public:
     struct Parts {
+        Playlist& playlist;
+        PlaybackController& controller;
+        const CdDriveList& cdDrives;
+        MessageBoxes& messages;
         PetState& pet;
         RandomGenerator& random;
+        const Skin& skin;
+        std::string programFolder;
     };
 
-    explicit SecondaryWindows(const Parts& parts) : m(parts) {}
+    explicit SecondaryWindows(Parts parts);
 
+    void ShowPlayList() override;
     void ShowAbout(QWidget& owner) override;
 
 private:
     Parts m;
+    PlaylistDialogMemory m_playlistDialogs;
+    QPointer<FrmPlayList> m_playList;
     QPointer<frmAbout> m_about;
 };
 

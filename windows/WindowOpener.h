@@ -11,6 +11,9 @@ class WindowOpener {
 public:
     virtual ~WindowOpener() = default;
 
+    // The playlist window, one at a time; a show while it is open brings it
+    // forward.
+    virtual void ShowPlayList() = 0;
     // The about box, owned by the window that asks for it.
     virtual void ShowAbout(QWidget& owner) = 0;
 };

@@ -336,6 +336,9 @@ TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
     EXPECT_EQ(engine.CurrentPath(), paths[0]);
     ClickAt({141 + 38, 22 + 49}, Qt::RightButton);  // NEXT, by the right button
     EXPECT_EQ(engine.CurrentPath(), paths[1]);
+    ClickAt({88 + 9, 18 + 3});  // the playlist window's tool button
+    ASSERT_EQ(windows.calls.size(), 1u);
+    EXPECT_EQ(windows.calls[0].window, "playList");
     ClickAt({187 + 18, 1 + 5});  // the shade button
     EXPECT_TRUE(frmMain.IsShaded);
     EXPECT_EQ(frmMain.height(), 11);

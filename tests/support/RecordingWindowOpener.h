@@ -10,6 +10,7 @@ namespace korimba::testing {
 // Records which secondary windows were asked for, and by whom.
 class RecordingWindowOpener : public WindowOpener {
 public:
+    void ShowPlayList() override { calls.push_back({"playList", nullptr}); }
     void ShowAbout(QWidget& owner) override { calls.push_back({"about", &owner}); }
 
     struct Call {

@@ -155,4 +155,24 @@ QImage DrawBalancePointer() {
     return image;
 }
 
+QImage DrawPlaylistIcon() {
+    constexpr std::string_view kNote[] = {
+        "....##", "....###", "....#.##", "....#..#", "....#", "....#", "..###", ".####", ".###",
+    };
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    const QRect sheet(5, 2, 22, 28);
+    FillGradient(icon, sheet, kFaceTop, kFaceBottom);
+    Outline(icon, sheet, kInk);
+    Bevel(icon, sheet.adjusted(1, 1, -1, -1), kFaceLight, kFaceDark);
+    for (int row = 0; row < 5; ++row) {
+        const int y = 7 + row * 4;
+        Fill(icon, QRect(8, y, 2, 2), kAccent);
+        HLine(icon, 11, y, row % 2 ? 9 : 13, kLavender);
+        HLine(icon, 11, y + 1, row % 2 ? 9 : 13, kLavenderDim);
+    }
+    Stamp(icon, QPoint(17, 17), kNote, {{'#', kAccentDeep}});
+    return icon;
+}
+
 }  // namespace korimba::skin

@@ -23,4 +23,8 @@ QImage DrawFrameCells();
 QImage DrawVolumePointer();
 QImage DrawBalancePointer();
 
+// The playlist window's icon, 32 x 32 with an alpha channel: a sheet of
+// track lines with a note on it.
+QImage DrawPlaylistIcon();
+
 }  // namespace korimba::skin

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
         {"PicnSpec", DrawColourStrip()},
         {"PicSura", DrawSlimeSheet()},
         {"icon", DrawIcon()},
+        {"playlistIcon", DrawPlaylistIcon()},
     };
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     if (!folder.mkpath(".")) {

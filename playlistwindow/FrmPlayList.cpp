@@ -1,0 +1,275 @@
+#include "playlistwindow/FrmPlayList.h"
+
+#include <QCloseEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenuBar>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "common/TextHelpers.h"
+#include "dialogs/DroppedFiles.h"
+#include "playlist/FolderSearch.h"
+#include "playlist/PlaylistFile.h"
+
+namespace korimba {
+
+namespace {
+
+constexpr const char* kCaption = "ﾌﾟﾚｲﾘｽﾄ";
+constexpr const char* kPlaylistFilter = "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u|全てのﾌｧｲﾙ (*.*)|*.*";
+constexpr const char* kPlaylistExtension = "m3u";
+constexpr const char* kBrowseTitle = "フォルダを選択してください";
+constexpr const char* kLoadFailed = "プレイリストを読めませんでした";
+constexpr const char* kSaveFailed = "プレイリストを保存できませんでした";
+constexpr const char* kModeCaptions[] = {"りすと", "らんだむ", "りぴーと"};
+constexpr Qt::Key kModeKeys[] = {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3};
+
+QString Text(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+FrmPlayList::FrmPlayList(Parts parts)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m(std::move(parts)),
+      m_dialogs(this, m.programFolder),
+      m_model(m.playlist) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Text(kCaption));
+    setWindowIcon(QIcon(QPixmap::fromImage(m.icon)));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+
+    menuBar = new QMenuBar(this);
+    menuBar->setNativeMenuBar(false);
+    BuildMenus();
+
+    LiPlayList = new QListView(this);
+    LiPlayList->setModel(&m_model);
+    LiPlayList->setUniformItemSizes(true);
+    LiPlayList->setSelectionMode(QAbstractItemView::SingleSelection);
+    LiPlayList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LiPlayList->viewport()->setAcceptDrops(true);
+    LiPlayList->installEventFilter(this);
+    LiPlayList->viewport()->installEventFilter(this);
+    connect(LiPlayList, &QListView::doubleClicked, this, [this] { PlaySelected(); });
+
+    resize(kClientWidth, menuBar->sizeHint().height() + kClientHeight);
+    Load();
+}
+
+FrmPlayList::~FrmPlayList() { m.playlist.SetRefreshListener({}); }
+
+void FrmPlayList::BuildMenus() {
+    QMenu* list = menuBar->addMenu(Text("ﾘｽﾄ(&L)"));
+    mnuNew = list->addAction(Text("新規(&N)"), this, [this] { NewList(); });
+    mnuLoad = list->addAction(Text("ﾛｰﾄﾞ(&L)"), this, [this] { LoadList(); });
+    mnuSave = list->addAction(Text("ｾｰﾌﾞ(&S)"), this, [this] { SaveList(); });
+    list->addSeparator();
+    mnuExit = list->addAction(Text("閉じる(&X)"), this, [this] { close(); });
+
+    QMenu* edit = menuBar->addMenu(Text("編集(&E)"));
+    mnuAdd = edit->addAction(Text("追加(&A)"), this, [this] { AddOneFile(); });
+    mnuDel = edit->addAction(Text("削除(&D)"), this, [this] { DeleteSelected(); });
+
+    QMenu* mode = menuBar->addMenu(Text("モード(&P)"));
+    for (int index = 0; index < int(mnuPm.size()); ++index) {
+        mnuPm[index] = mode->addAction(Text(kModeCaptions[index]), this,
+                                       [this, index] { SetPlayMode(index); });
+        mnuPm[index]->setCheckable(true);
+        mnuPm[index]->setShortcut(kModeKeys[index]);
+    }
+
+    QMenu* special = menuBar->addMenu(Text("特殊(&S)"));
+    mnuFolder = special->addAction(Text("ﾌｫﾙﾀﾞ検索(&F)"), this, [this] { SearchChosenFolder(); });
+    mnuCD = special->addAction(Text("CD検索(&C)"), this, [this] { SearchCd(); });
+
+    mnuMovUp = menuBar->addAction(Text("▲"), this, [this] { MoveSelectedUp(); });
+    mnuMovDown = menuBar->addAction(Text("▼"), this, [this] { MoveSelectedDown(); });
+}
+
+void FrmPlayList::Load() {
+    m.playlist.windowOpen = true;
+    m.playlist.SetRefreshListener([this] { RefreshListBox(); });
+    RefreshListBox();
+    MarkPlayMode();
+}
+
+// The searches change the current folder; the program's own is restored
+// when the window goes.
+void FrmPlayList::Unload() {
+    m.playlist.windowOpen = false;
+    m.playlist.SetRefreshListener({});
+    std::error_code ignored;  // when the program's folder itself has gone, the current one stays
+    std::filesystem::current_path(m.programFolder, ignored);
+}
+
+void FrmPlayList::RefreshListBox() { m_model.Refill(); }
+
+void FrmPlayList::MarkPlayMode() {
+    for (QAction* item : mnuPm) item->setChecked(false);
+    if (m.playlist.playMode >= 0 && m.playlist.playMode < int(mnuPm.size()))
+        mnuPm[m.playlist.playMode]->setChecked(true);
+}
+
+// Takes effect at the next step through the list; saved at exit.
+void FrmPlayList::SetPlayMode(int mode) {
+    m.playlist.playMode = static_cast<std::int16_t>(mode);
+    MarkPlayMode();
+}
+
+int FrmPlayList::SelectedIndex() const {
+    const QModelIndexList selected = LiPlayList->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? 0 : selected.front().row() + 1;
+}
+
+void FrmPlayList::SelectByText(const std::string& path) {
+    const int index = m.playlist.FindEntry(path);
+    if (index > 0) LiPlayList->setCurrentIndex(m_model.index(index - 1));
+}
+
+void FrmPlayList::DropFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        m.playlist.AddEntry(path);
+        RefreshListBox();
+    }
+}
+
+// Adds one file without opening it; the dialog starts at the current track,
+// and the choice becomes the current path as with the main window's Open.
+void FrmPlayList::AddOneFile() {
+    std::string path = m.controller.CurrentPath();
+    if (!Dialogs().AskOpenFile(path, kOpenFilesFilter)) return;
+    m.controller.SetCurrentPath(path);
+    if (path.empty() || !FileExists(path)) return;
+    m.playlist.AddEntry(path);
+    RefreshListBox();
+}
+
+// The entry that moves into the deleted one's place is selected, or the new
+// last one, so that repeated presses remove consecutive entries.
+void FrmPlayList::DeleteSelected() {
+    int index = SelectedIndex();
+    if (index == 0) return;
+    m.playlist.RemoveEntry(index);
+    RefreshListBox();
+    if (index > m.playlist.Count()) index = m.playlist.Count();
+    if (index >= 1) SelectByText(m.playlist.PathAt(index));
+}
+
+void FrmPlayList::MoveSelectedUp() {
+    const int index = SelectedIndex();
+    if (index <= 1) return;
+    m.playlist.SwapWithNext(index - 1);
+    RefreshListBox();
+    SelectByText(m.playlist.PathAt(index - 1));
+}
+
+void FrmPlayList::MoveSelectedDown() {
+    const int index = SelectedIndex();
+    if (index == 0 || index >= m.playlist.Count()) return;
+    m.playlist.SwapWithNext(index);
+    RefreshListBox();
+    SelectByText(m.playlist.PathAt(index + 1));
+}
+
+void FrmPlayList::NewList() {
+    m.playlist.ClearList();
+    RefreshListBox();
+}
+
+// Replaces the list; what plays goes on playing. A file that is there but
+// cannot be read is reported and the list kept, rather than emptied.
+void FrmPlayList::LoadList() {
+    std::string& path = m.memory.listFilePath;
+    if (!Dialogs().AskOpenFile(path, kPlaylistFilter)) return;
+    if (FileExists(path) && ::access(path.c_str(), R_OK) != 0) {
+        m.messages.ShowMessage(std::string(kLoadFailed) + "\n" + path, kProgramCaption,
+                               MessageIcon::Exclamation);
+        return;
+    }
+    m.playlist.ClearList();
+    ReadPlaylistFile(m.playlist, path);
+    RefreshListBox();
+}
+
+void FrmPlayList::SaveList() {
+    std::string& path = m.memory.listFilePath;
+    if (!Dialogs().AskSaveFile(path, kPlaylistFilter, kPlaylistExtension)) return;
+    if (!WritePlaylistFile(m.playlist, path))
+        m.messages.ShowMessage(std::string(kSaveFailed) + "\n" + path, kProgramCaption,
+                               MessageIcon::Exclamation);
+}
+
+void FrmPlayList::PlaySelected() {
+    const int index = SelectedIndex();
+    if (index == 0) return;
+    const std::string path = m.playlist.PathAt(index);
+    if (FileExists(path)) m.controller.OpenTrack(path);
+}
+
+// Appends the MP3 files of the chosen folder, without its subfolders.
+void FrmPlayList::SearchChosenFolder() {
+    if (!Dialogs().BrowseForFolder(m.memory.searchFolderPath, kBrowseTitle)) return;
+    RunSearch(m.memory.searchFolderPath, 0);
+    RefreshListBox();
+}
+
+// Replaces the list with every MP3 file on the chosen CD drive.
+void FrmPlayList::SearchCd() {
+    const int index = m.cdDrives.cdIndex;
+    if (index < 1 || index > m.cdDrives.CdCount()) return;
+    const std::string& root = m.cdDrives.cdDrives[index - 1];
+    if (root.empty()) return;
+    m.playlist.ClearList();
+    RunSearch(root, kAllFolderLevels);
+    RefreshListBox();
+}
+
+// The search runs on this thread; the busy pointer says so. What was added
+// before an error stays.
+void FrmPlayList::RunSearch(const std::string& start, int levels) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string error = SearchFolder(m.playlist, start, levels);
+    QGuiApplication::restoreOverrideCursor();
+    if (!error.empty()) m.messages.ShowMessage(error, kProgramCaption, MessageIcon::None);
+}
+
+void FrmPlayList::resizeEvent(QResizeEvent*) {
+    const int menuHeight = menuBar->sizeHint().height();
+    menuBar->setGeometry(0, 0, width(), menuHeight);
+    LiPlayList->setGeometry(0, menuHeight, width(),
+                            std::max(0, height() - menuHeight - kBottomStrip));
+}
+
+void FrmPlayList::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+// The list box takes dropped files and the Delete key itself.
+bool FrmPlayList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LiPlayList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        DeleteSelected();
+        return true;
+    }
+    if (watched != LiPlayList->viewport()) return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: AcceptFileDrag(*static_cast<QDragMoveEvent*>(event)); return true;
+    case QEvent::Drop: DropFiles(TakeDroppedFiles(*static_cast<QDropEvent*>(event))); return true;
+    default: return false;
+    }
+}
+
+}  // namespace korimba

@@ -1,0 +1,353 @@
+#include "playlistwindow/FrmPlayList.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDropEvent>
+#include <QImage>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/ControllerRig.h"
+#include "tests/support/QtApplication.h"
+#include "tests/support/ScriptedFileDialogs.h"
+
+namespace korimba {
+namespace {
+
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+// The window with its dialogs answered by the test.
+class ScriptedFrmPlayList : public FrmPlayList {
+public:
+    using FrmPlayList::FrmPlayList;
+    testing::ScriptedFileDialogs dialogs;
+
+protected:
+    FileDialogs& Dialogs() override { return dialogs; }
+};
+
+class FrmPlayListTest : public ::testing::Test, protected testing::ControllerRig {
+protected:
+    static void SetUpTestSuite() { testing::NeedWidgets(); }
+
+    ~FrmPlayListTest() override {
+        delete window;
+        fs::current_path(startFolder);
+    }
+
+    ScriptedFrmPlayList& Open() {
+        window = new ScriptedFrmPlayList(
+            {playlist, controller, cdDrives, messages, memory, programFolder.Path(), icon});
+        window->show();
+        return *window;
+    }
+    Names Entries() const {
+        Names names;
+        for (const PlaylistEntry& entry : playlist.Entries()) names.push_back(entry.path);
+        return names;
+    }
+    Names Shown() const {
+        Names names;
+        const QAbstractItemModel& model = *window->LiPlayList->model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            names.push_back(model.index(row, 0).data().toString().toStdString());
+        return names;
+    }
+    int SelectedRow() const {
+        const QModelIndexList rows = window->LiPlayList->selectionModel()->selectedIndexes();
+        return rows.isEmpty() ? -1 : rows.front().row();
+    }
+    void Select(int row) {
+        window->LiPlayList->setCurrentIndex(window->LiPlayList->model()->index(row, 0));
+    }
+    std::string Track(const std::string& name) {
+        const std::string path = dir.Write(name, "x");
+        engine.AddFile(path, StreamInfo{});
+        return path;
+    }
+    // A drag as the window system delivers it: it enters, then drops.
+    void Drop(const Names& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& path : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        data.setUrls(urls);
+        QWidget* target = window->LiPlayList->viewport();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(target, &drop);
+    }
+
+    fs::path startFolder = fs::current_path();
+    testing::TempDir programFolder;
+    PlaylistDialogMemory memory{{}, programFolder.Path()};
+    QImage icon{32, 32, QImage::Format_ARGB32};
+    QPointer<ScriptedFrmPlayList> window;
+};
+
+TEST_F(FrmPlayListTest, MenusCarryEveryCaptionInItsOrder) {
+    Open();
+    EXPECT_EQ(window->windowTitle(), "ﾌﾟﾚｲﾘｽﾄ");
+    const std::vector<std::vector<std::string>> expected{
+        {"ﾘｽﾄ(&L)", "新規(&N)", "ﾛｰﾄﾞ(&L)", "ｾｰﾌﾞ(&S)", "-", "閉じる(&X)"},
+        {"編集(&E)", "追加(&A)", "削除(&D)"},
+        {"モード(&P)", "りすと", "らんだむ", "りぴーと"},
+        {"特殊(&S)", "ﾌｫﾙﾀﾞ検索(&F)", "CD検索(&C)"},
+        {"▲"},
+        {"▼"},
+    };
+    std::vector<std::vector<std::string>> shown;
+    for (QAction* top : window->menuBar->actions()) {
+        std::vector<std::string> menu{top->text().toStdString()};
+        if (top->menu())
+            for (QAction* item : top->menu()->actions())
+                menu.push_back(item->isSeparator() ? "-" : item->text().toStdString());
+        shown.push_back(menu);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(window->mnuPm[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(window->mnuPm[2]->shortcut(), QKeySequence(Qt::Key_F3));
+}
+
+TEST_F(FrmPlayListTest, TheModeMarkFollowsThePlayModeAndTheFunctionKeys) {
+    playlist.playMode = Playlist::kRandom;
+    Open();
+    const auto marks = [this] {
+        std::vector<bool> checked;
+        for (QAction* item : window->mnuPm) checked.push_back(item->isChecked());
+        return checked;
+    };
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->LiPlayList, Qt::Key_F3);  // the menu is closed
+    EXPECT_EQ(playlist.playMode, Playlist::kRepeat);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
+    window->mnuPm[0]->trigger();
+    EXPECT_EQ(playlist.playMode, Playlist::kList);
+    EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(FrmPlayListTest, TheListFillsTheWindowAboveAStripAndSnapsBackWhenShrunk) {
+    Open();
+    const int menuHeight = window->menuBar->height();
+    EXPECT_EQ(window->size(), QSize(473, menuHeight + 232));
+    EXPECT_EQ(window->LiPlayList->geometry(), QRect(0, menuHeight, 473, 232 - 15));
+    window->resize(100, 40);
+    EXPECT_EQ(window->size(), QSize(175, 96));
+    EXPECT_EQ(window->LiPlayList->height(), 96 - menuHeight - 15);
+}
+
+TEST_F(FrmPlayListTest, TheListShowsThePlaylistAfterEveryChangeWhileOpen) {
+    playlist.AddEntry("/music/a.mp3");
+    Open();
+    EXPECT_TRUE(playlist.windowOpen);
+    EXPECT_EQ(Shown(), Names{"/music/a.mp3"});
+    playlist.AddEntry("/music/\x83\x65.mp3");  // a CP932 name is shown as its characters
+    EXPECT_EQ(Shown(), (Names{"/music/a.mp3", "/music/テ.mp3"}));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);  // closing destroys it
+    EXPECT_FALSE(playlist.windowOpen);
+    playlist.AddEntry("/music/c.mp3");  // nothing is shown while closed
+}
+
+// Selection, Delete and the moves; the list before is a b c.
+TEST_F(FrmPlayListTest, DeleteAndMoveKeepTheDesignedSelection) {
+    struct Case {
+        const char* name;
+        int selected;  // row; -1: none
+        void (*command)(FrmPlayList&);
+        Names after;
+        int selectedAfter;
+    };
+    const auto del = [](FrmPlayList& w) { w.mnuDel->trigger(); };
+    const auto up = [](FrmPlayList& w) { w.mnuMovUp->trigger(); };
+    const auto down = [](FrmPlayList& w) { w.mnuMovDown->trigger(); };
+    const auto deleteKey = [](FrmPlayList& w) { QTest::keyClick(w.LiPlayList, Qt::Key_Delete); };
+    const Case cases[] = {
+        {"delete middle", 1, del, {"a", "c"}, 1},
+        {"delete last", 2, del, {"a", "b"}, 1},
+        {"delete key", 0, deleteKey, {"b", "c"}, 0},
+        {"delete nothing selected", -1, del, {"a", "b", "c"}, -1},
+        {"up", 2, up, {"a", "c", "b"}, 1},
+        {"up on first", 0, up, {"a", "b", "c"}, 0},
+        {"down", 0, down, {"b", "a", "c"}, 1},
+        {"down on last", 2, down, {"a", "b", "c"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playlist.ClearList();
+        for (const char* path : {"a", "b", "c"}) playlist.AddEntry(path);
+        if (!window) Open();
+        if (c.selected >= 0) Select(c.selected);
+        c.command(*window);
+        EXPECT_EQ(Entries(), c.after);
+        EXPECT_EQ(SelectedRow(), c.selectedAfter);
+    }
+    playlist.ClearList();
+    playlist.AddEntry("only");
+    Select(0);
+    window->mnuDel->trigger();
+    EXPECT_EQ(playlist.Count(), 0);
+    EXPECT_EQ(SelectedRow(), -1);
+}
+
+TEST_F(FrmPlayListTest, DropsAppendWithoutDuplicatesOrPlaying) {
+    const std::string a = Track("a.mp3"), b = Track("b.mp3");
+    playlist.AddEntry(a);
+    Open();
+    Drop({b, a});
+    EXPECT_EQ(Entries(), (Names{a, b}));
+    EXPECT_EQ(Shown(), (Names{a, b}));
+    EXPECT_EQ(engine.CurrentPath(), "");
+}
+
+TEST_F(FrmPlayListTest, DoubleClickPlaysTheItemWhenItsFileExists) {
+    const std::string a = Track("a.mp3");
+    playlist.AddEntry(dir / "missing.mp3");
+    playlist.AddEntry(a);
+    Open();
+    // As the window system delivers it: two clicks make the double-click.
+    const auto doubleClick = [this](int row) {
+        QCoreApplication::processEvents();  // the list lays its items out
+        QWidget* viewport = window->LiPlayList->viewport();
+        const QRect item =
+            window->LiPlayList->visualRect(window->LiPlayList->model()->index(row, 0));
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                           viewport->mapTo(window, item.center()));
+    };
+    doubleClick(0);
+    EXPECT_EQ(engine.CurrentPath(), "");
+    doubleClick(1);
+    EXPECT_EQ(engine.CurrentPath(), a);
+}
+
+TEST_F(FrmPlayListTest, AddStartsAtTheCurrentTrackAndKeepsTheChoiceAsCurrentPath) {
+    const std::string a = Track("a.mp3"), b = Track("b.mp3");
+    controller.OpenTrack(a);
+    Open();
+    window->dialogs.answer = dir / "typed.mp3";  // no such file: nothing is added
+    window->mnuAdd->trigger();
+    EXPECT_EQ(window->dialogs.shown.back().startedFrom, a);
+    EXPECT_EQ(window->dialogs.shown.back().filter,
+              "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
+    EXPECT_EQ(controller.CurrentPath(), dir / "typed.mp3");
+    EXPECT_EQ(playlist.Count(), 0);
+    window->dialogs.answer = b;
+    window->mnuAdd->trigger();
+    EXPECT_EQ(Shown(), Names{b});
+    EXPECT_EQ(engine.CurrentPath(), a);  // added, not played
+    window->dialogs.answer.reset();
+    window->mnuAdd->trigger();
+    EXPECT_EQ(controller.CurrentPath(), b);
+}
+
+TEST_F(FrmPlayListTest, SaveThenLoadGivesBackTheListAndNewEmptiesIt) {
+    for (const char* path : {"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}) playlist.AddEntry(path);
+    Open();
+    window->dialogs.answer = dir / "list.m3u";
+    window->mnuSave->trigger();
+    EXPECT_EQ(window->dialogs.shown.back().startedFrom, "");
+    EXPECT_EQ(window->dialogs.shown.back().defaultExtension, "m3u");
+    EXPECT_EQ(window->dialogs.shown.back().filter, "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u|全てのﾌｧｲﾙ (*.*)|*.*");
+    EXPECT_EQ(testing::ReadFile(dir / "list.m3u"), "/m/b.mp3\r\n/m/a.mp3\r\n/m/c.mp3\r\n");
+
+    window->mnuNew->trigger();
+    EXPECT_EQ(Shown(), Names{});
+    window->dialogs.answer.reset();
+    window->mnuSave->trigger();  // cancelled: the file stays
+    window->dialogs.answer = dir / "empty.m3u";
+    window->mnuSave->trigger();
+    EXPECT_EQ(testing::ReadFile(dir / "empty.m3u"), "");
+
+    playlist.AddEntry("/m/other.mp3");
+    window->dialogs.answer = dir / "list.m3u";
+    window->mnuLoad->trigger();  // replaces the list
+    EXPECT_EQ(window->dialogs.shown.back().startedFrom, dir / "empty.m3u");
+    EXPECT_EQ(Shown(), (Names{"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}));
+    EXPECT_EQ(memory.listFilePath, dir / "list.m3u");
+}
+
+TEST_F(FrmPlayListTest, ASaveThatFailsSaysSo) {
+    playlist.AddEntry("/m/a.mp3");
+    Open();
+    window->dialogs.answer = dir / "no folder/list.m3u";
+    window->mnuSave->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "プレイリストを保存できませんでした\n" + dir / "no folder/list.m3u");
+}
+
+TEST_F(FrmPlayListTest, ALoadOfAnUnreadableFileSaysSoAndKeepsTheList) {
+    playlist.AddEntry("/m/a.mp3");
+    Open();
+    const std::string locked = dir.Write("locked.m3u", "/m/b.mp3\r\n");
+    ::chmod(locked.c_str(), 0);
+    if (::access(locked.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not hold (root)";
+    window->dialogs.answer = locked;
+    window->mnuLoad->trigger();
+    EXPECT_EQ(messages.shown.at(0).text, "プレイリストを読めませんでした\n" + locked);
+    EXPECT_EQ(Entries(), Names{"/m/a.mp3"});
+}
+
+TEST_F(FrmPlayListTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresTheProgramFolder) {
+    fs::create_directories(dir / "music/sub");
+    for (const char* name : {"music/a.mp3", "music/B.MP3", "music/c.wav", "music/sub/d.mp3"})
+        dir.Write(name, "x");
+    playlist.AddEntry("/m/first.mp3");
+    Open();
+    window->dialogs.answer = dir / "music";
+    window->mnuFolder->trigger();
+    EXPECT_EQ(window->dialogs.shown.back().dialog, "folder");
+    EXPECT_EQ(window->dialogs.shown.back().startedFrom, programFolder.Path());
+    EXPECT_EQ(window->dialogs.shown.back().filter, "フォルダを選択してください");
+    EXPECT_EQ(Shown(), (Names{"/m/first.mp3", dir / "music/B.MP3", dir / "music/a.mp3"}));
+    EXPECT_EQ(fs::current_path(), fs::path(dir / "music"));
+    EXPECT_EQ(memory.searchFolderPath, dir / "music");
+
+    window->dialogs.answer = dir / "gone";
+    window->mnuFolder->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "No such file or directory");
+    EXPECT_EQ(playlist.Count(), 3);
+
+    window->mnuExit->trigger();
+    EXPECT_EQ(fs::current_path(), fs::path(programFolder.Path()));
+}
+
+TEST_F(FrmPlayListTest, CdSearchReplacesTheListWithTheWholeDisc) {
+    fs::create_directories(dir / "cdrom/disc1");
+    dir.Write("cdrom/1.mp3", "x");
+    dir.Write("cdrom/disc1/2.mp3", "x");
+    playlist.AddEntry("/m/first.mp3");
+    Open();
+    window->mnuCD->trigger();  // no drive: nothing happens
+    EXPECT_EQ(Entries(), Names{"/m/first.mp3"});
+
+    cdDrives.cdDrives = {dir / "nodisc/", dir / "cdrom/"};
+    cdDrives.cdIndex = 2;
+    window->mnuCD->trigger();
+    EXPECT_EQ(Shown(), (Names{dir / "cdrom/1.mp3", dir / "cdrom/disc1/2.mp3"}));
+    cdDrives.cdIndex = 1;  // a drive that cannot be entered: the list was cleared first
+    window->mnuCD->trigger();
+    EXPECT_EQ(messages.shown.back().text, "No such file or directory");
+    EXPECT_EQ(playlist.Count(), 0);
+}
+
+}  // namespace
+}  // namespace korimba
