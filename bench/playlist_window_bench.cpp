@@ -1,0 +1,129 @@
+// The playlist window's speed with the window open (offscreen), run by hand:
+// a search adding 10,000 MP3 files from 100 folders, Load of a 10,000-line
+// M3U, one refill of a 30,000-entry list, a drop of 1,000 files. Each
+// figure is the best of several runs, in ms, until the list has been shown.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QListView>
+#include <QMimeData>
+#include <QUrl>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/RandomGenerator.h"
+#include "engine/ScriptedEngine.h"
+#include "playlistwindow/FrmPlayList.h"
+#include "tests/support/ControllerRig.h"
+#include "tests/support/ScriptedFileDialogs.h"
+
+namespace {
+
+using namespace korimba;
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 5;
+
+class BenchFrmPlayList : public FrmPlayList {
+public:
+    using FrmPlayList::FrmPlayList;
+    testing::ScriptedFileDialogs dialogs;
+
+protected:
+    FileDialogs& Dialogs() override { return dialogs; }
+};
+
+template <typename Work>
+double BestMilliseconds(Work work) {
+    double best = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        QCoreApplication::processEvents();  // the list is laid out and painted
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        if (took.count() < best) best = took.count();
+    }
+    return best;
+}
+
+void Touch(const fs::path& path) { std::ofstream(path, std::ios::binary) << "x"; }
+
+void Drop(QWidget& target, const std::vector<std::string>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&target, &drop);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    testing::ControllerRig rig;
+    PlaylistDialogMemory memory{{}, rig.dir.Path()};
+    const QImage icon(32, 32, QImage::Format_ARGB32);
+    auto* window = new BenchFrmPlayList(
+        {rig.playlist, rig.controller, rig.cdDrives, rig.messages, memory, rig.dir.Path(), icon});
+    window->show();
+    QCoreApplication::processEvents();
+
+    const fs::path tree = rig.dir / "tree";
+    for (int folder = 0; folder < 100; ++folder) {
+        const fs::path sub = tree / ("Album " + std::to_string(folder));
+        fs::create_directories(sub);
+        for (int track = 0; track < 100; ++track)
+            Touch(sub / (std::to_string(track) + " - Track title.mp3"));
+    }
+    rig.cdDrives.cdDrives = {tree.string() + "/"};
+    const double folder = BestMilliseconds([&] {
+        window->mnuCD->trigger();  // clears the list, then walks every level
+        if (rig.playlist.Count() != 10000) std::abort();
+    });
+
+    const std::string m3u = rig.dir / "list.m3u";
+    {
+        std::ofstream out(m3u, std::ios::binary);
+        for (int i = 0; i < 10000; ++i)
+            out << "/home/user/Music/Artist " << i % 97 << "/" << i << " - Track title.mp3\r\n";
+    }
+    window->dialogs.answer = m3u;
+    const double load = BestMilliseconds([&] {
+        window->mnuLoad->trigger();
+        if (rig.playlist.Count() != 10000) std::abort();
+    });
+
+    rig.playlist.ClearList();
+    for (int i = 0; i < 30000; ++i) rig.playlist.AddEntry("/home/user/Music/" + std::to_string(i));
+    const double refresh = BestMilliseconds([&] { window->RefreshListBox(); });
+
+    std::vector<std::string> dropped;
+    for (int i = 0; i < 1000; ++i) {
+        dropped.push_back(rig.dir / ("dropped " + std::to_string(i) + ".mp3"));
+        Touch(dropped.back());
+    }
+    const double drop = BestMilliseconds([&] {
+        rig.playlist.ClearList();
+        Drop(*window->LiPlayList->viewport(), dropped);
+        if (rig.playlist.Count() != 1000) std::abort();
+    });
+
+    std::printf("folder10000_ms=%.1f\n", folder);
+    std::printf("m3u10000_window_ms=%.1f\n", load);
+    std::printf("refresh30000_ms=%.3f\n", refresh);
+    std::printf("drop1000_ms=%.1f\n", drop);
+    delete window;
+    return 0;
+}
