@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -386,6 +387,15 @@ TEST_F(FrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
     for (const PlaylistEntry& entry : playlist.Entries()) stored.push_back(entry.path);
     EXPECT_EQ(stored, dropped);
     EXPECT_EQ(engine.CurrentPath(), dropped[0]);
+}
+
+TEST_F(FrmMainTest, ADroppedFolderPlaysItsFirstTrack) {
+    std::filesystem::create_directory(dir / "album");
+    const Names tracks{dir.Write("album/1.mp3", "x"), dir.Write("album/2.mp3", "x")};
+    for (const std::string& path : tracks) engine.AddFile(path, Track(3));
+    frmMain.DropFiles({dir / "album"});
+    EXPECT_EQ(playlist.Count(), 2);
+    EXPECT_EQ(engine.CurrentPath(), tracks[0]);
 }
 
 }  // namespace
