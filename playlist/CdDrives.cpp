@@ -1,5 +1,7 @@
 #include "playlist/CdDrives.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <sstream>
 
@@ -54,6 +56,14 @@ std::optional<std::string> MountPointOf(const std::string& device, const std::st
 }
 
 }  // namespace
+
+bool DiscMounted(const std::string& root) {
+    struct stat folder {
+    }, parent{};
+    if (::stat(root.c_str(), &folder) != 0 || ::stat((root + "/..").c_str(), &parent) != 0)
+        return false;
+    return folder.st_dev != parent.st_dev || folder.st_ino == parent.st_ino;
+}
 
 void DetectCdDrives(CdDriveList& list, const std::string& cdromInfoPath,
                     const std::string& mountsPath, const std::string& fstabPath) {

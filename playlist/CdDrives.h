@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace korimba {
+
+// True when a file system is mounted at root. The mount point of a drive
+// without its disc is an empty folder of the file system above it.
+bool DiscMounted(const std::string& root);
 
 // The CD-ROM drives found at start-up, in the order the system lists them,
 // each as the root of its mounted disc ending in "/". At most ten are kept.
@@ -15,6 +20,8 @@ struct CdDriveList {
     // 1-based index of the drive the CD search uses; 1 when the settings
     // name no known drive.
     std::int16_t cdIndex = 1;
+    // Whether a drive's disc is in; tests stand in for the mount table.
+    std::function<bool(const std::string& root)> discMounted = DiscMounted;
 
     std::int16_t CdCount() const { return static_cast<std::int16_t>(cdDrives.size()); }
 };

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -231,7 +233,10 @@ void FrmPlayList::SearchCd() {
     const std::string& root = m.cdDrives.cdDrives[index - 1];
     if (root.empty()) return;
     m.playlist.ClearList();
-    RunSearch(root, kAllFolderLevels);
+    if (m.cdDrives.discMounted(root))
+        RunSearch(root, kAllFolderLevels);
+    else
+        m.messages.ShowMessage(std::strerror(ENOMEDIUM), kProgramCaption, MessageIcon::None);
     RefreshListBox();
 }
 

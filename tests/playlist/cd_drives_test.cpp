@@ -50,5 +50,13 @@ TEST(DetectCdDrives, AtMostTenDrives) {
     EXPECT_EQ(list.cdDrives.back(), "/cd9/");
 }
 
+TEST(DiscMounted, OnlyAFolderWithAFileSystemMountedOnItHoldsADisc) {
+    const testing::TempDir emptyMountPoint;
+    EXPECT_FALSE(DiscMounted(emptyMountPoint.Path() + "/"));
+    EXPECT_FALSE(DiscMounted(emptyMountPoint / "gone/"));
+    EXPECT_TRUE(DiscMounted("/proc/"));
+    EXPECT_TRUE(DiscMounted("/"));
+}
+
 }  // namespace
 }  // namespace korimba
