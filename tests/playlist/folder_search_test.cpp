@@ -87,6 +87,17 @@ TEST_F(FolderSearchTest, LinkLoopsAndUnreadableFoldersNeitherHangNorStopTheWalk)
     EXPECT_EQ(Found(dir.Path(), kAllFolderLevels), expected);
 }
 
+TEST_F(FolderSearchTest, AFolderThatVanishesDuringTheWalkIsPassedOver) {
+    fs::create_directory(dir / "z");
+    dir.Write("z/f.mp3", "x");
+    Names found;
+    WalkFolders(dir.Path(), kAllFolderLevels, [&](std::string path) {
+        found.push_back(path);
+        fs::remove_all(dir / "z");
+    });
+    EXPECT_EQ(found, (Names{dir / "B.MP3", dir / "a.mp3", dir / "xmp3", dir / "sub/d.mp3"}));
+}
+
 TEST_F(FolderSearchTest, AFolderAddedAsAnEntryStandsForItsTracks) {
     playlist.AddEntry(dir.Path());
     EXPECT_EQ(Entries(), (Names{dir / "B.MP3", dir / "a.mp3", dir / "xmp3"}));
