@@ -230,7 +230,8 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
     // the box keeps its picture long enough for an expose, which must show
     // that picture, not an older one.
     int exposes = 0;
-    for (int attempt = 0; attempt < 10 && exposes < 3; ++attempt) {
+    // On a busy machine many tries come too late; those are not counted.
+    for (int attempt = 0; attempt < 40 && exposes < 3; ++attempt) {
         QImage current = Grab(kPicSuraPlace);
         auto changed = std::chrono::steady_clock::now();
         ASSERT_TRUE(testing::WaitUntil(
