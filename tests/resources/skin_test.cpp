@@ -1,4 +1,5 @@
 #include "mainwindow/Skin.h"
+#include "mainwindow/SkinLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,17 @@ TEST_P(BoxTest, JoinsTheBackgroundWithoutASeam) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skin, BoxTest, ::testing::ValuesIn(kBoxes), RowName<Box>);
+
+// The window's right edge mirrors its left one from below the frame buttons
+// down to the bottom edge, also beside the slime box, which reaches the edge.
+TEST_F(SkinTest, RightBorderMirrorsTheLeftOneDownToTheBottom) {
+    const QImage window = Pixels(skin.background);
+    const int bottomEdge = window.height() - 2;
+    for (int y = kPicButtonMenu.bottom() + 1; y < bottomEdge; ++y)
+        for (int inward = 0; inward < 2; ++inward)
+            EXPECT_EQ(window.pixel(223 - inward, y), window.pixel(inward, y))
+                << "column " << 223 - inward << ", row " << y;
+}
 
 // ---------------------------------------------------------------- generator
 

@@ -34,6 +34,10 @@ void DrawFrame(QImage& image) {
     Outline(image, QRect(0, 0, kWidth - 1, kHeight), kInk);
     VLine(image, kWidth - 1, 0, kHeight, kInk);
     Bevel(image, QRect(1, 1, kWidth - 3, kHeight - 2), kBodyLight, kBodyDark);
+    // The right edge is lit like the left one: in the bevel's shade it would
+    // vanish into the dark slime box and the transport panel's rim would seem
+    // to be the window's edge.
+    VLine(image, kWidth - 3, 1, kHeight - 3, kBodyLight);
 }
 
 void DrawTitleStrip(QImage& image) {
@@ -123,7 +127,7 @@ void DrawBalanceBox(QImage& image) {
 void DrawSlimeStage(QImage& image) {
     // The ground the slime stands on while the music is quiet.
     HLine(image, kSlimeBox.left() + 4, 96, 38, kBodyDark);
-    HLine(image, kSlimeBox.left() + 3, 97, 40, Mix(kBodyDark, kBodyBottom, 50));
+    HLine(image, kSlimeBox.left() + 3, 97, 39, Mix(kBodyDark, kBodyBottom, 50));
 }
 
 }  // namespace
