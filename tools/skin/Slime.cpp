@@ -55,6 +55,9 @@ const SlimeShape kIconShape{15,
                             1,
                             {-3, -2},
                             false};
+// The smallest icon has room for the face only in single pixels.
+const SlimeShape kTinyIconShape{
+    7, 1, {0, 1, 1, 2, 3, 4, 5, 6, 6, 7, 7, 7, 7, 6}, 7, 1, 2, 4, 1, {-3, -2}, false};
 
 class Silhouette {
 public:
@@ -148,13 +151,26 @@ QImage DrawSlimeSheet() {
     return sheet;
 }
 
-QImage DrawIcon() {
-    QImage icon(32, 32, QImage::Format_ARGB32);
+namespace {
+
+// A soft shadow under the slime keeps it standing on light desktops.
+QImage DrawnIcon(int size, const SlimeShape& shape, QRect shadow) {
+    QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
-    // A soft shadow under the slime keeps it standing on light desktops.
-    Fill(icon, QRect(5, 29, 21, 2), QColor(0, 0, 0, 70));
-    DrawSlime(icon, nullptr, kIconShape, kBlue);
+    Fill(icon, shadow, QColor(0, 0, 0, 70));
+    DrawSlime(icon, nullptr, shape, kBlue);
     return icon;
+}
+
+}  // namespace
+
+QImage DrawIcon(int size) {
+    // Drawn at 16, 24 and 32 pixels and enlarged by whole steps, so that
+    // every size keeps sharp pixels.
+    if (size == 16) return DrawnIcon(16, kTinyIconShape, QRect(1, 15, 14, 1));
+    if (size % 32 != 0 && size % 24 == 0)
+        return DrawnIcon(24, kStanding, QRect(3, 21, 17, 2)).scaled(size, size);
+    return DrawnIcon(32, kIconShape, QRect(5, 29, 21, 2)).scaled(size, size);
 }
 
 }  // namespace korimba::skin

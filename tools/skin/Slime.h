@@ -9,7 +9,9 @@ namespace korimba::skin {
 // animation frames of the blue slime, cells 2 and 3 those of the pink one.
 QImage DrawSlimeSheet();
 
-// The program's icon: a larger blue slime on a transparent 32 x 32 square.
-QImage DrawIcon();
+// The program's icon: a blue slime on a transparent size x size square, for
+// the sizes of kIconSizes (the window's own icon is the 32 pixel one).
+inline constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
+QImage DrawIcon(int size);
 
 }  // namespace korimba::skin
