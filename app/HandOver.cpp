@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -56,6 +58,15 @@ std::string ShownLineBreaks(const std::string& name) {
 // Line of the list file: the path normaliser, then the string cleaner.
 std::string NormalisedLine(const std::string& line) { return CleanText(LongPathOf(line)); }
 
+// A hand-over that cannot be written is never lost without a word; the
+// failed call left the system's reason in errno.
+int NotHandedOver(const std::string& path, MessageBoxes& messages) {
+    const std::string reason = std::strerror(errno);
+    messages.ShowMessage(std::string(kHandOverNotWritten) + path + " (" + reason + ")",
+                         kProgramCaption, MessageIcon::Critical);
+    return EXIT_FAILURE;
+}
+
 }  // namespace
 
 std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceScope& scope) {
@@ -90,9 +101,10 @@ int SendFiles(const AppPaths& paths, const InstanceScope& scope,
         lines += kListLineEnd;
     }
     OwnLockFile lock;
-    if (!TakeLockFile(paths.lockPath, lock, random, staleLockAge)) return EXIT_FAILURE;
-    const bool appended = AppendToListFile(paths.listPath, lines);
-    return appended && allSent ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (!TakeLockFile(paths.lockPath, lock, random, staleLockAge))
+        return NotHandedOver(paths.lockPath, messages);
+    if (!AppendToListFile(paths.listPath, lines)) return NotHandedOver(paths.listPath, messages);
+    return allSent ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 HandOverReceiver::HandOverReceiver(const AppPaths& paths, const InstanceScope& scope,

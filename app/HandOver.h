@@ -32,6 +32,9 @@ inline constexpr std::size_t kListLinesPerTick = 300;
 // What a sender tells of a name it leaves out; the name follows, its line
 // breaks written as \r and \n.
 inline constexpr std::string_view kNameWithLineBreak = "改行を含むファイル名は渡せません: ";
+// What a sender tells when it cannot write the lock file or the list file;
+// the file and the system's reason follow.
+inline constexpr std::string_view kHandOverNotWritten = "ファイルを渡せません。書けないファイル: ";
 
 // Decides at the start of a process whether it is the running player or a
 // second start that hands its names over. The player gets its instance lock,
@@ -51,7 +54,8 @@ std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceS
 // player as several; it is left out, told through messages (the sender's
 // write to standard error). Returns the process's exit status: EXIT_SUCCESS,
 // or EXIT_FAILURE when a name was left out or the lock file or the list file
-// could not be written. The caller ends the process with it.
+// could not be written; the latter is told through messages too, with the
+// file and the system's reason. The caller ends the process with it.
 int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               const std::vector<std::string>& commandNames, RandomGenerator& random,
               MessageBoxes& messages, std::chrono::milliseconds staleLockAge = kStaleLockAge);

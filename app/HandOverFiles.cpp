@@ -46,7 +46,10 @@ int OpenLockedListFile(const std::string& path, int flags, int operation) {
         struct stat info {};
         const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
         if (!regular || !LockFd(fd, operation)) {
+            // Something that is no file stands in its place.
+            const int reason = regular ? errno : EEXIST;
             ::close(fd);
+            errno = reason;
             return -1;
         }
         if (RegularFileIdOf(path) == IdOf(info)) return fd;
@@ -101,13 +104,16 @@ LockFileTry OwnLockFile::Create(const std::string& path) {
         // A folder, a device or a dangling link in its place would never go
         // away by waiting.
         struct stat info {};
-        if (::stat(path.c_str(), &info) == 0)
-            return S_ISREG(info.st_mode) ? LockFileTry::kExists : LockFileTry::kFailed;
-        return ::lstat(path.c_str(), &info) == 0 ? LockFileTry::kFailed : LockFileTry::kExists;
+        const bool inTheWay = ::stat(path.c_str(), &info) == 0 ? !S_ISREG(info.st_mode)
+                                                               : ::lstat(path.c_str(), &info) == 0;
+        errno = EEXIST;
+        return inTheWay ? LockFileTry::kFailed : LockFileTry::kExists;
     }
     if (!LockFd(fd, LOCK_EX) || !WriteAll(fd, kLockFileLine)) {
+        const int reason = errno;
         ::unlink(path.c_str());
         ::close(fd);
+        errno = reason;
         return LockFileTry::kFailed;
     }
     m_path = path;

@@ -67,7 +67,8 @@ public:
     OwnLockFile(const OwnLockFile&) = delete;
     OwnLockFile& operator=(const OwnLockFile&) = delete;
 
-    // One try to create the lock file at path, locked, with its line.
+    // One try to create the lock file at path, locked, with its line. On
+    // kFailed errno says why (EEXIST: something that is no file is in the way).
     LockFileTry Create(const std::string& path);
 
 private:
@@ -99,7 +100,7 @@ private:
 
 // Appends lines (whole lines, with their ends) to the list file at path,
 // creating it when missing; waits while another process holds it. False when
-// it cannot be opened or written.
+// it cannot be opened or written, with errno saying why.
 bool AppendToListFile(const std::string& path, std::string_view lines);
 
 // The list file held still: while a ListFileHold lives, nobody appends to

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -397,28 +399,36 @@ TEST_F(HandOverTest, SenderWaitingForTheListFileFollowsItWhenTheReceiverTookIt) 
     EXPECT_EQ(ReadFile(paths.listPath), track + "\r\n");
 }
 
-TEST_F(HandOverTest, SenderThatCannotWriteReturnsFailureAtOnce) {
+// A sender that cannot write says which file and why, on standard error
+// through its messages, so no hand-over is lost without a word.
+TEST_F(HandOverTest, SenderThatCannotWriteSaysWhyAndReturnsFailureAtOnce) {
     struct Case {
         const char* name;
         std::function<AppPaths()> arrange;
+        std::string AppPaths::*unwritten;
+        int reason;
     };
     const Case cases[] = {
-        {"NoProgramFolder", [&] { return BuildAppPaths(In("gone/korimba")); }},
+        {"NoProgramFolder", [&] { return BuildAppPaths(In("gone/korimba")); }, &AppPaths::lockPath,
+         ENOENT},
         {"FolderInPlaceOfTheListFile",
          [&] {
              std::filesystem::create_directory(paths.listPath);
              return paths;
-         }},
+         },
+         &AppPaths::listPath, EISDIR},
         {"FolderInPlaceOfTheLockFile",
          [&] {
              std::filesystem::create_directory(paths.lockPath);
              return paths;
-         }},
+         },
+         &AppPaths::lockPath, EEXIST},
         {"DanglingLinkInPlaceOfTheLockFile",
          [&] {
              std::filesystem::create_symlink(In("nowhere"), paths.lockPath);
              return paths;
-         }},
+         },
+         &AppPaths::lockPath, EEXIST},
     };
     const std::string track = program.Track("a.mp3");
     for (const Case& row : cases) {
@@ -427,6 +437,17 @@ TEST_F(HandOverTest, SenderThatCannotWriteReturnsFailureAtOnce) {
         EXPECT_EQ(Send(target, {track}), EXIT_FAILURE);
         EXPECT_FALSE(FileExists(target.lockPath));
         EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+
+        // Once more in this process, where the message can be read.
+        messages.shown.clear();
+        EXPECT_EQ(SendFiles(target, program.scope, {track}, random, messages), EXIT_FAILURE);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        const std::string& text = messages.shown[0].text;
+        EXPECT_NE(text.find(std::string(kHandOverNotWritten)), std::string::npos) << text;
+        EXPECT_NE(text.find(target.*row.unwritten), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(row.reason)), std::string::npos) << text;
+        EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
+
         std::filesystem::remove(paths.lockPath);
         std::filesystem::remove(paths.listPath);
     }
