@@ -13,7 +13,7 @@
 namespace korimba {
 
 // The two files by which a second start hands its file names to the running
-// player. Both live in the program's folder (AppPaths::lockPath, listPath).
+// player. Both live in the state folder (AppPaths::lockPath, listPath).
 //
 // Lock file "rock.txt": exists while a sender appends to the list file. Its
 // one line, "#TRUE#" CR LF, is never read; only its existence counts. A

@@ -17,7 +17,7 @@ namespace korimba {
 namespace {
 
 // FNV-1a: stable across builds and library versions, unlike std::hash, so
-// every build of the program in one folder finds the same scope.
+// every build of the program with one state folder finds the same scope.
 std::uint64_t HashOf(const std::string& text) {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const unsigned char c : text) {
@@ -80,9 +80,9 @@ InstanceScope::InstanceScope(const AppPaths& paths) {
     const unsigned user = static_cast<unsigned>(::geteuid());
     char name[64];
     std::snprintf(name, sizeof name, "/korimba-%u-%016llx", user,
-                  static_cast<unsigned long long>(HashOf(paths.folder)));
+                  static_cast<unsigned long long>(HashOf(paths.stateFolder)));
     const std::string usual = RuntimeBase() + name;
-    const std::string moved = paths.folder + kMovedScopeName + std::to_string(user);
+    const std::string moved = paths.stateFolder + kMovedScopeName + std::to_string(user);
 
     // Once moved, the scope stays moved, also when the usual folder is free
     // again, so that a running player and later starts still meet.

@@ -6,18 +6,18 @@
 
 namespace korimba {
 
-// Where the running copies of the program from one program folder leave the
-// marks by which they find one another: the instance lock and the window
-// markers. It lies under $XDG_RUNTIME_DIR (or /tmp when that is unset or
-// unusable) and is named after the user and a hash of the program's folder,
-// so that two copies in different folders, and tests running side by side,
-// never meet.
+// Where the running copies of the program that share one state folder
+// (AppPaths) leave the marks by which they find one another: the instance
+// lock and the window markers. It lies under $XDG_RUNTIME_DIR (or /tmp when
+// that is unset or unusable) and is named after the user and a hash of the
+// state folder, so that two copies with different state folders, and tests
+// running side by side, never meet.
 //
 // A folder is trusted only when it is private to this user: a directory, not
 // a link, owned by the user, with mode 0700. In a shared place another user
 // can make the usual folder first; the scope then moves to ".korimba-<uid>"
-// in the program's folder and stays there for as long as that exists, so
-// that every start of the same user and program folder finds the same scope.
+// in the state folder and stays there for as long as that exists, so
+// that every start of the same user and state folder finds the same scope.
 // When that is not private either, there is no scope: no marks are made, and
 // none are read.
 class InstanceScope {

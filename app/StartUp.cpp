@@ -13,6 +13,7 @@
 #include "app/ExitSignals.h"
 #include "app/FrmCenter.h"
 #include "app/HandOver.h"
+#include "app/Help.h"
 #include "app/InstanceLock.h"
 #include "app/InstanceScope.h"
 #include "app/VersionTitle.h"
@@ -40,6 +41,8 @@ constexpr const char* kFstab = "/etc/fstab";
 // Qt's X11 back end paints without shared memory when this is set.
 constexpr const char* kNoSharedMemoryVariable = "QT_XCB_NO_MITSHM";
 constexpr const char* kEngineFailed = "再生エンジンを初期化できません";
+constexpr const char* kStateFolderUnmade =
+    "korimba: %s を作れません (%s)。設定とペットは保存されず、ファイルの受け渡しもできません\n";
 
 // What the title display shows before the first track is opened; the upper
 // line is the version title, drawn at start.
@@ -138,11 +141,18 @@ void ShareNoMemoryWithTheXServer() {
 }  // namespace
 
 int StartUp(int argc, char* argv[]) {
-    const AppPaths paths = BuildAppPaths(RunningExecutablePath());
+    const AppPaths paths = RunningAppPaths();
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (AsksForHelp(arguments)) {
+        std::fputs(HelpText(paths).c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    const std::string unmade = MakeStateFolder(paths);
+    if (!unmade.empty())
+        std::fprintf(stderr, kStateFolderUnmade, paths.stateFolder.c_str(), unmade.c_str());
     const InstanceScope scope(paths);
     if (!scope.Notice().empty()) std::fprintf(stderr, "%s\n", scope.Notice().c_str());
     RandomGenerator random;
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
 
     const std::optional<InstanceLock> instance = ClaimInstance(paths, scope);
     if (!instance) {

@@ -1,26 +1,186 @@
 #include "app/AppPaths.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "app/Help.h"
+#include "tests/support/TempDir.h"
 
 namespace korimba {
 namespace {
 
-TEST(AppPaths, AllFilesLiveInTheProgramsFolder) {
+namespace fs = std::filesystem;
+
+TEST(AppPaths, StateFilesLiveInTheProgramsFolderUnlessGivenAnother) {
     const AppPaths paths = BuildAppPaths("/opt/korimba/bin/korimba");
     EXPECT_EQ(paths.folder, "/opt/korimba/bin/");
+    EXPECT_EQ(paths.stateFolder, "/opt/korimba/bin/");
     EXPECT_EQ(paths.settingsPath, "/opt/korimba/bin/dor3_setting.ini");
     EXPECT_EQ(paths.lockPath, "/opt/korimba/bin/rock.txt");
     EXPECT_EQ(paths.listPath, "/opt/korimba/bin/add.dat");
     EXPECT_EQ(paths.petPath, "/opt/korimba/bin/data.dat");
     EXPECT_EQ(BuildAppPaths("/korimba").folder, "/");
+
+    const AppPaths elsewhere = BuildAppPaths("/usr/bin/korimba", "/home/u/.config/korimba");
+    EXPECT_EQ(elsewhere.folder, "/usr/bin/");
+    EXPECT_EQ(elsewhere.stateFolder, "/home/u/.config/korimba/");
+    EXPECT_EQ(elsewhere.settingsPath, "/home/u/.config/korimba/dor3_setting.ini");
+    EXPECT_EQ(elsewhere.lockPath, "/home/u/.config/korimba/rock.txt");
+    EXPECT_EQ(elsewhere.listPath, "/home/u/.config/korimba/add.dat");
+    EXPECT_EQ(elsewhere.petPath, "/home/u/.config/korimba/data.dat");
 }
 
 TEST(AppPaths, RunningExecutableIsThisTest) {
     const std::string exe = RunningExecutablePath();
     EXPECT_EQ(std::filesystem::path(exe).filename(), "app_test");
     EXPECT_EQ(BuildAppPaths(exe).folder, std::filesystem::path(exe).parent_path().string() + "/");
+}
+
+// The program's folder keeps the state when it is a folder of this user's
+// that they may write and no installation's bin folder.
+TEST(AppPaths, StateFolderRule) {
+    testing::TempDir dir;
+    const std::string config = dir / "config/";
+    struct Case {
+        const char* name;
+        std::function<std::optional<std::string>()> programFolder;  // nothing: not on this machine
+        bool beside;
+    };
+    const auto folder = [&](const std::string& name) {
+        fs::create_directories(dir / name);
+        return dir / name + "/";
+    };
+    const Case cases[] = {
+        {"OwnWritableFolder", [&] { return folder("build/app"); }, true},
+        {"InstalledInAFolderOfTheUsers",
+         [&] {
+             fs::create_directories(dir / "prefix/share/metainfo");
+             dir.Write("prefix/share/metainfo/korimba.metainfo.xml", "<component/>");
+             return folder("prefix/bin");
+         },
+         false},
+        {"MarkerThatIsAFolder",
+         [&] {
+             fs::create_directories(dir / "other/share/metainfo/korimba.metainfo.xml");
+             return folder("other/bin");
+         },
+         true},
+        {"AnotherUsersFolder",
+         [&]() -> std::optional<std::string> {
+             if (::geteuid() != 0) return "/";
+             const std::string given = folder("given");
+             if (::chown(given.c_str(), 54321, 54321) != 0) return std::nullopt;
+             return given;
+         },
+         false},
+        {"OwnFolderWithoutWriteRights",
+         [&]() -> std::optional<std::string> {
+             if (::geteuid() == 0) return std::nullopt;  // root writes it anyway
+             const std::string locked = folder("locked");
+             fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+             return locked;
+         },
+         false},
+        {"MissingFolder", [&] { return dir / "gone/"; }, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::optional<std::string> programFolder = row.programFolder();
+        if (!programFolder) continue;
+        EXPECT_EQ(StateFolderFor(*programFolder, config),
+                  row.beside ? *programFolder : config + "korimba/");
+        // Without a configuration folder there is no other place.
+        EXPECT_EQ(StateFolderFor(*programFolder, ""), *programFolder);
+    }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(AppPaths, ConfigHomeFollowsTheXdgRules) {
+    const ScopedVariable home("HOME", "/home/porka");
+    struct Case {
+        const char* configHome;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/porka/settings", "/home/porka/settings/"},
+        {"/x/", "/x/"},
+        {"relative/config", "/home/porka/.config/"},
+        {"", "/home/porka/.config/"},
+        {nullptr, "/home/porka/.config/"},
+    };
+    for (const Case& row : cases) {
+        const ScopedVariable config("XDG_CONFIG_HOME", row.configHome);
+        EXPECT_EQ(ConfigHome(), row.expected) << (row.configHome ? row.configHome : "unset");
+    }
+}
+
+TEST(AppPaths, StateFolderIsMadePrivateWithTheFoldersAboveIt) {
+    testing::TempDir dir;
+    const AppPaths paths = BuildAppPaths("/usr/bin/korimba", dir / "home/.config/korimba");
+    EXPECT_EQ(MakeStateFolder(paths), "");
+    for (const char* made : {"home", "home/.config", "home/.config/korimba"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / made).c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+    EXPECT_EQ(MakeStateFolder(paths), "");  // there already
+
+    dir.Write("file", "");
+    const std::string reason =
+        MakeStateFolder(BuildAppPaths("/usr/bin/korimba", dir / "file/korimba"));
+    EXPECT_FALSE(reason.empty());
+}
+
+TEST(Help, OnlyALoneHelpOptionThatNamesNoFileAsksForIt) {
+    EXPECT_TRUE(AsksForHelp({"--help"}));
+    EXPECT_FALSE(AsksForHelp({}));
+    EXPECT_FALSE(AsksForHelp({"--help", "a.mp3"}));
+    EXPECT_FALSE(AsksForHelp({"-h"}));
+
+    testing::TempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    dir.Write("--help", "");
+    EXPECT_FALSE(AsksForHelp({"--help"}));
+    fs::current_path(before);
+}
+
+TEST(Help, ShowsTheStateFolderAndWhy) {
+    const std::string beside = HelpText(BuildAppPaths("/opt/k/korimba"));
+    EXPECT_NE(beside.find("  /opt/k/\n  (プログラムのフォルダ)\n"), std::string::npos) << beside;
+    const std::string config =
+        HelpText(BuildAppPaths("/usr/bin/korimba", "/home/u/.config/korimba"));
+    EXPECT_NE(config.find("  /home/u/.config/korimba/\n  (ユーザーの設定フォルダ)\n"),
+              std::string::npos)
+        << config;
 }
 
 }  // namespace
