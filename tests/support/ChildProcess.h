@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,12 +17,20 @@ extern char** environ;
 
 namespace korimba::testing {
 
+// Files that take a child's standard output and standard error; an empty
+// path leaves that stream to the test's own.
+struct ChildOutput {
+    std::string standardOutput;
+    std::string standardError;
+};
+
 // A program started by a test, with environment values of its own. It is
 // killed when the object goes, so a failing test leaves nothing running.
 class ChildProcess {
 public:
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::map<std::string, std::string>& environment) {
+                 const std::map<std::string, std::string>& environment,
+                 const ChildOutput& output = {}) {
         std::map<std::string, std::string> merged;
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;
@@ -40,8 +49,19 @@ public:
         argv.push_back(nullptr);
         for (std::string& e : envText) envp.push_back(e.data());
         envp.push_back(nullptr);
-        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC;
+        if (!output.standardOutput.empty())
+            ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO,
+                                               output.standardOutput.c_str(), kFlags, 0600);
+        if (!output.standardError.empty())
+            ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                               output.standardError.c_str(), kFlags, 0600);
+        if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) !=
+            0)
             m_pid = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
     }
     ~ChildProcess() {
         if (m_pid > 0 && !m_status) {
