@@ -208,6 +208,18 @@ TEST_F(ProgramTest, TemporaryFilesOfAKilledPlayerGoAtTheNextStart) {
     Quit(*player);
 }
 
+// A program in a folder of the user's keeps its state beside itself, and
+// says so; the help starts nothing.
+TEST_F(ProgramTest, HelpShowsTheProgramsOwnFolderAsTheStateFolder) {
+    testing::ChildProcess help(program, {"--help"}, {{"XDG_RUNTIME_DIR", dir / "run"}},
+                               {dir / "help.txt", ""});
+    EXPECT_EQ(help.Wait(5s), 0);
+    const std::string text = testing::ReadFile(dir / "help.txt");
+    EXPECT_NE(text.find("  " + dir.Path() + "/\n  (プログラムのフォルダ)\n"), std::string::npos)
+        << text;
+    EXPECT_TRUE(fs::is_empty(dir / "run"));
+}
+
 TEST_F(ProgramTest, AHandedOverFileArrivesAtTheFirstTickAndPlays) {
     auto player = Start({});
     WaitForReceiver();  // still starting up: the receiver's timer is not running yet
