@@ -21,6 +21,7 @@
 #include "common/RandomGenerator.h"
 #include "common/TextHelpers.h"
 #include "dialogs/QtMessageBoxes.h"
+#include "dialogs/QtTranslations.h"
 #include "engine/Vbmp3Engine.h"
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/Skin.h"
@@ -43,6 +44,8 @@ constexpr const char* kNoSharedMemoryVariable = "QT_XCB_NO_MITSHM";
 constexpr const char* kEngineFailed = "再生エンジンを初期化できません";
 constexpr const char* kStateFolderUnmade =
     "korimba: %s を作れません (%s)。設定とペットは保存されず、ファイルの受け渡しもできません\n";
+constexpr const char* kNoQtTranslations =
+    "korimba: Qt の日本語訳 (qt6-translations-l10n) がないため、Qt のボタンは英語のままです\n";
 
 // What the title display shows before the first track is opened; the upper
 // line is the version title, drawn at start.
@@ -168,6 +171,7 @@ int StartUp(int argc, char* argv[]) {
 
     ShareNoMemoryWithTheXServer();
     QApplication application(argc, argv);
+    if (!LoadQtTranslations(application)) std::fputs(kNoQtTranslations, stderr);
     Player player(paths, scope, random);
     // From the start, so that a signal during start-up is not lost: it
     // closes the window as soon as the event loop runs.

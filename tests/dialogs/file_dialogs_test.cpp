@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
 
+#include "dialogs/QtTranslations.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/TempDir.h"
 
@@ -79,6 +83,30 @@ TEST_F(QtFileDialogsTest, CancelLeavesTheNameAsItWas) {
     WhenTheDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(dialogs.AskOpenFile(name, "MPEG-1 layer 3(*.mp3)|*.mp3"));
     EXPECT_EQ(name, "/somewhere/x.mp3");
+}
+
+// Qt's own texts read in Japanese, like the program's captions.
+TEST_F(QtFileDialogsTest, QtsOwnButtonsSpeakJapanese) {
+    ASSERT_TRUE(LoadQtTranslations(*QCoreApplication::instance()))
+        << "Qt's translations are missing: install qt6-translations-l10n";
+    std::string name;
+    for (const bool save : {false, true}) {
+        QStringList texts;
+        WhenTheDialogOpens([&](QFileDialog& dialog) {
+            for (const QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+                for (const QAbstractButton* button : box->buttons()) texts << button->text();
+            dialog.reject();
+        });
+        if (save)
+            dialogs.AskSaveFile(name, "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u", "m3u");
+        else
+            dialogs.AskOpenFile(name, "MPEG-1 layer 3(*.mp3)|*.mp3");
+        EXPECT_TRUE(texts.contains(save ? "保存(&S)" : "開く(&O)")) << qPrintable(texts.join("|"));
+        EXPECT_TRUE(texts.contains("キャンセル")) << qPrintable(texts.join("|"));
+    }
+    QMessageBox box(QMessageBox::Question, "KORIMBA", "?", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "はい(&Y)");
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), "いいえ(&N)");
 }
 
 }  // namespace
