@@ -40,9 +40,13 @@ std::string ToolOnPath(const std::string& name) {
 class InstallTest : public ::testing::Test {
 protected:
     InstallTest() {
-        testing::ChildProcess install(KORIMBA_CMAKE,
-                                      {"--install", KORIMBA_BUILD_DIR, "--prefix", prefix}, {},
-                                      {dir / "install.log", dir / "install.log"});
+        // Every rule is of the default component; naming it keeps the
+        // list of installed files of the build (install_manifest.txt) the
+        // user's own.
+        testing::ChildProcess install(
+            KORIMBA_CMAKE,
+            {"--install", KORIMBA_BUILD_DIR, "--prefix", prefix, "--component", "Unspecified"}, {},
+            {dir / "install.log", dir / "install.log"});
         installed = install.Wait(60s) == 0;
         fs::create_directory(dir / "run");
         fs::permissions(dir / "run", fs::perms::owner_all);
