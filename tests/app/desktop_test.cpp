@@ -288,5 +288,23 @@ TEST_F(DesktopTest, TheAboutBoxMakesAPetThatGrowsAndComesBack) {
     EXPECT_EQ(reloaded.LevelCarry, pet.LevelCarry);
 }
 
+// The playlist window opens from the main window's tool button, and its
+// mode keys work while its menu is closed; the mode is kept at exit.
+TEST_F(DesktopTest, ThePlaylistWindowOpensFromTheMainWindowAndItsModeKeysWork) {
+    auto player = StartPlayer({std::string(KORIMBA_TONES) + "/tone_440.mp3",
+                               std::string(KORIMBA_TONES) + "/tone_500.mp3"});
+    ASSERT_FALSE(window.empty());
+    Click(88 + 9, 18 + 3);  // the playlist button
+    const std::string list = FindWindow("^ﾌﾟﾚｲﾘｽﾄ$");
+    ASSERT_FALSE(list.empty());
+    Xdotool("windowfocus --sync " + list);
+    Xdotool("key F2");  // らんだむ
+    Xdotool("windowmove --sync " + list + " 300 200");  // off the main window
+    std::this_thread::sleep_for(300ms);
+    Click(187 + 30, 1 + 5);
+    ASSERT_EQ(player->Wait(5s), 0);
+    EXPECT_NE(testing::ReadFile(dir / "dor3_setting.ini").find("PlayMode=1\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korimba
