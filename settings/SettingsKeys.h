@@ -34,6 +34,8 @@ inline constexpr Key kChannels{kOption, "Channels", 7, "stereo"};
 inline constexpr Key kBitRate{kOption, "BitRate", 7, kDefaultOutputRateText};
 inline constexpr Key kFadeIn{kOption, "FadeIn", 4, "OFF"};
 inline constexpr Key kFadeOut{kOption, "FadeOut", 4, "OFF"};
-inline constexpr Key kCdDrive{kOption, "CDDrive", 3, ""};
+// A drive is the mount point of its disc, a path of up to PATH_MAX - 1 bytes
+// (a drive letter's three characters would never find the drive again).
+inline constexpr Key kCdDrive{kOption, "CDDrive", 4095, ""};
 
 }  // namespace korimba::settings_keys

@@ -46,7 +46,7 @@ TEST_F(SettingsFileTest, ReadsTheOptionSection) {
     EXPECT_EQ(settings.outputRate, 44100);
     EXPECT_EQ(settings.fadeIn, 1);
     EXPECT_EQ(settings.fadeOut, 1);
-    EXPECT_EQ(settings.cdDrive, "/me");  // cut to the read length of 3
+    EXPECT_EQ(settings.cdDrive, "/media/cdrom/");
 
     ReadOptionSection(WithContent("[option]\nreduction=7\nchannels=quad\nbitrate=x48000\n"
                                   "fadein=yes\nFadeOut=\nCDDrive=NOT FOUND\n"),
@@ -56,7 +56,21 @@ TEST_F(SettingsFileTest, ReadsTheOptionSection) {
     EXPECT_EQ(settings.outputRate, 0);
     EXPECT_EQ(settings.fadeIn, 0);
     EXPECT_EQ(settings.fadeOut, 0);
-    EXPECT_EQ(settings.cdDrive, "NOT");
+    EXPECT_EQ(settings.cdDrive, "NOT FOUND");
+}
+
+// A drive is its mount point: a path, which must come back whole to find the
+// drive again.
+TEST_F(SettingsFileTest, CdDriveHoldsAPath) {
+    const std::string deep = "/run/media/" + std::string(240, 'u') + "/Disc Title 2/";
+    const std::string longest = "/" + std::string(4093, 'd') + "/";
+    for (const std::string& root : {deep, longest}) {
+        const SettingsFile file(dir / "dor3_setting.ini");
+        file.Write(settings_keys::kCdDrive, root);
+        Settings settings;
+        ReadOptionSection(file, settings);
+        EXPECT_EQ(settings.cdDrive, root);
+    }
 }
 
 // 24000 Hz would drop everything above 11 kHz from every track.
