@@ -1,0 +1,126 @@
+// The associations judged by the desktop's own tools: xdg-mime answers the
+// default application, gio reads the type of a .rmp name and starts the
+// program the way a file manager does.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "settings/FileAssociations.h"
+#include "settings/MimeAppsList.h"
+#include "settings/UserMimeSystem.h"
+#include "tests/support/TempDir.h"
+
+namespace korimba {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class AssociationsProcessTest : public ::testing::Test {
+protected:
+    AssociationsProcessTest() {
+        fs::create_directories(dir / "data/applications");
+        fs::create_directories(dir / "config");
+        // The system's own MIME database (to know .mp3), none of its defaults.
+        environment = "env -i PATH=/usr/bin:/bin HOME=" + ShellQuoted(dir.Path()) +
+                      " XDG_DATA_HOME=" + ShellQuoted(dir / "data") +
+                      " XDG_CONFIG_HOME=" + ShellQuoted(dir / "config") +
+                      " XDG_DATA_DIRS=/usr/share XDG_CONFIG_DIRS=" + ShellQuoted(dir / "etc") + " ";
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        system = UserMimeSystem();
+        // The caches are made before the tools are asked.
+        system.runTool = [this](const std::string& program,
+                                const std::vector<std::string>& arguments) {
+            Run(program + " " + ShellQuoted(arguments.at(0)) + " 2>/dev/null");
+        };
+    }
+
+    // Standard output of a command in the test's XDG folders, without its
+    // last line end.
+    std::string Run(const std::string& command) {
+        std::string output;
+        if (FILE* pipe = ::popen((environment + command).c_str(), "r")) {
+            char buffer[512];
+            std::size_t got = 0;
+            while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                output.append(buffer, got);
+            ::pclose(pipe);
+        }
+        while (!output.empty() && output.back() == '\n') output.pop_back();
+        return output;
+    }
+
+    // A program that writes its arguments, one a line, beside itself.
+    std::string Program(const std::string& folder) {
+        fs::create_directories(folder);
+        const std::string path = folder + "/korimba";
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        std::fputs("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n", file);
+        std::fclose(file);
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }
+
+    std::string TypeOf(const FileTypeRow& row) {
+        const std::string known = system.typeOfExtension(row.extension);
+        return known.empty() ? row.ownMimeType : known;
+    }
+
+    testing::TempDir dir;
+    std::string environment;
+    MimeSystem system;
+};
+
+TEST_F(AssociationsProcessTest, XdgMimeAnswersTheProgramForEveryType) {
+    // .mp3 already belongs to another program.
+    dir.Write("data/applications/other.desktop",
+              "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
+              "MimeType=audio/mpeg;\n");
+    dir.Write("config/mimeapps.list", "[Default Applications]\naudio/mpeg=other.desktop;\n");
+    ASSERT_EQ(Run("xdg-mime query default audio/mpeg"), "other.desktop");
+
+    const std::string program = Program(dir / "bin");
+    for (const FileTypeRow& row : kFileTypeRows)
+        RegisterFileType(row, kAssociationCaption, program, system);
+
+    for (const FileTypeRow& row : kFileTypeRows)
+        EXPECT_EQ(Run("xdg-mime query default " + TypeOf(row)), "korimba.desktop") << row.extension;
+    // The user's database now gives .rmp names our type.
+    dir.Write("song.rmp", "RIFF");
+    EXPECT_EQ(Run("gio info -a standard::content-type " + ShellQuoted(dir / "song.rmp") +
+                  " | sed -n 's/^ *standard::content-type: //p'"),
+              "audio/x-rmp");
+    EXPECT_EQ(Run("desktop-file-validate " +
+                  ShellQuoted(dir / "data/applications/korimba.desktop") + " && echo valid"),
+              "valid");
+}
+
+// A file manager starts the program from a folder whose name holds blanks
+// and characters the desktop entry format reserves. (Not "%": GLib looks
+// for the program before it reads the doubled "%" the format asks for.)
+TEST_F(AssociationsProcessTest, TheDesktopEntryStartsAProgramInAnyFolder) {
+    const std::string folder = dir / "My Apps $HOME 'a' \"b\" `c` (1); \\d";
+    const std::string program = Program(folder);
+    RegisterFileType(kFileTypeRows[0], kAssociationCaption, program, system);
+    const std::string song = dir.Write("a song (1).mp3", "");
+    Run("gio launch " + ShellQuoted(dir / "data/applications/korimba.desktop") + " " +
+        ShellQuoted(song));
+    std::string arguments;
+    for (int tries = 0; tries < 200 && arguments.empty(); ++tries) {
+        arguments = testing::ReadFile(folder + "/arguments");
+        if (arguments.empty()) ::usleep(10'000);
+    }
+    EXPECT_EQ(arguments, song + "\n");
+}
+
+}  // namespace
+}  // namespace korimba
