@@ -81,6 +81,7 @@ struct Player {
     CdDriveList cdDrives;
     engine::Vbmp3Engine engine;
     QtMessageBoxes messages;
+    QtQuestions questions;
     const Skin& skin = LoadSkin();
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
     PetKeeper pet{{controller.trackInfo.TrackLength, controller.trackInfo.BitRateText,
@@ -90,8 +91,16 @@ struct Player {
                             receiver.ReceiveFiles(playlist, controller,
                                                   [] { QCoreApplication::processEvents(); });
                         }};
-    SecondaryWindows windows{
-        {playlist, controller, cdDrives, messages, pet.petState, random, skin, paths.folder}};
+    SecondaryWindows windows{{playlist,
+                              controller,
+                              cdDrives,
+                              messages,
+                              pet.petState,
+                              random,
+                              skin,
+                              paths.folder,
+                              {engine, controller, settings, settingsFile, cdDrives, messages},
+                              questions}};
     FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
                      windows, [this] { frmCenter.TimGetFile.start(); }, EndProcessNow}};
 };

@@ -16,6 +16,15 @@ public:
                              MessageIcon icon) = 0;
 };
 
+// A question the user answers with Yes or No, behind an interface like the
+// messages, so that tests answer it.
+class Questions {
+public:
+    virtual ~Questions() = default;
+    // True for Yes. Lines of text are separated by CR LF.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+};
+
 inline constexpr const char* kProgramCaption = "KORIMBA";
 
 }  // namespace korimba

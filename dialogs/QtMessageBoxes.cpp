@@ -27,6 +27,15 @@ void QtMessageBoxes::ShowMessage(const std::string& text, const std::string& cap
     box.exec();
 }
 
+bool QtQuestions::AskYesNo(const std::string& text, const std::string& caption) {
+    // Qt breaks lines at LF alone.
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
+                    QString::fromStdString(text).replace("\r\n", "\n"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void StderrMessageBoxes::ShowMessage(const std::string& text, const std::string& caption,
                                      MessageIcon) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

@@ -11,6 +11,12 @@ public:
                      MessageIcon icon) override;
 };
 
+// Questions shown with Qt: the text, the caption, Yes (the default) and No.
+class QtQuestions : public Questions {
+public:
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+};
+
 // For a process without windows (a second instance handing its files
 // over): the message goes to standard error.
 class StderrMessageBoxes : public MessageBoxes {

@@ -170,7 +170,7 @@ void FrmMain::RunPanelAction(PanelAction action) {
 void FrmMain::ShowPlayListWindow() { m.windows.ShowPlayList(); }
 void FrmMain::ShowEqualizerWindow() {}
 void FrmMain::ShowTagEditor(const std::string&) {}
-void FrmMain::ShowSettingsWindow() {}
+void FrmMain::ShowSettingsWindow() { m.windows.ShowSettings(*this); }
 
 FrmMenu::Actions FrmMain::MenuActions() {
     FrmMenu::Actions actions;

@@ -1,6 +1,8 @@
 #include "windows/SecondaryWindows.h"
 
+#include "app/AppPaths.h"
 #include "app/VersionTitle.h"
+#include "settings/UserMimeSystem.h"
 
 namespace korimba {
 
@@ -28,6 +30,13 @@ void SecondaryWindows::ShowAbout(QWidget& owner) {
     if (!m_about)
         m_about = new frmAbout(&owner, m.pet, m.random, VersionTitle(m.random.NextUnit()));
     BringForward(*m_about);
+}
+
+void SecondaryWindows::ShowSettings(QWidget& owner) {
+    if (!m_settings)
+        m_settings = new FrmSetting(
+            &owner, {m.settingForm, m.questions, UserMimeSystem(), RunningExecutablePath()});
+    BringForward(*m_settings);
 }
 
 }  // namespace korimba

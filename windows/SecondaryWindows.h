@@ -13,6 +13,7 @@
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
 #include "playlistwindow/FrmPlayList.h"
+#include "settings/FrmSetting.h"
 #include "windows/WindowOpener.h"
 
 namespace korimba {
@@ -31,18 +32,22 @@ public:
         RandomGenerator& random;
         const Skin& skin;
         std::string programFolder;
+        SettingForm::Parts settingForm;
+        Questions& questions;
     };
 
     explicit SecondaryWindows(Parts parts);
 
     void ShowPlayList() override;
     void ShowAbout(QWidget& owner) override;
+    void ShowSettings(QWidget& owner) override;
 
 private:
     Parts m;
     PlaylistDialogMemory m_playlistDialogs;
     QPointer<FrmPlayList> m_playList;
     QPointer<frmAbout> m_about;
+    QPointer<FrmSetting> m_settings;
 };
 
 }  // namespace korimba

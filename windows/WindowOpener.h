@@ -16,6 +16,8 @@ public:
     virtual void ShowPlayList() = 0;
     // The about box, owned by the window that asks for it.
     virtual void ShowAbout(QWidget& owner) = 0;
+    // The settings dialog, owned by the window that asks for it.
+    virtual void ShowSettings(QWidget& owner) = 0;
 };
 
 }  // namespace korimba

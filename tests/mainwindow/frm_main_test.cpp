@@ -331,6 +331,22 @@ TEST_F(FrmMainTest, ARightClickOnTheWindowOpensTheMenu) {
     EXPECT_EQ(windows.calls[0].owner, &frmMain);
 }
 
+TEST_F(FrmMainTest, TheOptionItemOpensTheSettingsOwnedByTheWindow) {
+    frmMain.EnsureLoaded();
+    ClickAt({60, 70}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* option = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "ｵﾌﾟｼｮﾝ(&O)") option = action;
+    ASSERT_NE(option, nullptr);
+    menu->close();
+    option->trigger();
+    ASSERT_EQ(windows.calls.size(), 1u);
+    EXPECT_EQ(windows.calls[0].window, "settings");
+    EXPECT_EQ(windows.calls[0].owner, &frmMain);
+}
+
 TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
     frmMain.EnsureLoaded();
     ClickAt({141 + 38, 22 + 22});  // PLAY, with nothing opened: starts the list

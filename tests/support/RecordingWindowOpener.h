@@ -12,6 +12,7 @@ class RecordingWindowOpener : public WindowOpener {
 public:
     void ShowPlayList() override { calls.push_back({"playList", nullptr}); }
     void ShowAbout(QWidget& owner) override { calls.push_back({"about", &owner}); }
+    void ShowSettings(QWidget& owner) override { calls.push_back({"settings", &owner}); }
 
     struct Call {
         std::string window;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+#include "common/MessageBoxes.h"
+#include "settings/FileAssociations.h"
+#include "settings/SettingForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace korimba {
+
+// The settings dialog "設定": down-sampling, output channels and rate,
+// fades, the CD drive, and the four file associations. Modeless; it
+// deletes itself when closed, so every opening reads the file afresh. OK
+// applies and closes; Cancel, Escape and the close box discard.
+class FrmSetting : public QDialog {
+public:
+    struct Parts {
+        SettingForm::Parts form;
+        Questions& questions;
+        MimeSystem mime;
+        std::string programPath;  // the program that associated files open with
+    };
+
+    static constexpr int kWidth = 340;
+    static constexpr int kHeight = 164;
+
+    FrmSetting(QWidget* owner, Parts parts);
+
+    // The controls, indexed as their captions are numbered.
+    std::array<QRadioButton*, 3> OptRate;  // 1/1, 1/2, 1/4
+    std::array<QRadioButton*, 2> OptChan;  // 0 stereo, 1 mono (mono stands above)
+    QLineEdit* TeOutRate;
+    QCheckBox* chkFadeOut;
+    QCheckBox* chkFadeIn;
+    QComboBox* CmbCD;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    std::array<QPushButton*, 4> CmdExt;  // CmdExt(1)..CmdExt(4) at 0..3
+
+private:
+    void Load();
+    void CmdOkClick();
+    void CmdExtClick(const FileTypeRow& row);
+    SettingChoices Choices() const;
+
+    Parts m;
+    SettingForm m_form;
+    std::vector<std::string> m_cdItems;
+};
+
+}  // namespace korimba
