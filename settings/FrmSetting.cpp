@@ -32,6 +32,7 @@ constexpr const char* kExtensionPrefix = "*.";
 // at 96 dpi are 12 pixels.
 const QStringList kFontFamilies{"ＭＳ Ｐゴシック", "IPAPGothic"};
 constexpr int kFormPixels = 12;
+constexpr const char* kNarrowIndicatorGap = "QRadioButton, QCheckBox { spacing: 2px; }";
 
 template <typename Control>
 Control* Place(Control* control, const QString& name, int x, int y, int w, int h) {
@@ -60,6 +61,9 @@ FrmSetting::FrmSetting(QWidget* owner, Parts parts)
     font.setFamilies(kFontFamilies);
     font.setPixelSize(kFormPixels);
     setFont(font);
+    // The captions fill their designed widths; the toolkit's wider gap after
+    // the indicator would cut their ends.
+    setStyleSheet(kNarrowIndicatorGap);
 
     QGroupBox* rates = Frame(this, "frameDownSampling", kDownSamplingFrame, 8, 8, 121, 73);
     for (int i = 0; i < 3; ++i)
