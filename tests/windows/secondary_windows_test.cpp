@@ -28,8 +28,16 @@ protected:
     QWidget owner;
     PetState pet;
     NoQuestions questions;
-    SecondaryWindows windows{
-        {pet, random, {engine, controller, settings, settingsFile, cdDrives, messages}, questions}};
+    SecondaryWindows windows{{playlist,
+                              controller,
+                              cdDrives,
+                              messages,
+                              pet,
+                              random,
+                              LoadSkin(),
+                              dir.Path() + "/",
+                              {engine, controller, settings, settingsFile, cdDrives, messages},
+                              questions}};
 };
 
 // A second show brings the open dialog forward; after a close the next show
