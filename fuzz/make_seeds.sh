@@ -62,6 +62,13 @@ printf '\x05\0\r\n /usr/../etc//hostname \0tail' > path_helpers/buffer
 printf '\x03\x8b\xc8\x96\xbc\xe6\x9b\xb2\xc3\x28abcXYZ\xa0\x81\xfc\xfc' > path_helpers/encodings
 printf '\x00./build/app/korimba' > path_helpers/relative
 
+# mimeapps.list: as desktops write it, with CR LF, junk, doubled groups and a
+# last line without its end. The first byte picks the type.
+mkdir -p mimeapps_list
+printf '\x00[Default Applications]\naudio/mpeg=vlc.desktop;mpv.desktop;\ntext/plain=gedit.desktop\n\n[Added Associations]\naudio/mpeg=vlc.desktop;\n' > mimeapps_list/plain
+printf '\x01# mine\r\n[Default Applications]\r\naudio/x-rmp = a.desktop;korimba.desktop\r\n\xff\x01junk\r\n[Default Applications]\naudio/x-rmp=b;;\n[Removed Associations]' > mimeapps_list/odd
+printf '\x02[Default Applications' > mimeapps_list/broken
+
 # The engine: short MPEG streams of several kinds, PCM WAV of every width, an
 # .rmp, and files that are not audio. The first byte picks the options (see
 # fuzz_engine_open.cpp): bits 0-2 output rate, 3-4 reduction, 5 mono, 6 end

@@ -41,11 +41,13 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// The group a "[Group]" line opens; nothing for any other line.
+// The group a line starting with "[" opens, as xdg-mime reads it: the name up
+// to "]"; a line without "]" ends the group before and opens none that can
+// be named.
 std::optional<std::string_view> GroupOf(std::string_view line) {
     if (line.empty() || line.front() != '[') return std::nullopt;
     const std::size_t close = line.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos) return line;
     return line.substr(1, close - 1);
 }
 

@@ -88,6 +88,9 @@ TEST(MimeAppsList, TheDefaultLineIsSetAndEveryOtherLineKept) {
          "[Added Associations]\naudio/mpeg=vlc.desktop;\n\n[Default Applications]\n"
          "audio/mpeg=korimba.desktop;\n"},
         {"[Default Applications]", "[Default Applications]\naudio/mpeg=korimba.desktop;\n"},
+        // A line opening with "[" ends the group, as xdg-mime reads it.
+        {"[Default Applications]\nx/y=a\n[broken\nz=1\n",
+         "[Default Applications]\nx/y=a\naudio/mpeg=korimba.desktop;\n[broken\nz=1\n"},
         {"[Default Applications]\r\ntext/plain=gedit.desktop\r\naudio/mpeg = vlc.desktop\r\n",
          "[Default Applications]\r\ntext/plain=gedit.desktop\r\n"
          "audio/mpeg=korimba.desktop;vlc.desktop;\r\n"},
