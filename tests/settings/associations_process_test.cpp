@@ -1,8 +1,9 @@
 // The associations judged by the desktop's own tools: xdg-mime answers the
-// default application, gio reads the type of a .rmp name and starts the
-// program the way a file manager does.
+// default application and xdg-open starts it, gio reads the type of a .rmp
+// name and starts the program the way a file manager does.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,17 @@ protected:
         return path;
     }
 
+    // What the program of Program(folder) was started with; empty when it
+    // has not run within two seconds.
+    static std::string WaitForArguments(const std::string& folder) {
+        std::string arguments;
+        for (int tries = 0; tries < 200 && arguments.empty(); ++tries) {
+            arguments = testing::ReadFile(folder + "/arguments");
+            if (arguments.empty()) ::usleep(10'000);
+        }
+        return arguments;
+    }
+
     std::string TypeOf(const FileTypeRow& row) {
         const std::string known = system.typeOfExtension(row.extension);
         return known.empty() ? row.ownMimeType : known;
@@ -99,6 +111,10 @@ TEST_F(AssociationsProcessTest, XdgMimeAnswersTheProgramForEveryType) {
     EXPECT_EQ(Run("gio info -a standard::content-type " + ShellQuoted(dir / "song.rmp") +
                   " | sed -n 's/^ *standard::content-type: //p'"),
               "audio/x-rmp");
+    // xdg-open hands a song to the program (it asks only that a display be named).
+    const std::string song = dir.Write("my song.mp3", "");
+    Run("DISPLAY=:0 xdg-open " + ShellQuoted(song));
+    EXPECT_EQ(WaitForArguments(dir / "bin"), song + "\n");
     EXPECT_EQ(Run("desktop-file-validate " +
                   ShellQuoted(dir / "data/applications/korimba.desktop") + " && echo valid"),
               "valid");
@@ -114,12 +130,7 @@ TEST_F(AssociationsProcessTest, TheDesktopEntryStartsAProgramInAnyFolder) {
     const std::string song = dir.Write("a song (1).mp3", "");
     Run("gio launch " + ShellQuoted(dir / "data/applications/korimba.desktop") + " " +
         ShellQuoted(song));
-    std::string arguments;
-    for (int tries = 0; tries < 200 && arguments.empty(); ++tries) {
-        arguments = testing::ReadFile(folder + "/arguments");
-        if (arguments.empty()) ::usleep(10'000);
-    }
-    EXPECT_EQ(arguments, song + "\n");
+    EXPECT_EQ(WaitForArguments(folder), song + "\n");
 }
 
 }  // namespace
