@@ -298,7 +298,7 @@ TEST_F(DesktopTest, ThePlaylistWindowOpensFromTheMainWindowAndItsModeKeysWork) {
     const std::string list = FindWindow("^ﾌﾟﾚｲﾘｽﾄ$");
     ASSERT_FALSE(list.empty());
     Xdotool("windowfocus --sync " + list);
-    Xdotool("key F2");  // らんだむ
+    Xdotool("key F2");                                  // らんだむ
     Xdotool("windowmove --sync " + list + " 300 200");  // off the main window
     std::this_thread::sleep_for(300ms);
     Click(187 + 30, 1 + 5);
