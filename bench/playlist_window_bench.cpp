@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
         for (int track = 0; track < 100; ++track)
             Touch(sub / (std::to_string(track) + " - Track title.mp3"));
     }
+    // The tree stands for a disc, so that the search walks every level.
     rig.cdDrives.cdDrives = {tree.string() + "/"};
+    rig.cdDrives.discMounted = [](const std::string&) { return true; };
     const double folder = BestMilliseconds([&] {
         window->mnuCD->trigger();  // clears the list, then walks every level
         if (rig.playlist.Count() != 10000) std::abort();
