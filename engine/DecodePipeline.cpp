@@ -20,6 +20,7 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
       m_decoded(m_decoder->Format()),
       m_outputRate(outputRate > 0 ? outputRate : m_decoded.rate),
       m_equalizer(m_outputRate, m_decoded.channels),
+      m_limiter(m_outputRate),
       m_endFadeFrames(endFadeFrames) {
     if (m_outputRate != m_decoded.rate) {
         m_resampler = std::make_unique<Resampler>(m_decoded.rate, m_outputRate, m_decoded.channels);
@@ -45,16 +46,11 @@ void DecodePipeline::Widen(const float* in, size_t frames, std::vector<float>& s
     for (size_t i = 0; i < frames; ++i) stereo[2 * i] = stereo[2 * i + 1] = in[i];
 }
 
-// One block of processed stereo frames; false when the decoder has ended and
-// the resampler is flushed.
-bool DecodePipeline::DecodeBlock(std::vector<float>& stereo) {
-    float* audio = m_decodeBuffer.data();
-    size_t frames = 0;
-    if (!m_resampler) {
-        frames = m_decoder->Read(audio, kDecodeFrames);
-        if (frames == 0) return false;
-    } else {
-        if (!m_resampler->Valid()) return false;
+size_t DecodePipeline::Produce(float*& audio) {
+    audio = m_decodeBuffer.data();
+    if (!m_resampler) return m_decoder->Read(audio, kDecodeFrames);
+    if (!m_resampler->Valid()) return 0;
+    for (;;) {
         if (m_pendingFrames == 0 && !m_decoderDone) {
             m_pendingFrames = m_decoder->Read(m_decodeBuffer.data(), kDecodeFrames);
             m_pendingStart = 0;
@@ -65,15 +61,32 @@ bool DecodePipeline::DecodeBlock(std::vector<float>& stereo) {
                 ? nullptr
                 : m_decodeBuffer.data() + m_pendingStart * static_cast<size_t>(m_decoded.channels);
         size_t used = 0;
-        frames =
+        const size_t frames =
             m_resampler->Process(in, m_pendingFrames, used, m_resampled.data(), kResampledFrames);
         m_pendingStart += used;
         m_pendingFrames -= used;
-        if (frames == 0 && m_decoderDone) return false;
         audio = m_resampled.data();
+        if (frames > 0 || m_decoderDone) return frames;
     }
+}
+
+// One block of processed stereo frames, possibly empty; false once the
+// stream has ended and the limiter has given up what it held.
+bool DecodePipeline::DecodeBlock(std::vector<float>& stereo) {
+    stereo.clear();
+    float* audio = nullptr;
+    const size_t frames = Produce(audio);
+    if (frames == 0) {
+        if (m_limiterFlushed) return false;
+        m_limiterFlushed = true;
+        m_limiter.Flush(stereo);
+        return true;
+    }
+    // Limiting stays on for the block in which the equalizer settles flat.
+    const bool equalized = !m_equalizer.Bypassed();
     m_equalizer.Process(audio, frames);
-    Widen(audio, frames, stereo);
+    Widen(audio, frames, m_widened);
+    m_limiter.Process(m_widened.data(), frames, equalized || !m_equalizer.Bypassed(), stereo);
     return true;
 }
 

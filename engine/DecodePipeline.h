@@ -1,10 +1,12 @@
 // Everything between a decoder and the ring buffer, run on the decoder thread:
 // decode, convert to the output rate, equalize, widen mono to both speakers,
-// and fade out the end of the track. Output is always stereo float.
+// limit what the equalizer has raised above full scale, and fade out the end
+// of the track. Output is always stereo float.
 #pragma once
 
 #include "engine/Decoder.h"
 #include "engine/Equalizer.h"
+#include "engine/Limiter.h"
 #include "engine/Resampler.h"
 
 #include <array>
@@ -29,12 +31,14 @@ public:
     // From any thread: a call of Next under way returns soon, and the
     // stream ends.
     void Interrupt() { m_decoder->Interrupt(); }
-    // Frames decoded but held back for the end fade.
-    size_t HeldFrames() const { return m_tail.size() / 2; }
+    // Frames decoded but held back for the limiter's look-ahead and the end fade.
+    size_t HeldFrames() const { return m_limiter.HeldFrames() + m_tail.size() / 2; }
     void SetEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands);
 
 private:
     bool DecodeBlock(std::vector<float>& stereo);
+    // The next frames of the output rate in the decoded channels; 0 at the end.
+    size_t Produce(float*& audio);
     void Widen(const float* in, size_t frames, std::vector<float>& stereo) const;
 
     std::unique_ptr<Decoder> m_decoder;
@@ -42,6 +46,9 @@ private:
     int m_outputRate;
     std::unique_ptr<Resampler> m_resampler;
     Equalizer m_equalizer;
+    Limiter m_limiter;
+    bool m_limiterFlushed = false;
+    std::vector<float> m_widened;
     std::vector<float> m_decodeBuffer;
     // Decoded frames in m_decodeBuffer the resampler has yet to take.
     size_t m_pendingStart = 0;

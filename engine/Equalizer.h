@@ -19,6 +19,8 @@ public:
     void SetBands(const std::array<int32_t, kEqualizerBands>* bands);
     // Filters frames of interleaved audio in place.
     void Process(float* frames, size_t count);
+    // Flat and settled: Process leaves every sample as it is.
+    bool Bypassed() const { return m_bypassed; }
 
 private:
     struct Coefficients {

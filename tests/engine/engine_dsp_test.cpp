@@ -1,5 +1,6 @@
-// The equalizer and the tag texts, tested on their own.
+// The equalizer, its limiter and the tag texts, tested on their own.
 #include "engine/Equalizer.h"
+#include "engine/Limiter.h"
 #include "engine/TagText.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,85 @@ TEST(EngineEqualizerFilter, ChangesGlideInsteadOfJumping) {
     // Boosted in the middle, back to the plain tone at the end.
     EXPECT_NEAR(LargestBend(audio, 30 * block, 40 * block), boostedBend, boostedBend * 0.05f);
     EXPECT_NEAR(LargestBend(audio, 80 * block, 85 * block), boostedBend / 4, boostedBend * 0.02f);
+}
+
+// A stereo sine of hz at rate with the given amplitude.
+std::vector<float> LoudSine(double hz, int rate, size_t frames, double amplitude) {
+    std::vector<float> out = Sine(hz, rate, frames);
+    for (float& sample : out) sample = float(sample * amplitude / 0.1);
+    return out;
+}
+
+// Runs audio through a limiter in blocks of block frames, to its end.
+std::vector<float> Limit(const std::vector<float>& audio, int rate, size_t block, bool engaged) {
+    Limiter limiter(rate);
+    std::vector<float> out;
+    const size_t frames = audio.size() / 2;
+    for (size_t at = 0; at < frames; at += block)
+        limiter.Process(audio.data() + at * 2, std::min(block, frames - at), engaged, out);
+    limiter.Flush(out);
+    return out;
+}
+
+TEST(EngineLimiter, KeepsATooLoudToneUnderFullScaleWithASteadyGain) {
+    // An 80 Hz tone twice as loud as full scale, from its first sample on.
+    const int rate = 44100;
+    const std::vector<float> audio = LoudSine(80, rate, size_t(rate), 2.0);
+    const std::vector<float> out = Limit(audio, rate, 1000, true);
+    ASSERT_EQ(out.size(), audio.size());
+    float peak = 0;
+    for (float sample : out) peak = std::max(peak, std::fabs(sample));
+    EXPECT_LT(peak, 0.99f);
+    EXPECT_GT(peak, 0.98f);
+    // No click where the gain comes down: the curve bends at most a tenth as
+    // sharply as where clipping at full scale would cut the tone's slope off.
+    const double w = 2 * M_PI * 80 / rate;
+    const double clippedCornerBend = 2.0 * w * std::cos(std::asin(0.5));
+    EXPECT_LT(LargestBend(out, 0, out.size() / 2), float(clippedCornerBend / 10));
+    // After the attack the gain holds still: every later cycle reaches the
+    // same peak, so the tone is not distorted.
+    const size_t cycle = size_t(rate / 80);
+    float lowest = 1;
+    float highest = 0;
+    for (size_t from = size_t(rate) / 10; from + cycle <= out.size() / 2; from += cycle) {
+        float cyclePeak = 0;
+        for (size_t f = from; f < from + cycle; ++f)
+            cyclePeak = std::max(cyclePeak, std::fabs(out[2 * f]));
+        lowest = std::min(lowest, cyclePeak);
+        highest = std::max(highest, cyclePeak);
+    }
+    EXPECT_LT(20 * std::log10(highest / lowest), 0.05);
+}
+
+TEST(EngineLimiter, LeavesEverySampleAsItIsWhenNothingNeedsIt) {
+    const int rate = 44100;
+    const std::vector<float> loud = LoudSine(440, rate, 3000, 2.0);
+    const std::vector<float> quiet = LoudSine(440, rate, 3000, 0.9);
+    // Disengaged, even a loud tone; engaged, a tone under the ceiling; and a
+    // stream shorter than the look-ahead.
+    for (size_t block : {1, 64, 5000}) {
+        EXPECT_EQ(Limit(loud, rate, block, false), loud) << block;
+        EXPECT_EQ(Limit(quiet, rate, block, true), quiet) << block;
+    }
+    const std::vector<float> shortStream(quiet.begin(), quiet.begin() + 100);
+    EXPECT_EQ(Limit(shortStream, rate, 7, true), shortStream);
+}
+
+TEST(EngineLimiter, ReleasesBackToUntouchedSamples) {
+    // A loud burst, then a quiet tone: once the gain has risen back, the
+    // quiet tone comes out exactly as it went in.
+    const int rate = 44100;
+    const size_t burst = size_t(rate) / 10;  // 44 whole cycles
+    std::vector<float> audio = LoudSine(440, rate, burst, 2.0);
+    const std::vector<float> quiet = LoudSine(440, rate, size_t(rate) * 8, 0.5);
+    audio.insert(audio.end(), quiet.begin(), quiet.end());
+    const std::vector<float> out = Limit(audio, rate, 512, true);
+    ASSERT_EQ(out.size(), audio.size());
+    const size_t settled = out.size() - size_t(rate) * 2;  // the last second
+    EXPECT_TRUE(std::equal(out.begin() + long(settled), out.end(), audio.begin() + long(settled)));
+    // Rising, not jumping: the quiet tone bends no more than it does itself.
+    const double w = 2 * M_PI * 440 / rate;
+    EXPECT_LT(LargestBend(out, burst + 1, out.size() / 2), float(0.5 * w * w * 1.05));
 }
 
 struct TextCase {

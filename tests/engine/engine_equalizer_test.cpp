@@ -1,0 +1,101 @@
+// The equalizer's presets through the real engine, measured from the samples
+// the disk driver captures: a boost raises its band by its gain, and no
+// boost drives a loud track into clipping.
+#include "EngineTestSupport.h"
+#include "equalizer/EqualizerPresets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace korimba {
+
+// Test names and messages show a preset by its caption.
+void PrintTo(const EqualizerPreset& preset, std::ostream* os) { *os << preset.caption; }
+
+}  // namespace korimba
+
+namespace korimba::engine::test {
+namespace {
+
+constexpr double kDbPerBandValue = 12.0 / 128;
+
+Capture PlayWithBands(const std::string& file, const std::optional<EqualizerBands>& bands) {
+    return PlayToEnd(file, 44100, [&] {
+        ASSERT_NE(vbmp3_setEqualizer(bands ? bands->data() : nullptr), 0);
+        vbmp3_reload();
+    });
+}
+
+EqualizerBands OneBand(int band, int32_t value) {
+    EqualizerBands bands{};
+    bands[static_cast<size_t>(band)] = value;
+    return bands;
+}
+
+// The peak of every 50 ms piece of the middle half, in dB.
+std::vector<double> PiecePeaksDb(const std::vector<float>& samples, int rate) {
+    std::vector<double> peaks;
+    const size_t piece = static_cast<size_t>(rate / 20);
+    for (size_t at = samples.size() / 4; at + piece <= samples.size() * 3 / 4; at += piece) {
+        const std::vector<float> part(samples.begin() + long(at),
+                                      samples.begin() + long(at + piece));
+        peaks.push_back(20 * std::log10(Peak(part)));
+    }
+    return peaks;
+}
+
+TEST(EngineEqualizerHeadroom, BoostedLoudToneComesOutCleanAndSteady) {
+    // pcm.wav holds 1 kHz at -6 dBFS on the right: +12 dB there asks for +6 dBFS.
+    const Capture c = PlayWithBands("pcm.wav", OneBand(4, 128));
+    ASSERT_GT(c.Seconds(), 1.5);
+    EXPECT_LT(Peak(c.right), 1.0f);
+    const double fundamental = ToneLevelDb(c.right, c.rate, 1000);
+    EXPECT_NEAR(fundamental, 0, 0.5);  // just under full scale
+    for (int harmonic : {2, 3, 5})
+        EXPECT_LT(ToneLevelDb(c.right, c.rate, 1000.0 * harmonic) - fundamental, -60) << harmonic;
+    // The gain that keeps it there holds still: no pumping.
+    const std::vector<double> peaks = PiecePeaksDb(c.right, c.rate);
+    ASSERT_FALSE(peaks.empty());
+    const auto [lowest, highest] = std::minmax_element(peaks.begin(), peaks.end());
+    EXPECT_LT(*highest - *lowest, 0.1);
+}
+
+TEST(EngineEqualizerHeadroom, FlatBandsLeaveEverySampleAsItIs) {
+    const Capture off = PlayWithBands("loud.wav", std::nullopt);
+    const Capture flat = PlayWithBands("loud.wav", kEqualizerPresets[0].bands);
+    ASSERT_GT(off.Seconds(), 0.9);
+    EXPECT_EQ(flat.left, off.left);
+    EXPECT_EQ(flat.right, off.right);
+}
+
+class EngineEqualizerPreset : public testing::TestWithParam<EqualizerPreset> {};
+
+TEST_P(EngineEqualizerPreset, FullScaleTrackStaysBelowFullScale) {
+    const Capture c = PlayWithBands("loud.wav", GetParam().bands);
+    ASSERT_GT(c.Seconds(), 0.9);
+    EXPECT_LT(Peak(c.left), 1.0f);
+    EXPECT_LT(Peak(c.right), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, EngineEqualizerPreset, testing::ValuesIn(kEqualizerPresets),
+                         [](const auto& info) {
+                             std::string name = info.param.caption;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST(EngineEqualizerPresetGain, RockRaisesTheLowestBandsToneByItsGain) {
+    const EqualizerBands& rock = kEqualizerPresets[1].bands;
+    const Capture flat = PlayWithBands("eq60.wav", std::nullopt);
+    const Capture boosted = PlayWithBands("eq60.wav", rock);
+    EXPECT_NEAR(ToneLevelDb(boosted.left, 44100, 60) - ToneLevelDb(flat.left, 44100, 60),
+                rock[0] * kDbPerBandValue, 0.5);
+}
+
+}  // namespace
+}  // namespace korimba::engine::test
