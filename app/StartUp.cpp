@@ -23,6 +23,7 @@
 #include "dialogs/QtMessageBoxes.h"
 #include "dialogs/QtTranslations.h"
 #include "engine/Vbmp3Engine.h"
+#include "equalizer/EqualizerState.h"
 #include "mainwindow/FrmMain.h"
 #include "mainwindow/Skin.h"
 #include "pet/PetKeeper.h"
@@ -91,6 +92,7 @@ struct Player {
                             receiver.ReceiveFiles(playlist, controller,
                                                   [] { QCoreApplication::processEvents(); });
                         }};
+    EqualizerState equalizer;
     SecondaryWindows windows{{playlist,
                               controller,
                               cdDrives,
@@ -100,7 +102,9 @@ struct Player {
                               skin,
                               paths.folder,
                               {engine, controller, settings, settingsFile, cdDrives, messages},
-                              questions}};
+                              questions,
+                              engine,
+                              equalizer}};
     FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
                      windows, [this] { frmCenter.TimGetFile.start(); }, EndProcessNow}};
 };

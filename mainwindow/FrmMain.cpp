@@ -161,14 +161,14 @@ void FrmMain::RunPanelAction(PanelAction action) {
     case PanelAction::Shade: ToggleShade(); break;
     case PanelAction::Close: close(); break;
     case PanelAction::Playlist: ShowPlayListWindow(); break;
-    case PanelAction::Equalizer: ShowEqualizerWindow(); break;
+    case PanelAction::Equalizer: ShowEqualizerWindow(nullptr); break;
     case PanelAction::TagEditor: ShowTagEditor(m.controller.CurrentPath()); break;
     case PanelAction::None: break;
     }
 }
 
 void FrmMain::ShowPlayListWindow() { m.windows.ShowPlayList(); }
-void FrmMain::ShowEqualizerWindow() {}
+void FrmMain::ShowEqualizerWindow(QWidget* owner) { m.windows.ShowEqualizer(owner); }
 void FrmMain::ShowTagEditor(const std::string&) {}
 void FrmMain::ShowSettingsWindow() { m.windows.ShowSettings(*this); }
 
@@ -183,7 +183,7 @@ FrmMenu::Actions FrmMain::MenuActions() {
     actions.back = [this] { m.playlist.PlayPrevious(m.controller); };
     actions.exit = [this] { close(); };
     actions.playListWindow = [this] { ShowPlayListWindow(); };
-    actions.equalizerWindow = [this] { ShowEqualizerWindow(); };
+    actions.equalizerWindow = [this] { ShowEqualizerWindow(this); };
     actions.option = [this] { ShowSettingsWindow(); };
     actions.version = [this] { m.windows.ShowAbout(*this); };
     return actions;

@@ -106,9 +106,10 @@ private:
     void RunPanelAction(PanelAction action);
     void LoadOneFile();
     // Open the play list, equalizer, tag editor and settings windows; the
-    // last three are empty while those windows do not exist.
+    // last two are empty while those windows do not exist. The equalizer is
+    // owned by the main window from the menu, by nobody from its button.
     void ShowPlayListWindow();
-    void ShowEqualizerWindow();
+    void ShowEqualizerWindow(QWidget* owner);
     void ShowTagEditor(const std::string& path);
     void ShowSettingsWindow();
     FrmMenu::Actions MenuActions();

@@ -39,4 +39,9 @@ void SecondaryWindows::ShowSettings(QWidget& owner) {
     BringForward(*m_settings);
 }
 
+void SecondaryWindows::ShowEqualizer(QWidget* owner) {
+    if (!m_equalizer) m_equalizer = new frmGE(owner, m.equalizer, m.engine);
+    BringForward(*m_equalizer);
+}
+
 }  // namespace korimba

@@ -6,6 +6,9 @@
 
 #include "common/MessageBoxes.h"
 #include "common/RandomGenerator.h"
+#include "engine/Engine.h"
+#include "equalizer/EqualizerState.h"
+#include "equalizer/frmGE.h"
 #include "mainwindow/Skin.h"
 #include "pet/PetState.h"
 #include "pet/frmAbout.h"
@@ -34,6 +37,8 @@ public:
         std::string programFolder;
         SettingForm::Parts settingForm;
         Questions& questions;
+        engine::Engine& engine;
+        EqualizerState& equalizer;
     };
 
     explicit SecondaryWindows(Parts parts);
@@ -41,6 +46,7 @@ public:
     void ShowPlayList() override;
     void ShowAbout(QWidget& owner) override;
     void ShowSettings(QWidget& owner) override;
+    void ShowEqualizer(QWidget* owner) override;
 
 private:
     Parts m;
@@ -48,6 +54,7 @@ private:
     QPointer<FrmPlayList> m_playList;
     QPointer<frmAbout> m_about;
     QPointer<FrmSetting> m_settings;
+    QPointer<frmGE> m_equalizer;
 };
 
 }  // namespace korimba

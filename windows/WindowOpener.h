@@ -18,6 +18,9 @@ public:
     virtual void ShowAbout(QWidget& owner) = 0;
     // The settings dialog, owned by the window that asks for it.
     virtual void ShowSettings(QWidget& owner) = 0;
+    // The equalizer dialog, one at a time, owned by owner (none: it stands
+    // on its own); a show while it is open brings it forward unchanged.
+    virtual void ShowEqualizer(QWidget* owner) = 0;
 };
 
 }  // namespace korimba

@@ -347,6 +347,26 @@ TEST_F(FrmMainTest, TheOptionItemOpensTheSettingsOwnedByTheWindow) {
     EXPECT_EQ(windows.calls[0].owner, &frmMain);
 }
 
+TEST_F(FrmMainTest, TheEqualizerOpensOwnedFromTheMenuAndOnItsOwnFromItsButton) {
+    frmMain.EnsureLoaded();
+    ClickAt({88 + 9, 18 + 10});  // the equalizer's tool button
+    ClickAt({60, 70}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* equalizer = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == "ｲｺﾗｲｻﾞ(&E)") equalizer = action;
+    }
+    ASSERT_NE(equalizer, nullptr);
+    menu->close();
+    equalizer->trigger();
+    ASSERT_EQ(windows.calls.size(), 2u);
+    EXPECT_EQ(windows.calls[0].window, "equalizer");
+    EXPECT_EQ(windows.calls[0].owner, nullptr);
+    EXPECT_EQ(windows.calls[1].window, "equalizer");
+    EXPECT_EQ(windows.calls[1].owner, &frmMain);
+}
+
 TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
     frmMain.EnsureLoaded();
     ClickAt({141 + 38, 22 + 22});  // PLAY, with nothing opened: starts the list

@@ -13,6 +13,7 @@ public:
     void ShowPlayList() override { calls.push_back({"playList", nullptr}); }
     void ShowAbout(QWidget& owner) override { calls.push_back({"about", &owner}); }
     void ShowSettings(QWidget& owner) override { calls.push_back({"settings", &owner}); }
+    void ShowEqualizer(QWidget* owner) override { calls.push_back({"equalizer", owner}); }
 
     struct Call {
         std::string window;

@@ -1,3 +1,5 @@
+// The owner of the secondary windows: one dialog of each kind at a time,
+// owned as asked, brought forward rather than loaded again.
 #include "windows/SecondaryWindows.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +7,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QSlider>
 #include <QWidget>
+
+#include <vector>
 
 #include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
@@ -22,12 +28,26 @@ class SecondaryWindowsTest : public ::testing::Test, protected testing::Controll
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
 
+    ~SecondaryWindowsTest() override {
+        for (frmGE* window : Equalizers()) delete window;
+    }
+
     // The open settings dialogs of the owner.
     QList<FrmSetting*> Settings() { return owner.findChildren<FrmSetting*>(); }
+    // The open equalizer dialogs, owned or not.
+    static std::vector<frmGE*> Equalizers() {
+        std::vector<frmGE*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = dynamic_cast<frmGE*>(widget); window && window->isVisible())
+                found.push_back(window);
+        }
+        return found;
+    }
 
     QWidget owner;
     PetState pet;
     NoQuestions questions;
+    EqualizerState equalizer;
     SecondaryWindows windows{{playlist,
                               controller,
                               cdDrives,
@@ -37,7 +57,9 @@ protected:
                               LoadSkin(),
                               dir.Path() + "/",
                               {engine, controller, settings, settingsFile, cdDrives, messages},
-                              questions}};
+                              questions,
+                              engine,
+                              equalizer}};
 };
 
 // A second show brings the open dialog forward; after a close the next show
@@ -61,6 +83,31 @@ TEST_F(SecondaryWindowsTest, TheSettingsDialogIsOneAtATimeAndFreshAfterAClose) {
     windows.ShowSettings(owner);
     ASSERT_EQ(Settings().size(), 1);
     EXPECT_EQ(Settings()[0]->TeOutRate->text(), "44100");
+}
+
+TEST_F(SecondaryWindowsTest, EqualizerShownAgainComesForwardAsItWas) {
+    windows.ShowEqualizer(nullptr);
+    ASSERT_EQ(Equalizers().size(), 1u);
+    frmGE* first = Equalizers().front();
+    EXPECT_EQ(first->parentWidget(), nullptr);
+    first->vsGraphic[3]->setValue(-50);  // not applied
+    windows.ShowEqualizer(&owner);
+    ASSERT_EQ(Equalizers().size(), 1u);
+    EXPECT_EQ(Equalizers().front(), first);
+    EXPECT_EQ(first->vsGraphic[3]->value(), -50);
+    EXPECT_TRUE(first->cmdReload->isEnabled());
+
+    // Closed, it goes; the next show loads a new one, owned as asked.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Equalizers().empty());
+    windows.ShowEqualizer(&owner);
+    ASSERT_EQ(Equalizers().size(), 1u);
+    frmGE* second = Equalizers().front();
+    EXPECT_EQ(second->parentWidget(), &owner);
+    EXPECT_EQ(second->vsGraphic[3]->value(), 0);
+    EXPECT_FALSE(second->cmdReload->isEnabled());
+    EXPECT_TRUE(engine.Calls().empty());
 }
 
 }  // namespace
