@@ -35,6 +35,7 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
 void DecodePipeline::SetEqualizer(
     const std::optional<std::array<int32_t, kEqualizerBands>>& bands) {
     m_equalizer.SetBands(bands ? &*bands : nullptr);
+    m_limiter.Loosen();
 }
 
 void DecodePipeline::Widen(const float* in, size_t frames, std::vector<float>& stereo) const {

@@ -11,22 +11,37 @@ constexpr std::array<double, kEqualizerBands> kCentreHz = {60,   170,  310,   60
 constexpr double kQ = 1.41;
 constexpr double kMaxDb = 12.0;
 constexpr int kMaxBandValue = 128;
-// Gain changes are applied in steps of this many frames...
-constexpr size_t kGlideBlock = 32;
-// ...by at most this many dB per step: a full swing of 24 dB takes ~40 ms.
-constexpr float kGlideDbPerBlock = 0.75f;
+// Gain changes are applied frame by frame, by at most this many dB per frame:
+// a full swing of 24 dB takes 1024 frames, 23 ms at 44.1 kHz. Every change of
+// coefficients jolts the filters' memory; in steps this small the jolts stay
+// below the signal's own movement, also on a loud low tone with every band
+// gliding at once (steps of 0.75 dB every 32 frames clicked there).
+constexpr float kGlideDbPerFrame = 24.0f / 1024;
+// Once flat again, the filters run on this long while their memory dies away
+// (the slowest, at 60 Hz, decays within 8 ms to a third), so that leaving
+// them out does not cut a tail off.
+constexpr int kSettleMs = 100;
 
 }  // namespace
 
-Equalizer::Equalizer(int rate, int channels) : m_rate(rate), m_channels(std::min(channels, 2)) {
+Equalizer::Equalizer(int rate, int channels)
+    : m_rate(rate),
+      m_channels(std::min(channels, 2)),
+      m_settleFrames(static_cast<size_t>(rate) * kSettleMs / 1000) {
     while (m_activeBands < kEqualizerBands && kCentreHz[m_activeBands] < rate / 2.0)
         ++m_activeBands;
+    for (int b = 0; b < m_activeBands; ++b) {
+        const double w0 = 2.0 * M_PI * kCentreHz[b] / m_rate;
+        m_alpha[b] = std::sin(w0) / (2.0 * kQ);
+        m_cosW0[b] = std::cos(w0);
+    }
 }
 
 void Equalizer::SetBands(const std::array<int32_t, kEqualizerBands>* bands) {
     for (int i = 0; i < kEqualizerBands; ++i)
         m_targetDb[i] = bands ? float((*bands)[i] * kMaxDb / kMaxBandValue) : 0.0f;
     if (Gliding()) m_bypassed = false;
+    m_settleLeft = m_settleFrames;
 }
 
 bool Equalizer::Gliding() const {
@@ -39,9 +54,8 @@ bool Equalizer::Gliding() const {
 void Equalizer::UpdateCoefficients(int band) {
     // Peaking filter of the Audio EQ Cookbook (R. Bristow-Johnson).
     const double a = std::pow(10.0, m_gainDb[band] / 40.0);
-    const double w0 = 2.0 * M_PI * kCentreHz[band] / m_rate;
-    const double alpha = std::sin(w0) / (2.0 * kQ);
-    const double cosw0 = std::cos(w0);
+    const double alpha = m_alpha[band];
+    const double cosw0 = m_cosW0[band];
     const double a0 = 1.0 + alpha / a;
     Coefficients& c = m_coefficients[band];
     c.b0 = float((1.0 + alpha * a) / a0);
@@ -98,26 +112,29 @@ __attribute__((target_clones("fma", "default"))) void Equalizer::Filter(float* f
 
 void Equalizer::Process(float* frames, size_t count) {
     const size_t channels = static_cast<size_t>(m_channels);
-    for (size_t start = 0; start < count && !m_bypassed; start += kGlideBlock) {
+    for (size_t start = 0; start < count && !m_bypassed; ++start) {
         if (!Gliding()) {
             bool flat = true;
             for (int b = 0; b < m_activeBands; ++b) flat = flat && m_gainDb[b] == 0.0f;
-            if (flat) {
+            const size_t rest = count - start;
+            if (flat && m_settleLeft <= rest) {
+                Filter(frames + start * channels, m_settleLeft);
                 m_bypassed = true;
                 m_state = {};
             } else {
-                Filter(frames + start * channels, count - start);
+                Filter(frames + start * channels, rest);
+                if (flat) m_settleLeft -= rest;
             }
             return;
         }
         for (int b = 0; b < m_activeBands; ++b) {
             if (m_gainDb[b] == m_targetDb[b]) continue;
             m_gainDb[b] +=
-                std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerBlock, kGlideDbPerBlock);
+                std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerFrame, kGlideDbPerFrame);
             if (std::fabs(m_targetDb[b] - m_gainDb[b]) < 1e-4f) m_gainDb[b] = m_targetDb[b];
             UpdateCoefficients(b);
         }
-        Filter(frames + start * channels, std::min(count - start, kGlideBlock));
+        Filter(frames + start * channels, 1);
     }
 }
 

@@ -1,7 +1,8 @@
 // Ten peaking filters (one octave wide, Q 1.41) at the equalizer's centre
 // frequencies. A band value -128..128 maps to -12..+12 dB. Bands at or above
 // the Nyquist frequency of the rate are left out. Gains glide to new values
-// over about 40 ms, so changes made while playing do not click.
+// frame by frame, a full swing within 1024 frames, so changes made while
+// playing do not click.
 #pragma once
 
 #include "engine/Vbmp3.h"
@@ -15,7 +16,8 @@ class Equalizer {
 public:
     Equalizer(int rate, int channels);
 
-    // Null switches every band to 0 dB; the filters drop out once there.
+    // Null switches every band to 0 dB; the filters drop out once there and
+    // their memory has died away.
     void SetBands(const std::array<int32_t, kEqualizerBands>* bands);
     // Filters frames of interleaved audio in place.
     void Process(float* frames, size_t count);
@@ -38,11 +40,16 @@ private:
     int m_rate;
     int m_channels;
     int m_activeBands = 0;  // bands below the Nyquist frequency
+    // Of each band's centre frequency at the rate: alpha and cos(w0).
+    std::array<double, kEqualizerBands> m_alpha{};
+    std::array<double, kEqualizerBands> m_cosW0{};
     std::array<float, kEqualizerBands> m_gainDb{};
     std::array<float, kEqualizerBands> m_targetDb{};
     std::array<Coefficients, kEqualizerBands> m_coefficients{};
     std::array<State, kEqualizerBands> m_state{};
     bool m_bypassed = true;
+    size_t m_settleFrames;
+    size_t m_settleLeft = 0;  // flat: frames to run on before leaving the filters out
 };
 
 }  // namespace korimba::engine

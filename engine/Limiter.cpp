@@ -15,6 +15,17 @@ constexpr int kLookAheadMs = 5;
 constexpr int kHoldMs = 50;
 // Time constant of the rise back to full gain.
 constexpr int kReleaseMs = 400;
+// After a change of the equalizer the reduction it needed may be needed no
+// more: for a while the gain rises back this much faster, so that switching a
+// boost off does not leave the track quieter for seconds.
+constexpr int kLoosenedReleaseMs = 40;
+constexpr int kLoosenedMs = 300;
+
+// What is left of a reduction after one chunk of release with that time
+// constant.
+float ReleaseFactor(int rate, int ms) {
+    return float(std::exp(-double(kChunkFrames) * 1000 / (double(rate) * ms)));
+}
 
 // Whole chunks in ms at rate, at least one.
 size_t ChunksOf(int rate, int ms) {
@@ -27,12 +38,19 @@ size_t ChunksOf(int rate, int ms) {
 Limiter::Limiter(int rate)
     : m_lookAhead(ChunksOf(rate, kLookAheadMs)),
       m_holdChunks(ChunksOf(rate, kHoldMs)),
-      m_releaseFactor(float(std::exp(-double(kChunkFrames) * 1000 / (double(rate) * kReleaseMs)))),
+      m_releaseFactor(ReleaseFactor(rate, kReleaseMs)),
+      m_loosenedFactor(ReleaseFactor(rate, kLoosenedReleaseMs)),
+      m_loosenedChunks(ChunksOf(rate, kLoosenedMs)),
       m_filling(kChunkFrames * 2),
       m_delay(m_lookAhead * kChunkFrames * 2),
       m_minima(m_lookAhead + 2),
       m_box(m_lookAhead, 1.0f),
       m_boxSum(double(m_lookAhead)) {}
+
+void Limiter::Loosen() {
+    m_loosenedLeft = m_loosenedChunks;
+    m_holdLeft = 0;
+}
 
 size_t Limiter::HeldFrames() const { return m_held * kChunkFrames + m_filled; }
 
@@ -69,7 +87,7 @@ float Limiter::NextEnvelope(float required) {
     } else if (m_holdLeft > 0) {
         --m_holdLeft;
     } else if (m_reduction > 0) {
-        m_reduction *= m_releaseFactor;
+        m_reduction *= m_loosenedLeft > 0 ? m_loosenedFactor : m_releaseFactor;
         // A millionth below full gain is full gain, so that release ends.
         if (m_reduction < 1e-6f) m_reduction = 0;
         m_reduction = std::max(m_reduction, needed);
@@ -120,6 +138,7 @@ void Limiter::EndChunk(std::vector<float>& out) {
     const float required = m_fillingEngaged && peak > kCeiling ? kCeiling / peak : 1.0f;
     const float gain = SmoothedGain(SlidingMinimum(NextEnvelope(required)));
     ++m_chunkIndex;
+    if (m_loosenedLeft > 0) --m_loosenedLeft;
     m_fillingEngaged = false;
     m_filled = 0;
 

@@ -22,6 +22,9 @@ public:
     // the look-ahead, in order. Engaged: the new frames are kept under the
     // ceiling; otherwise only a reduction still under way goes on releasing.
     void Process(const float* stereo, size_t frames, bool engaged, std::vector<float>& out);
+    // The equalizer has changed: a reduction under way is released quickly
+    // for a while, as far as the frames allow.
+    void Loosen();
     // At the end of the stream: appends the frames still held.
     void Flush(std::vector<float>& out);
     size_t HeldFrames() const;
@@ -35,6 +38,9 @@ private:
     size_t m_lookAhead;  // in chunks
     size_t m_holdChunks;
     float m_releaseFactor;  // what is left of a reduction after one chunk of release
+    float m_loosenedFactor;
+    size_t m_loosenedChunks;
+    size_t m_loosenedLeft = 0;
     // The chunk being filled, and whether a frame of it is to be limited.
     std::vector<float> m_filling;
     size_t m_filled = 0;

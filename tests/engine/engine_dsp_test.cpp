@@ -56,6 +56,29 @@ std::vector<float> LoudSine(double hz, int rate, size_t frames, double amplitude
     return out;
 }
 
+TEST(EngineEqualizerFilter, LoudLowToneStaysSmoothWhileEveryBandSwitchesOnAndOff) {
+    // Every band to +60 and back while a loud 80 Hz tone plays: the filters
+    // come in, glide, and leave without a step in the tone.
+    const int rate = 44100;
+    std::vector<float> audio = LoudSine(80, rate, size_t(rate), 0.5);
+    Equalizer equalizer(rate, 2);
+    std::array<int32_t, kEqualizerBands> boost{};
+    boost.fill(60);
+    const size_t block = 2304;
+    for (size_t at = 0, n = 0; at < size_t(rate); at += block, ++n) {
+        if (n == 3) equalizer.SetBands(&boost);
+        if (n == 10) equalizer.SetBands(nullptr);
+        equalizer.Process(audio.data() + at * 2, std::min(block, size_t(rate) - at));
+    }
+    // Raised by up to +6.5 dB at 80 Hz, the tone moves at most 0.5 * 2.1 *
+    // 2 pi * 80 / rate from one sample to the next.
+    float step = 0;
+    for (size_t i = 2; i < audio.size(); i += 2)
+        step = std::max(step, std::fabs(audio[i] - audio[i - 2]));
+    EXPECT_LT(step, float(0.5 * 2.1 * 2 * M_PI * 80 / rate * 1.1));
+    EXPECT_TRUE(equalizer.Bypassed());  // and gone again at the end
+}
+
 // Runs audio through a limiter in blocks of block frames, to its end.
 std::vector<float> Limit(const std::vector<float>& audio, int rate, size_t block, bool engaged) {
     Limiter limiter(rate);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace korimba {
 
@@ -71,6 +72,44 @@ TEST(EngineEqualizerHeadroom, FlatBandsLeaveEverySampleAsItIs) {
     ASSERT_GT(off.Seconds(), 0.9);
     EXPECT_EQ(flat.left, off.left);
     EXPECT_EQ(flat.right, off.right);
+}
+
+TEST(EngineEqualizerHeadroom, BoostSwitchedOnAndOffWhilePlayingGlidesWithoutAClick) {
+    const std::string path = UseCapture();
+    unsetenv("SDL_DISKAUDIODELAY");  // real-time pace, so that the changes come mid-track
+    vbmp3_init();
+    // An 80 Hz tone at -1 dBFS: its own steps are small, so any jump is a click.
+    ASSERT_NE(vbmp3_open(Fixture("loud80.wav").c_str(), nullptr) & 0xffff, 0);
+    vbmp3_play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_NE(vbmp3_setEqualizer(kEqualizerPresets[5].bands.data()), 0);  // Total Boost
+    vbmp3_reload();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    vbmp3_setEqualizer(nullptr);
+    vbmp3_reload();
+    EXPECT_TRUE(WaitForState(kStateStopped, std::chrono::seconds(10)));
+    vbmp3_free();
+
+    const Capture c = ReadCapture(path, 44100);
+    ASSERT_GT(c.Seconds(), 1.9);
+    EXPECT_LT(Peak(c.left), 1.0f);
+    // The boost was heard: some stretch is louder than the start.
+    double loudest = 0;
+    for (double at = 0; at + 0.05 < c.Seconds(); at += 0.05)
+        loudest = std::max(loudest, Rms(c.left, at, at + 0.05, c.rate));
+    EXPECT_GT(20 * std::log10(loudest / Rms(c.left, 0.05, 0.25, c.rate)), 0.5);
+    // The boost and the limiter bend the curve gently as they come and go; a
+    // click, a jump of even a hundredth of full scale, bends it more than
+    // 0.01, and so would clipping this boosted tone (0.018). The track's own
+    // last sample, which drops to silence, is left out.
+    float bend = 0;
+    for (size_t i = 2; i + 1 < c.left.size(); ++i)
+        bend = std::max(bend, std::fabs(c.left[i] - 2 * c.left[i - 1] + c.left[i - 2]));
+    EXPECT_LT(bend, 0.01f);
+    // Switched off, the track is soon as loud as it was before.
+    const double end = c.Seconds();
+    EXPECT_NEAR(Rms(c.left, end - 0.3, end - 0.1, c.rate), Rms(c.left, 0.05, 0.25, c.rate),
+                Rms(c.left, 0.05, 0.25, c.rate) * 0.02);
 }
 
 class EngineEqualizerPreset : public testing::TestWithParam<EqualizerPreset> {};
