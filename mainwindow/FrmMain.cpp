@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -27,26 +26,31 @@ int PixelsOf(std::int32_t twips) {
     return static_cast<int>(std::nearbyint(twips / double(kTwipsPerPixel)));
 }
 
-QPoint At(const QMouseEvent& event) { return event.position().toPoint(); }
+// A compositor of Wayland places windows itself: a program can neither
+// move its window nor learn where it stands.
+bool SystemPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 // A button panel sees every press and release in its box, of any mouse
 // button, and is shown again after each.
 template <typename Panel>
 void RoutePanel(SkinBox& box, Panel& panel, const RunAction& run) {
-    box.onPress = [&box, &panel](QMouseEvent& e) {
-        panel.MouseDown(At(e).x(), At(e).y());
-        box.update();
+    box.onPress = [&box, &panel](QPoint at) {
+        panel.MouseDown(at.x(), at.y());
+        box.Repaint();
     };
-    box.onRelease = [&box, &panel, run](QMouseEvent& e) {
-        panel.MouseUp(At(e).x(), At(e).y(), run);
-        box.update();
+    box.onRelease = [&box, &panel, run](QPoint at) {
+        panel.MouseUp(at.x(), at.y(), run);
+        box.Repaint();
     };
 }
 
 }  // namespace
 
 FrmMain::FrmMain(Parts parts)
-    : m(std::move(parts)),
+    : SkinWindow(parts.skin.background, kWindowColour),
+      m(std::move(parts)),
       m_dialogs(this, m.programFolder),
       m_picWave(*this, kPicWave, false),
       m_picSuraPlace(*this, kPicSuraPlace, false),
@@ -63,6 +67,7 @@ FrmMain::FrmMain(Parts parts)
     connect(&Timer, &QTimer::timeout, this, [this] { TrackEndWatch(); });
     connect(&TimeView, &QTimer::timeout, this, [this] { SpectrumTick(); });
     m_menu = std::make_unique<FrmMenu>(MenuActions());
+    m_menu->MarkScale(Scale());
 }
 
 FrmMain::~FrmMain() { m.engine.SetEndNotice({}); }
@@ -133,19 +138,19 @@ void FrmMain::ConnectBoxes() {
     RoutePanel(m_picButton2, *m_tool, run);
     RoutePanel(m_picButtonMenu, *m_frame, run);
     m_picButtonMenu.onPaint = [this] { m_frame->DrawFramePanel(); };
-    m_picBarH.onPress = [this](QMouseEvent&) { m_bars->VolumeMouseDown(); };
-    m_picBarH.onMove = [this](QMouseEvent& e) {
-        if (m_bars->VolumeMouseMove(At(e).x(), At(e).y())) m_picBarH.update();
+    m_picBarH.onPress = [this](QPoint) { m_bars->VolumeMouseDown(); };
+    m_picBarH.onMove = [this](QPoint at) {
+        if (m_bars->VolumeMouseMove(at.x(), at.y())) m_picBarH.Repaint();
     };
-    m_picBarH.onRelease = [this](QMouseEvent& e) {
-        if (m_bars->VolumeMouseUp(At(e).x(), At(e).y())) m_picBarH.update();
+    m_picBarH.onRelease = [this](QPoint at) {
+        if (m_bars->VolumeMouseUp(at.x(), at.y())) m_picBarH.Repaint();
     };
-    m_picBarW.onPress = [this](QMouseEvent&) { m_bars->BalanceMouseDown(); };
-    m_picBarW.onMove = [this](QMouseEvent& e) {
-        if (m_bars->BalanceMouseMove(At(e).x(), At(e).y())) m_picBarW.update();
+    m_picBarW.onPress = [this](QPoint) { m_bars->BalanceMouseDown(); };
+    m_picBarW.onMove = [this](QPoint at) {
+        if (m_bars->BalanceMouseMove(at.x(), at.y())) m_picBarW.Repaint();
     };
-    m_picBarW.onRelease = [this](QMouseEvent& e) {
-        if (m_bars->BalanceMouseUp(At(e).x(), At(e).y())) m_picBarW.update();
+    m_picBarW.onRelease = [this](QPoint at) {
+        if (m_bars->BalanceMouseUp(at.x(), at.y())) m_picBarW.Repaint();
     };
 }
 
@@ -186,6 +191,7 @@ FrmMenu::Actions FrmMain::MenuActions() {
     actions.equalizerWindow = [this] { ShowEqualizerWindow(this); };
     actions.option = [this] { ShowSettingsWindow(); };
     actions.version = [this] { m.windows.ShowAbout(*this); };
+    actions.scale = [this](int scale) { ChooseScale(scale); };
     return actions;
 }
 
@@ -200,32 +206,34 @@ void FrmMain::LoadOneFile() {
     m.controller.OpenTrack(path);
 }
 
+// Places are desktop positions (logical pixels), the same at every scale of
+// the skin; the window's size on the desktop keeps half of it in view.
 void FrmMain::PlaceWindow() {
-    setFixedSize(kWidth, kHeight);
+    SetSkinSize({kWidth, kHeight});
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    move(-kWidth, -kHeight);
+    move(-width(), -height());
     show();
     // All screens together, so a window saved on a second screen comes back there.
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-    const int x = PixelsOf(m.settingsFile.ReadLeft(-kWidth * kTwipsPerPixel));
-    const int y = PixelsOf(m.settingsFile.ReadTop(-kHeight * kTwipsPerPixel));
-    move(ClampWindowEdgeToDesktop(x, kWidth, desktop.left(), desktop.width()),
-         ClampWindowEdgeToDesktop(y, kHeight, desktop.top(), desktop.height()));
+    const int x = PixelsOf(m.settingsFile.ReadLeft(-width() * kTwipsPerPixel));
+    const int y = PixelsOf(m.settingsFile.ReadTop(-height() * kTwipsPerPixel));
+    move(ClampWindowEdgeToDesktop(x, width(), desktop.left(), desktop.width()),
+         ClampWindowEdgeToDesktop(y, height(), desktop.top(), desktop.height()));
 }
 
 void FrmMain::ShadeAtStart() {
     IsShaded = true;
-    setFixedHeight(kShadedAtStartHeight);
+    SetSkinHeight(kShadedAtStartHeight);
     TimeView.stop();
 }
 
 void FrmMain::ToggleShade() {
     if (IsShaded) {
-        setFixedHeight(kHeight);
+        SetSkinHeight(kHeight);
         TimeView.start();
         IsShaded = false;
     } else {
-        setFixedHeight(kShadedHeight);
+        SetSkinHeight(kShadedHeight);
         TimeView.stop();
         IsShaded = true;
     }
@@ -266,9 +274,13 @@ void FrmMain::TrackEndWatch() {
         m.playlist.PlayNext(m.controller);
 }
 
+// Where the system places the window, the place it was given is unknown and
+// the saved one stays for a desktop that lets it be restored.
 void FrmMain::ExitProgram() {
-    m.settingsFile.WriteLeft(double(x()) * kTwipsPerPixel);
-    m.settingsFile.WriteTop(double(y()) * kTwipsPerPixel);
+    if (!SystemPlacesWindows()) {
+        m.settingsFile.WriteLeft(double(x()) * kTwipsPerPixel);
+        m.settingsFile.WriteTop(double(y()) * kTwipsPerPixel);
+    }
     m.settingsFile.WriteWindowShade(IsShaded);
     m.settingsFile.WritePlayMode(m.playlist.playMode);
     m.pet.SavePet();
@@ -295,12 +307,12 @@ void FrmMain::SetTimeViewEnabled(bool enabled) {
 
 void FrmMain::DrawTitle(std::int32_t position, bool partial) {
     EnsureLoaded();
-    m_picTitle.update(m_title->DrawTitle(position, partial));
+    m_picTitle.Repaint(m_title->DrawTitle(position, partial));
 }
 
 void FrmMain::ClearWave() {
     EnsureLoaded();
-    m_picWave.update(m_wave->ClearWave());
+    m_picWave.Repaint(m_wave->ClearWave());
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
@@ -308,40 +320,36 @@ void FrmMain::closeEvent(QCloseEvent* event) {
     ExitProgram();
 }
 
-void FrmMain::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), kWindowColour);
-    painter.drawImage(0, 0, m.skin.background);
-}
-
 // Presses anywhere but on a panel or a bar: the right button opens the
 // menu, any other drags the window once the mouse moves with it held. A
 // move started on the press itself would outlive a press and release of
 // the same instant (a tap): the system would then carry the window with
 // the pointer until the next click, and swallow that click.
-void FrmMain::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        m_menu->mnuMain.popup(event->globalPosition().toPoint());
+void FrmMain::BackgroundPress(QMouseEvent& event) {
+    if (event.button() == Qt::RightButton) {
+        m_menu->mnuMain.popup(event.globalPosition().toPoint());
         return;
     }
     m_dragPending = true;
 }
 
-void FrmMain::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_dragPending || event->buttons() == Qt::NoButton) return;
+void FrmMain::BackgroundMove(QMouseEvent& event) {
+    if (!m_dragPending || event.buttons() == Qt::NoButton) return;
     m_dragPending = false;
     StartWindowDrag();
 }
 
-void FrmMain::mouseReleaseEvent(QMouseEvent*) { m_dragPending = false; }
+void FrmMain::BackgroundRelease(QMouseEvent&) { m_dragPending = false; }
 
 void FrmMain::StartWindowDrag() {
     if (windowHandle()) windowHandle()->startSystemMove();
 }
 
-void FrmMain::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) ToggleShade();
+void FrmMain::BackgroundDoubleClick(QMouseEvent& event) {
+    if (event.button() == Qt::LeftButton) ToggleShade();
 }
+
+void FrmMain::ScaleChanged() { m_menu->MarkScale(Scale()); }
 
 void FrmMain::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(*event); }
 

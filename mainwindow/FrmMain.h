@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QTimer>
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "mainwindow/FrmMenu.h"
 #include "mainwindow/Skin.h"
 #include "mainwindow/SkinBox.h"
+#include "mainwindow/SkinWindow.h"
 #include "mainwindow/TitleDisplay.h"
 #include "mainwindow/VolumeBars.h"
 #include "mainwindow/WaveDisplay.h"
@@ -30,10 +30,11 @@
 namespace korimba {
 
 // The player's main window: a fixed 224 x 100 panel without caption or
-// border, painted from the skin's bitmaps. It is created at start-up but
-// set up (WindowSetUp) only when first needed: by the first track opened,
-// or when start-up shows it.
-class FrmMain : public QWidget, public PlaybackView {
+// border, painted from the skin's bitmaps at the scale of its screen or the
+// one chosen in its menu. It is created at start-up but set up
+// (WindowSetUp) only when first needed: by the first track opened, or when
+// start-up shows it.
+class FrmMain : public SkinWindow, public PlaybackView {
 public:
     struct Parts {
         engine::Engine& engine;
@@ -86,11 +87,11 @@ protected:
     virtual void StartWindowDrag();
 
     void closeEvent(QCloseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void BackgroundPress(QMouseEvent& event) override;
+    void BackgroundMove(QMouseEvent& event) override;
+    void BackgroundRelease(QMouseEvent& event) override;
+    void BackgroundDoubleClick(QMouseEvent& event) override;
+    void ScaleChanged() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

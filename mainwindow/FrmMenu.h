@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include <functional>
+#include <vector>
 
 namespace korimba {
 
@@ -14,16 +15,24 @@ public:
     struct Actions {
         std::function<void()> load, play, pause, stop, next, back, exit;
         std::function<void()> playListWindow, equalizerWindow, option, version;
+        // The window's scale chosen, 1 to 3.
+        std::function<void(int scale)> scale;
     };
 
     explicit FrmMenu(Actions actions);
 
+    // Checks the item of the window's scale.
+    void MarkScale(int scale);
+
     QMenu mnuMain;
     QMenu* mnuControl = nullptr;
+    // After the designed items: the window's scale, one item per scale.
+    QMenu* mnuScale = nullptr;
 
 private:
-    void Item(QMenu& menu, const char* caption, const std::function<void()>& action);
+    QAction* Item(QMenu& menu, const char* caption, const std::function<void()>& action);
 
+    std::vector<QAction*> m_scaleItems;
     Actions m_actions;
 };
 

@@ -4,12 +4,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QSysInfo>
-#include <QWidget>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "mainwindow/SkinBox.h"
+#include "mainwindow/SkinWindow.h"
 
 namespace korimba {
 
@@ -45,7 +47,7 @@ const xcb_visualtype_t* FindVisual(xcb_connection_t* connection, xcb_visualid_t 
 
 }  // namespace
 
-X11BoxPresenter::X11BoxPresenter(QWidget& window) : m_window(window) {
+X11BoxPresenter::X11BoxPresenter(SkinWindow& window) : m_window(window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->connection() && ServerTakesRgb32(x11->connection()))
@@ -56,12 +58,12 @@ X11BoxPresenter::~X11BoxPresenter() {
     if (m_gc) xcb_free_gc(m_connection, m_gc);
 }
 
-void X11BoxPresenter::Show(QWidget& box, const QImage& image) {
+void X11BoxPresenter::Show(SkinBox& box, const QImage& image) {
     if (!CanPutInto(box, image)) {
-        box.update();
+        box.Repaint();
         return;
     }
-    const QRect place = box.geometry();
+    const QRect place = box.place;
     xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_checkedWindow, m_gc,
                   std::uint16_t(place.width()), std::uint16_t(place.height()),
                   std::int16_t(place.x()), std::int16_t(place.y()), 0, kDepth,
@@ -71,14 +73,16 @@ void X11BoxPresenter::Show(QWidget& box, const QImage& image) {
         m_putBoxes.push_back(&box);
 }
 
-// Only a box wholly inside the window as it is now: a rolled-up window is
-// shorter than the boxes below its top row.
-bool X11BoxPresenter::CanPutInto(const QWidget& box, const QImage& image) {
+// Only where a skin pixel is a device pixel, and a logical one, and only a
+// box wholly inside the window as it is now: a rolled-up window is shorter
+// than the boxes below its top row.
+bool X11BoxPresenter::CanPutInto(const SkinBox& box, const QImage& image) {
     if (!m_connection || !m_window.isVisible() || m_window.isMinimized()) return false;
     const QWindow* handle = m_window.windowHandle();
-    if (!handle || !handle->isExposed() || m_window.devicePixelRatio() != 1) return false;
-    if (box.parentWidget() != &m_window || !box.isVisible() ||
-        !m_window.rect().contains(box.geometry()) || image.size() != box.size() ||
+    if (!handle || !handle->isExposed() || m_window.devicePixelRatioF() != 1 ||
+        m_window.Scale() != 1)
+        return false;
+    if (!m_window.rect().contains(box.place) || image.size() != box.place.size() ||
         image.format() != QImage::Format_RGB32)
         return false;
 
@@ -124,7 +128,7 @@ void X11BoxPresenter::WatchExposes() {
 // are painted afresh into its copy before that copy reaches the screen.
 bool X11BoxPresenter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == m_watched) {
-        for (QWidget* box : m_putBoxes) box->update();
+        for (SkinBox* box : m_putBoxes) box->Repaint();
         m_putBoxes.clear();
     }
     return false;

@@ -8,14 +8,16 @@
 #include <vector>
 
 class QImage;
-class QWidget;
 struct xcb_connection_t;
 
 namespace korimba {
 
+class SkinBox;
+class SkinWindow;
+
 // Shows the picture of a box of the window that changes several times a
 // second. On an X server where the picture's pixels are the window's own
-// (depth 24, 32-bit little-endian pixels, no scaling) it puts them straight
+// (depth 24, 32-bit little-endian pixels, one device pixel per skin pixel) it puts them straight
 // into the window in one request, a fraction of what a repaint by the
 // toolkit costs; everywhere else, and while the box is not on screen, it
 // asks the toolkit to repaint the box. The toolkit's copy of the window then
@@ -23,21 +25,21 @@ namespace korimba {
 // shown this way before the toolkit puts its copy on screen.
 class X11BoxPresenter : public QObject {
 public:
-    explicit X11BoxPresenter(QWidget& window);
+    explicit X11BoxPresenter(SkinWindow& window);
     ~X11BoxPresenter() override;
 
-    // box: a child of the window that paints image at its own size.
-    void Show(QWidget& box, const QImage& image);
+    // box: a box of the window that shows image at its own size.
+    void Show(SkinBox& box, const QImage& image);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool CanPutInto(const QWidget& box, const QImage& image);
+    bool CanPutInto(const SkinBox& box, const QImage& image);
     bool WindowFits(std::uint32_t window) const;
     void WatchExposes();
 
-    QWidget& m_window;
+    SkinWindow& m_window;
     // Qt's own connection, when the server's pixmap format of depth 24 is
     // that of the pictures; null elsewhere.
     xcb_connection_t* m_connection = nullptr;
@@ -46,7 +48,7 @@ private:
     std::uint32_t m_gc = 0;
     QPointer<QWindow> m_watched;
     // Put on screen since the last expose, past the toolkit's copy.
-    std::vector<QWidget*> m_putBoxes;
+    std::vector<SkinBox*> m_putBoxes;
 };
 
 }  // namespace korimba

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -49,11 +50,14 @@ protected:
     void StartWindowDrag() override { ++drags; }
 };
 
-class FrmMainTest : public ::testing::Test, protected testing::PlaybackRig {
-protected:
-    static void SetUpTestSuite() { testing::NeedWidgets(); }
+// The application, made before the window, with screens of the case's ratio.
+struct Widgets {
+    explicit Widgets(double ratio) { testing::NeedWidgets(ratio); }
+};
 
-    FrmMainTest() {
+class FrmMainTest : private Widgets, public ::testing::Test, protected testing::PlaybackRig {
+protected:
+    explicit FrmMainTest(double ratio = 1) : Widgets(ratio) {
         controller.ShowOn(frmMain);
         for (const char* name : {"a.mp3", "b.mp3"}) {
             paths.push_back(dir.Write(name, "x"));
@@ -73,32 +77,84 @@ protected:
                             dir.Path(), windows, [this] { ++handOverEnabled; },
                             [this] { ++processEnds; }}};
 
-    // A click as the window system delivers it: to the box under the
-    // pointer unless that box lets the mouse through.
+    // The logical position of a skin pixel, where a skin pixel is one
+    // logical pixel or more.
+    QPoint Logical(QPoint skin) {
+        const double unit = frmMain.Scale() / frmMain.devicePixelRatioF();
+        return {int(std::ceil(skin.x() * unit)), int(std::ceil(skin.y() * unit))};
+    }
+    // Clicks given to the window itself, at skin pixels.
     void DoubleClickAt(QPoint place) {
-        QWidget* target = frmMain.childAt(place);
-        if (!target) target = &frmMain;
-        QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(&frmMain, place));
+        QTest::mouseDClick(&frmMain, Qt::LeftButton, {}, Logical(place));
     }
     void ClickAt(QPoint place, Qt::MouseButton button = Qt::LeftButton) {
-        QWidget* target = frmMain.childAt(place);
-        if (!target) target = &frmMain;
-        QTest::mouseClick(target, button, {}, target->mapFrom(&frmMain, place));
+        QTest::mouseClick(&frmMain, button, {}, Logical(place));
     }
 
     // The mouse as the window system reports it: presses, releases and
-    // moves with the button held, in window coordinates; a second press
-    // at once after a click makes a double-click.
+    // moves with the button held, at skin pixels; a second press at once
+    // after a click makes a double-click.
     QWindow* ScreenWindow() { return frmMain.windowHandle(); }
-    void Tap(QPoint place) { QTest::mouseClick(ScreenWindow(), Qt::LeftButton, {}, place); }
-    void DoubleTap(QPoint place) { QTest::mouseDClick(ScreenWindow(), Qt::LeftButton, {}, place); }
+    void Tap(QPoint place) {
+        QTest::mouseClick(ScreenWindow(), Qt::LeftButton, {}, Logical(place));
+    }
+    void DoubleTap(QPoint place) {
+        QTest::mouseDClick(ScreenWindow(), Qt::LeftButton, {}, Logical(place));
+    }
+    void Press(QPoint place) {
+        QTest::mousePress(ScreenWindow(), Qt::LeftButton, {}, Logical(place));
+    }
+    void MoveTo(QPoint place) { QTest::mouseMove(ScreenWindow(), Logical(place)); }
+    void Release(QPoint place) {
+        QTest::mouseRelease(ScreenWindow(), Qt::LeftButton, {}, Logical(place));
+    }
     void PressAndMove(QPoint place, QPoint to) {
-        QTest::mousePress(ScreenWindow(), Qt::LeftButton, {}, place);
-        QTest::mouseMove(ScreenWindow(), to);
-        QTest::mouseMove(ScreenWindow(), to + QPoint(5, 5));
-        QTest::mouseRelease(ScreenWindow(), Qt::LeftButton, {}, to + QPoint(5, 5));
+        Press(place);
+        MoveTo(to);
+        MoveTo(to + QPoint(5, 5));
+        Release(to + QPoint(5, 5));
     }
 };
+
+// The skin at a scale, on screens of a ratio: the window's behaviour is
+// written in skin pixels, and the same tables drive it at every scale.
+struct Scaling {
+    int scale;
+    double ratio;
+};
+
+void PrintTo(const Scaling& scaling, std::ostream* out) {
+    *out << "scale " << scaling.scale << " on screens of ratio " << scaling.ratio;
+}
+
+class FrmMainAtScaleTest : public FrmMainTest, public ::testing::WithParamInterface<Scaling> {
+protected:
+    FrmMainAtScaleTest() : FrmMainTest(GetParam().ratio) {}
+    void SetUp() override {
+        if (!testing::HasRatio(GetParam().ratio)) GTEST_SKIP() << "needs a process of its own";
+    }
+    // Sets the window up at the case's scale.
+    void Load() {
+        frmMain.ChooseScale(GetParam().scale);
+        frmMain.EnsureLoaded();
+    }
+    // A size in skin pixels as the window has it in logical pixels.
+    QSize Logical(QSize skin) const {
+        const double unit = GetParam().scale / GetParam().ratio;
+        return {int(std::ceil(skin.width() * unit)), int(std::ceil(skin.height() * unit))};
+    }
+    using FrmMainTest::Logical;
+};
+
+std::string ScalingName(const ::testing::TestParamInfo<Scaling>& info) {
+    return "Scale" + std::to_string(info.param.scale) + "Ratio" +
+           std::to_string(int(info.param.ratio));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FrmMainAtScaleTest,
+                         ::testing::Values(Scaling{1, 1}, Scaling{2, 1}, Scaling{3, 1},
+                                           Scaling{2, 2}, Scaling{3, 2}),
+                         ScalingName);
 
 TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
     frmMain.EnsureLoaded();
@@ -120,12 +176,38 @@ TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
     EXPECT_EQ(frmMain.pos(), QPoint(0, 0));  // first start: top left corner
 }
 
-TEST_F(FrmMainTest, SavedPlaceAndShadeComeBack) {
+TEST_P(FrmMainAtScaleTest, TheWindowHasTheSizeOfTheSkinAtItsScale) {
+    Load();
+    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 100)));
+    EXPECT_EQ(frmMain.grab().size(), QSize(224, 100) * GetParam().scale);
+    EXPECT_EQ(frmMain.pos(), QPoint(0, 0));  // first start: top left corner
+    frmMain.ToggleShade();
+    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 11)));
+    frmMain.ToggleShade();
+    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 100)));
+}
+
+// Every skin pixel becomes a square of scale by scale device pixels, the
+// same colour throughout: the picture at scale 1, enlarged without smoothing.
+TEST_P(FrmMainAtScaleTest, ThePictureIsTheSkinsEnlargedWithoutSmoothing) {
+    Load();
+    ClickAt({141 + 38, 22 + 22});  // PLAY: a track, its texts and its time on the title display
+    const QImage scaled = frmMain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    frmMain.ChooseScale(1);
+    const QImage single = frmMain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(single.size(), QSize(224, 100));
+    const int scale = GetParam().scale;
+    EXPECT_EQ(scaled,
+              single.scaled(single.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+// Places are desktop positions, the same at every scale.
+TEST_P(FrmMainAtScaleTest, SavedPlaceAndShadeComeBack) {
     dir.Write("dor3_setting.ini", "[Main]\nLeft=1500\nTop=-300\nWindowShade=True\n");
-    frmMain.EnsureLoaded();
+    Load();
     EXPECT_EQ(frmMain.pos(), QPoint(100, -20));
     EXPECT_TRUE(frmMain.IsShaded);
-    EXPECT_EQ(frmMain.height(), 14);
+    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 14)));
     EXPECT_FALSE(frmMain.TimeView.isActive());
 }
 
@@ -279,8 +361,8 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     }
 }
 
-TEST_F(FrmMainTest, ClosingWritesTheMainSectionInOrderThenEnds) {
-    frmMain.EnsureLoaded();
+TEST_P(FrmMainAtScaleTest, ClosingWritesTheMainSectionInOrderThenEnds) {
+    Load();
     frmMain.move(30, 40);
     playlist.playMode = Playlist::kRepeat;
     engine.ClearCalls();
@@ -292,8 +374,8 @@ TEST_F(FrmMainTest, ClosingWritesTheMainSectionInOrderThenEnds) {
     EXPECT_EQ(processEnds, 1);
 }
 
-TEST_F(FrmMainTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOnly) {
-    frmMain.EnsureLoaded();
+TEST_P(FrmMainAtScaleTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOnly) {
+    Load();
     struct Row {
         QPoint place;
         bool rollsUp;
@@ -310,19 +392,19 @@ TEST_F(FrmMainTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOnly) {
     for (const Row& row : rows) {
         DoubleClickAt(row.place);
         EXPECT_EQ(frmMain.IsShaded, row.rollsUp) << row.place.x() << "," << row.place.y();
-        EXPECT_EQ(frmMain.height(), row.rollsUp ? 11 : 100);
+        EXPECT_EQ(frmMain.size(), Logical(QSize(224, row.rollsUp ? 11 : 100)));
         if (frmMain.IsShaded) frmMain.ToggleShade();
     }
-    EXPECT_EQ(frmMain.height(), 100);
+    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 100)));
     EXPECT_TRUE(frmMain.TimeView.isActive());
 }
 
-TEST_F(FrmMainTest, ARightClickOnTheWindowOpensTheMenu) {
-    frmMain.EnsureLoaded();
+TEST_P(FrmMainAtScaleTest, ARightClickOnTheWindowOpensTheMenu) {
+    Load();
     ClickAt({60, 70}, Qt::RightButton);  // on the title display, which lets the mouse through
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    QAction* about = menu->actions().back();
+    QAction* about = menu->actions()[6];
     EXPECT_EQ(about->text(), "ﾊﾞｰｼﾞｮﾝ情報(&V)");
     menu->close();
     about->trigger();
@@ -367,8 +449,68 @@ TEST_F(FrmMainTest, TheEqualizerOpensOwnedFromTheMenuAndOnItsOwnFromItsButton) {
     EXPECT_EQ(windows.calls[1].owner, &frmMain);
 }
 
-TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
+// The scale chosen in the menu: the window keeps its place and its state,
+// and the menu marks the scale it has.
+TEST_F(FrmMainTest, TheMenuChoosesTheScaleOfTheWindow) {
     frmMain.EnsureLoaded();
+    frmMain.move(30, 40);
+    ClickAt({100, 5}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QMenu* scales = menu->actions().back()->menu();
+    ASSERT_NE(scales, nullptr);
+    menu->close();
+    auto marked = [&] {
+        std::vector<bool> checked;
+        for (QAction* item : scales->actions()) checked.push_back(item->isChecked());
+        return checked;
+    };
+    EXPECT_EQ(marked(), (std::vector<bool>{true, false, false}));
+    frmMain.ToggleShade();
+    scales->actions()[2]->trigger();
+    EXPECT_EQ(frmMain.Scale(), 3);
+    EXPECT_EQ(frmMain.size(), QSize(672, 33));
+    EXPECT_EQ(frmMain.pos(), QPoint(30, 40));
+    EXPECT_EQ(marked(), (std::vector<bool>{false, false, true}));
+    frmMain.ToggleShade();
+    EXPECT_EQ(frmMain.size(), QSize(672, 300));
+    scales->actions()[1]->trigger();
+    EXPECT_EQ(frmMain.size(), QSize(448, 200));
+    EXPECT_EQ(marked(), (std::vector<bool>{false, true, false}));
+}
+
+// Drags on the bars give the values of the bar formulas at skin pixels,
+// also where the held button has left the bar.
+TEST_P(FrmMainAtScaleTest, TheBarsFollowTheMouseInSkinPixels) {
+    Load();
+    struct Row {
+        QPoint from, to;  // inside the window
+        int first, second;
+    };
+    const QPoint volume{3, 17}, balance{132, 86};
+    const Row rows[] = {
+        {balance + QPoint(20, 5), balance + QPoint(9, 5), 40, 100},
+        {balance + QPoint(20, 5), balance + QPoint(28, 5), 100, 76},
+        {balance + QPoint(20, 5), balance + QPoint(55, 5), 100, 0},  // past the bar's end
+        {balance + QPoint(40, 5), balance + QPoint(22, 5), 100, 100},
+        {volume + QPoint(5, 40), volume + QPoint(4, 37), 50, 50},
+        {volume + QPoint(5, 40), volume + QPoint(4, 20), 75, 75},
+        {volume + QPoint(5, 40), volume + QPoint(4, 3), 100, 100},
+        {volume + QPoint(5, 40), volume + QPoint(4, 77), 0, 0},  // below the bar
+    };
+    for (const Row& row : rows) {
+        Press(row.from);
+        MoveTo(row.to);
+        Release(row.to);
+        int32_t first = -1, second = -1;
+        engine.GetVolume(&first, &second);
+        EXPECT_EQ(QPoint(first, second), QPoint(row.first, row.second))
+            << row.to.x() << "," << row.to.y();
+    }
+}
+
+TEST_P(FrmMainAtScaleTest, PanelButtonsRunTheirCommands) {
+    Load();
     ClickAt({141 + 38, 22 + 22});  // PLAY, with nothing opened: starts the list
     EXPECT_EQ(engine.CurrentPath(), paths[0]);
     ClickAt({141 + 38, 22 + 49}, Qt::RightButton);  // NEXT, by the right button
@@ -378,7 +520,7 @@ TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
     EXPECT_EQ(windows.calls[0].window, "playList");
     ClickAt({187 + 18, 1 + 5});  // the shade button
     EXPECT_TRUE(frmMain.IsShaded);
-    EXPECT_EQ(frmMain.height(), 11);
+    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 11)));
     ClickAt({187 + 30, 1 + 5});  // close
     EXPECT_EQ(processEnds, 1);
 }
@@ -386,8 +528,8 @@ TEST_F(FrmMainTest, PanelButtonsRunTheirCommands) {
 // The system move starts with the first movement of the held button, so
 // that a press and release at the same instant (a tap) leaves no move
 // behind to follow the pointer and swallow the next click.
-TEST_F(FrmMainTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
-    frmMain.EnsureLoaded();
+TEST_P(FrmMainAtScaleTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
+    Load();
     const QPoint background{100, 5}, title{60, 70};
     Tap(background);
     Tap(title);
@@ -406,8 +548,8 @@ TEST_F(FrmMainTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
 
 // The second press of a double-click is a double-click, not a press: the
 // button it lands on runs once.
-TEST_F(FrmMainTest, ADoubleClickOnAButtonRunsItOnce) {
-    frmMain.EnsureLoaded();
+TEST_P(FrmMainAtScaleTest, ADoubleClickOnAButtonRunsItOnce) {
+    Load();
     Tap({141 + 38, 22 + 22});  // PLAY: the first track
     ASSERT_EQ(engine.CurrentPath(), paths[0]);
     DoubleTap({141 + 38, 22 + 49});  // NEXT

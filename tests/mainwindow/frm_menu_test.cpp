@@ -21,10 +21,14 @@ TEST(FrmMenu, ItemsCaptionsAndActions) {
     auto record = [&](const char* name) { return [&ran, name] { ran << name; }; };
     FrmMenu menu({record("load"), record("play"), record("pause"), record("stop"), record("next"),
                   record("back"), record("exit"), record("playlist"), record("equalizer"),
-                  record("option"), record("version")});
+                  record("option"), record("version"),
+                  [&ran](int scale) { ran << "scale " + QString::number(scale); }});
 
-    EXPECT_EQ(Captions(menu.mnuMain), (QStringList{"操作(&C)", "-", "ﾌﾟﾚｲﾘｽﾄ(&P)", "ｲｺﾗｲｻﾞ(&E)",
-                                                   "-", "ｵﾌﾟｼｮﾝ(&O)", "ﾊﾞｰｼﾞｮﾝ情報(&V)"}));
+    // The designed items in their order, then the window's scale.
+    EXPECT_EQ(Captions(menu.mnuMain),
+              (QStringList{"操作(&C)", "-", "ﾌﾟﾚｲﾘｽﾄ(&P)", "ｲｺﾗｲｻﾞ(&E)", "-", "ｵﾌﾟｼｮﾝ(&O)",
+                           "ﾊﾞｰｼﾞｮﾝ情報(&V)", "-", "表示倍率(&Z)"}));
+    EXPECT_EQ(Captions(*menu.mnuScale), (QStringList{"等倍(&1)", "2倍(&2)", "3倍(&3)"}));
     EXPECT_EQ(Captions(*menu.mnuControl),
               (QStringList{"ﾛｰﾄﾞ(&L)", "再生(&P)", "一時停止(&A)", "停止(&S)", "-", "次の曲(&N)",
                            "前の曲(&B)", "-", "終了(&X)"}));
@@ -33,8 +37,27 @@ TEST(FrmMenu, ItemsCaptionsAndActions) {
         if (!action->isSeparator()) action->trigger();
     for (QAction* action : menu.mnuMain.actions())
         if (!action->isSeparator() && !action->menu()) action->trigger();
-    EXPECT_EQ(ran, (QStringList{"load", "play", "pause", "stop", "next", "back", "exit", "playlist",
-                                "equalizer", "option", "version"}));
+    for (QAction* action : menu.mnuScale->actions()) action->trigger();
+    EXPECT_EQ(ran,
+              (QStringList{"load", "play", "pause", "stop", "next", "back", "exit", "playlist",
+                           "equalizer", "option", "version", "scale 1", "scale 2", "scale 3"}));
+}
+
+TEST(FrmMenu, TheScaleOfTheWindowIsMarked) {
+    testing::NeedWidgets();
+    FrmMenu menu({});
+    auto marked = [&] {
+        QStringList checked;
+        for (const QAction* action : menu.mnuScale->actions())
+            if (action->isChecked()) checked << action->text();
+        return checked;
+    };
+    EXPECT_EQ(marked(), QStringList{});
+    for (const auto& [scale, caption] :
+         {std::pair{2, "2倍(&2)"}, std::pair{1, "等倍(&1)"}, std::pair{3, "3倍(&3)"}}) {
+        menu.MarkScale(scale);
+        EXPECT_EQ(marked(), QStringList{caption});
+    }
 }
 
 }  // namespace
