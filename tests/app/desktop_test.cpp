@@ -1,13 +1,16 @@
 // One run of the player on a real X server, driven like a person would:
 // the mouse on the skin's buttons, a double-click to roll up, the close
-// button. Skipped when Xvfb or xdotool is not installed.
+// button. Skipped when Xvfb or xdotool is not installed. The player under a
+// Wayland compositor too, where weston and Qt's Wayland platform are there.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLibraryInfo>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 
@@ -147,13 +150,15 @@ protected:
             10s);
         return found;
     }
-    std::unique_ptr<testing::ChildProcess> StartPlayer(const std::vector<std::string>& files) {
-        auto player = std::make_unique<testing::ChildProcess>(
-            dir / "korimba", files,
-            std::map<std::string, std::string>{{"DISPLAY", display},
-                                               {"QT_QPA_PLATFORM", "xcb"},
-                                               {"SDL_AUDIODRIVER", "dummy"},
-                                               {"XDG_RUNTIME_DIR", dir / "run"}});
+    std::unique_ptr<testing::ChildProcess> StartPlayer(
+        const std::vector<std::string>& files,
+        const std::map<std::string, std::string>& environment = {}) {
+        std::map<std::string, std::string> values{{"DISPLAY", display},
+                                                  {"QT_QPA_PLATFORM", "xcb"},
+                                                  {"SDL_AUDIODRIVER", "dummy"},
+                                                  {"XDG_RUNTIME_DIR", dir / "run"}};
+        for (const auto& [key, value] : environment) values[key] = value;
+        auto player = std::make_unique<testing::ChildProcess>(dir / "korimba", files, values);
         window = FindWindow("^KORIMBA$");
         return player;
     }
@@ -253,6 +258,56 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
     EXPECT_EQ(player->Wait(5s), 0);
 }
 
+QImage Enlarged(const QImage& picture, int scale) {
+    return picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QRect Enlarged(const QRect& box, int scale) {
+    return QRect(box.topLeft() * scale, box.size() * scale);
+}
+
+// On a screen of ratio 2 the window is drawn at twice the skin's size with
+// sharp pixels, the toolkit's repaint showing the slime, and the mouse acts
+// on the skin's pixels as at scale 1.
+TEST_F(DesktopTest, AtRatioTwoTheWindowIsTheSkinEnlargedAndWorksTheSame) {
+    const std::vector<QImage> pictures = StoppedSlimePictures();
+    auto player =
+        StartPlayer({std::string(KORIMBA_TONES) + "/tone_500.mp3"}, {{"QT_SCALE_FACTOR", "2"}});
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(
+        testing::WaitUntil([&] { return Geometry().find("448x200") != std::string::npos; }, 3s))
+        << Geometry();
+
+    std::vector<QImage> seen;
+    EXPECT_TRUE(testing::WaitUntil(
+        [&] {
+            const QImage shown = Grab(Enlarged(kPicSuraPlace, 2));
+            for (const QImage& picture : pictures)
+                if (shown == Enlarged(picture, 2) &&
+                    std::find(seen.begin(), seen.end(), shown) == seen.end())
+                    seen.push_back(shown);
+            return seen.size() >= 3;
+        },
+        5s))
+        << "the slime box showed " << seen.size() << " of its pictures enlarged";
+
+    const QImage whole = Grab(0, 0, 448, 200);
+    fs::create_directories(KORIMBA_ARTIFACTS);
+    whole.save(QString::fromStdString(std::string(KORIMBA_ARTIFACTS) + "/korimba_window_2x.png"));
+    // Every skin pixel a square of two by two.
+    EXPECT_EQ(whole,
+              Enlarged(whole.scaled(224, 100, Qt::IgnoreAspectRatio, Qt::FastTransformation), 2));
+
+    Click(2 * (13 + 60), 2 * (44 + 30), "click --repeat 2 --delay 80 1");  // the title display
+    EXPECT_TRUE(
+        testing::WaitUntil([&] { return Geometry().find("448x22") != std::string::npos; }, 3s))
+        << Geometry();
+    Click(2 * (187 + 30) + 1, 2 * (1 + 5) + 1);  // the close button
+    EXPECT_EQ(player->Wait(5s), 0);
+    const std::string saved = testing::ReadFile(dir / "dor3_setting.ini");
+    EXPECT_NE(saved.find("WindowShade=True\n"), std::string::npos) << saved;
+}
+
 // The owner's name goes in through the about box; from then on every track
 // that plays to its end feeds the pet, and the pet is there at the next start.
 TEST_F(DesktopTest, TheAboutBoxMakesAPetThatGrowsAndComesBack) {
@@ -304,6 +359,87 @@ TEST_F(DesktopTest, ThePlaylistWindowOpensFromTheMainWindowAndItsModeKeysWork) {
     Click(187 + 30, 1 + 5);
     ASSERT_EQ(player->Wait(5s), 0);
     EXPECT_NE(testing::ReadFile(dir / "dor3_setting.ini").find("PlayMode=1\n"), std::string::npos);
+}
+
+// The player as a Wayland client of weston's headless back end, beside the
+// X display as a desktop session has both. What the player asks of the
+// compositor is read from the protocol log of Wayland's client library: the
+// compositor gives no input to drive, and it shows nothing to grab.
+class WaylandDesktopTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        compositor = Which("weston");
+        const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+        if (compositor.empty() ||
+            !fs::exists(plugins.toStdString() + "/platforms/libqwayland-generic.so"))
+            GTEST_SKIP() << "weston or Qt's Wayland platform missing";
+    }
+
+    // A headless compositor whose screen has ratio device pixels per
+    // logical one; its socket in the runtime folder the player gets.
+    void StartCompositor(int ratio) {
+        socket = "korimba-" + std::to_string(::getpid());
+        weston = std::make_unique<testing::ChildProcess>(
+            compositor,
+            std::vector<std::string>{
+                "--backend=headless-backend.so", "--socket=" + socket, "--width=800",
+                "--height=600", "--scale=" + std::to_string(ratio), "--no-config", "--idle-time=0"},
+            std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", dir / "run"}});
+        ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(dir / ("run/" + socket)); }, 10s));
+    }
+    // The player as a desktop session starts it: both displays there, no
+    // platform asked for; the protocol log goes to a file.
+    std::unique_ptr<testing::ChildProcess> StartWaylandPlayer() {
+        return std::make_unique<testing::ChildProcess>(
+            "/bin/sh",
+            std::vector<std::string>{"-c", "unset QT_QPA_PLATFORM; exec \"$0\" 2>\"$1\"",
+                                     dir / "korimba", dir / "wayland.log"},
+            std::map<std::string, std::string>{{"DISPLAY", display},
+                                               {"WAYLAND_DISPLAY", socket},
+                                               {"WAYLAND_DEBUG", "client"},
+                                               {"SDL_AUDIODRIVER", "dummy"},
+                                               {"XDG_RUNTIME_DIR", dir / "run"}});
+    }
+    bool LogHas(const std::regex& pattern) {
+        return std::regex_search(testing::ReadFile(dir / "wayland.log"), pattern);
+    }
+
+    std::string compositor;
+    std::string socket;
+    std::unique_ptr<testing::ChildProcess> weston;
+};
+
+// The player is a Wayland window of the skin's size at the scale of the
+// compositor's screen, rolled up as it was left. The compositor places it,
+// so the place saved on a desktop that lets it be restored stays as it was.
+TEST_F(WaylandDesktopTest, TheWindowIsAWaylandWindowAndLeavesTheSavedPlace) {
+    struct Row {
+        int ratio;
+        const char* buffer;  // its device pixels
+    };
+    for (const Row& row : {Row{1, "224, 14"}, Row{2, "448, 28"}}) {
+        SCOPED_TRACE(row.ratio);
+        StartCompositor(row.ratio);
+        // Places that a restore would round and pull onto the screen.
+        const std::string settings = "[Main]\nLeft=1507\nTop=99999\nWindowShade=True\nPlayMode=1\n";
+        { std::ofstream(dir / "dor3_setting.ini") << settings; }
+        auto player = StartWaylandPlayer();
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] {
+                return LogHas(std::regex("xdg_toplevel@[0-9]+\\.set_title\\(\"KORIMBA\"\\)")) &&
+                       LogHas(std::regex("set_window_geometry\\(0, 0, 224, 14\\)")) &&
+                       LogHas(std::regex("create_buffer\\(new id wl_buffer@[0-9]+, 0, " +
+                                         std::string(row.buffer) + ","));
+            },
+            10s))
+            << testing::ReadFile(dir / "wayland.log").substr(0, 4000);
+        player->Signal(SIGTERM);  // closes the window as the system would
+        EXPECT_EQ(player->Wait(5s), 0);
+        EXPECT_EQ(testing::ReadFile(dir / "dor3_setting.ini"), settings);
+        weston.reset();
+    }
 }
 
 }  // namespace
