@@ -61,7 +61,10 @@ void SkinWindow::showEvent(QShowEvent* event) {
     QWindow* handle = windowHandle();
     if (!handle || m_watchedScreens == handle) return;
     m_watchedScreens = handle;
-    connect(handle, &QWindow::screenChanged, this, [this] { FollowScreen(); });
+    // Queued: the window learns its new ratio only after it has been told of
+    // its new screen.
+    connect(
+        handle, &QWindow::screenChanged, this, [this] { FollowScreen(); }, Qt::QueuedConnection);
     FollowScreen();
 }
 

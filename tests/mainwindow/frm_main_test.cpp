@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -507,6 +509,50 @@ TEST_P(FrmMainAtScaleTest, TheBarsFollowTheMouseInSkinPixels) {
         EXPECT_EQ(QPoint(first, second), QPoint(row.first, row.second))
             << row.to.x() << "," << row.to.y();
     }
+}
+
+// Two screens side by side: the left one of ratio 1, the right one of ratio
+// 2. Qt's offscreen platform reads them from a file, in a process of its own.
+struct TwoScreens {
+    TwoScreens() {
+        if (QCoreApplication::instance()) return;
+        std::ofstream(Config()) << R"({"screens": [
+            {"name": "one", "x": 0, "y": 0, "width": 800, "height": 600, "dpr": 1},
+            {"name": "two", "x": 800, "y": 0, "width": 800, "height": 600, "dpr": 2}]})";
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + Config().c_str());
+    }
+    static std::string Config() {
+        return std::filesystem::temp_directory_path() /
+               ("korimba-screens-" + std::to_string(::getpid()) + ".json");
+    }
+};
+
+class FrmMainOnTwoScreensTest : private TwoScreens, public FrmMainTest {
+protected:
+    void SetUp() override {
+        std::filesystem::remove(Config());  // read when the application was made
+        if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "needs a process of its own";
+    }
+};
+
+// Until a scale is chosen, the window takes its screen's; a chosen one stays
+// in device pixels on every screen.
+TEST_F(FrmMainOnTwoScreensTest, TheScaleFollowsTheScreenUntilOneIsChosen) {
+    frmMain.EnsureLoaded();
+    EXPECT_EQ(frmMain.Scale(), 1);
+    frmMain.move(900, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frmMain.screen()->name(), "two");
+    EXPECT_EQ(frmMain.Scale(), 2);
+    EXPECT_EQ(frmMain.size(), QSize(224, 100));
+    frmMain.ChooseScale(3);
+    frmMain.move(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frmMain.Scale(), 3);
+    EXPECT_EQ(frmMain.size(), QSize(672, 300));
+    frmMain.move(900, 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frmMain.size(), QSize(336, 150));
 }
 
 TEST_P(FrmMainAtScaleTest, PanelButtonsRunTheirCommands) {
