@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 
 #include "mainwindow/Skin.h"
@@ -138,12 +139,13 @@ protected:
             << "the uncovered box was never drawn again";
     }
     std::string Geometry() { return Xdotool("getwindowgeometry " + window); }
-    // Waits for a visible window whose title matches and returns its id.
-    std::string FindWindow(const std::string& title) {
+    // Waits for a visible window whose title (or what else of it xdotool
+    // can search by) matches and returns its id.
+    std::string FindWindow(const std::string& title, const std::string& by = "--name") {
         std::string found;
         testing::WaitUntil(
             [&] {
-                found = Xdotool("search --onlyvisible --name '" + title + "'");
+                found = Xdotool("search --onlyvisible " + by + " '" + title + "'");
                 found = found.substr(0, found.find('\n'));
                 return !found.empty();
             },
@@ -377,17 +379,25 @@ protected:
             GTEST_SKIP() << "weston or Qt's Wayland platform missing";
     }
 
-    // A headless compositor whose screen has ratio device pixels per
-    // logical one; its socket in the runtime folder the player gets.
-    void StartCompositor(int ratio) {
-        socket = "korimba-" + std::to_string(::getpid());
+    // A compositor with a screen of kScreen, its socket in the runtime folder
+    // the player gets; backend: the options of its back end.
+    void StartCompositor(const std::vector<std::string>& backend) {
+        // A name of its own for each: a compositor's socket outlives its kill.
+        socket = "korimba-" + std::to_string(::getpid()) + "-" + std::to_string(++compositors);
+        std::vector<std::string> options{
+            "--socket=" + socket, "--width=" + std::to_string(kScreen.width()),
+            "--height=" + std::to_string(kScreen.height()), "--no-config", "--idle-time=0"};
+        options.insert(options.end(), backend.begin(), backend.end());
         weston = std::make_unique<testing::ChildProcess>(
-            compositor,
-            std::vector<std::string>{
-                "--backend=headless-backend.so", "--socket=" + socket, "--width=800",
-                "--height=600", "--scale=" + std::to_string(ratio), "--no-config", "--idle-time=0"},
-            std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", dir / "run"}});
+            compositor, options,
+            std::map<std::string, std::string>{{"DISPLAY", display},
+                                               {"XDG_RUNTIME_DIR", dir / "run"}});
         ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(dir / ("run/" + socket)); }, 10s));
+    }
+    // The headless back end, whose screen has ratio device pixels per
+    // logical one: no input, nothing on show.
+    void StartHeadlessCompositor(int ratio) {
+        StartCompositor({"--backend=headless-backend.so", "--scale=" + std::to_string(ratio)});
     }
     // The player as a desktop session starts it: both displays there, no
     // platform asked for; the protocol log goes to a file.
@@ -406,7 +416,11 @@ protected:
         return std::regex_search(testing::ReadFile(dir / "wayland.log"), pattern);
     }
 
+    // Smaller than the X display: the compositor's X window leaves room
+    // for the mouse to enter it.
+    static constexpr QSize kScreen{640, 480};
     std::string compositor;
+    int compositors = 0;
     std::string socket;
     std::unique_ptr<testing::ChildProcess> weston;
 };
@@ -421,7 +435,7 @@ TEST_F(WaylandDesktopTest, TheWindowIsAWaylandWindowAndLeavesTheSavedPlace) {
     };
     for (const Row& row : {Row{1, "224, 14"}, Row{2, "448, 28"}}) {
         SCOPED_TRACE(row.ratio);
-        StartCompositor(row.ratio);
+        StartHeadlessCompositor(row.ratio);
         // Places that a restore would round and pull onto the screen.
         const std::string settings = "[Main]\nLeft=1507\nTop=99999\nWindowShade=True\nPlayMode=1\n";
         { std::ofstream(dir / "dor3_setting.ini") << settings; }
@@ -440,6 +454,74 @@ TEST_F(WaylandDesktopTest, TheWindowIsAWaylandWindowAndLeavesTheSavedPlace) {
         EXPECT_EQ(testing::ReadFile(dir / "dor3_setting.ini"), settings);
         weston.reset();
     }
+}
+
+// Where part lies in picture, if anywhere.
+std::optional<QPoint> Find(const QImage& picture, const QImage& part) {
+    for (int y = 0; y + part.height() <= picture.height(); ++y)
+        for (int x = 0; x + part.width() <= picture.width(); ++x) {
+            bool same = true;
+            for (int py = 0; same && py < part.height(); ++py)
+                for (int px = 0; same && px < part.width(); ++px)
+                    same = picture.pixel(x + px, y + py) == part.pixel(px, py);
+            if (same) return QPoint(x, y);
+        }
+    return std::nullopt;
+}
+
+// weston's X11 back end in the virtual X display gives the compositor a
+// mouse and shows its screen as an X window: a drag on the window is the
+// compositor's move, and a double-click rolls the window up. The window is
+// found on that screen by its frame panel, which only a press changes.
+TEST_F(WaylandDesktopTest, TheCompositorMovesTheWindowAndItRollsUp) {
+    StartCompositor({"--backend=x11-backend.so", "--use-pixman"});
+    const std::string settings = "[Main]\nLeft=1507\nTop=99999\nWindowShade=False\nPlayMode=1\n";
+    { std::ofstream(dir / "dor3_setting.ini") << settings; }
+    auto player = StartWaylandPlayer();
+    window = FindWindow("^weston", "--class");
+    ASSERT_FALSE(window.empty());
+    const QImage framePanel =
+        LoadSkin().PicMenuGraphic.copy(0, 0, kPicButtonMenu.width(), kPicButtonMenu.height());
+    auto windowPlace = [&]() -> std::optional<QPoint> {
+        const std::optional<QPoint> panel = Find(Grab(QRect(QPoint(), kScreen)), framePanel);
+        if (!panel) return std::nullopt;
+        return *panel - kPicButtonMenu.topLeft();
+    };
+    std::optional<QPoint> place;
+    ASSERT_TRUE(testing::WaitUntil([&] { return (place = windowPlace()).has_value(); }, 10s))
+        << "the window never showed on the compositor's screen";
+
+    // Towards the middle of the screen, so that the window stays on it.
+    const QPoint step(place->x() < 208 ? 60 : -60, place->y() < 190 ? 40 : -40);
+    auto moveTo = [&](QPoint to) {
+        Xdotool("mousemove --window " + window + " " + std::to_string(to.x()) + " " +
+                std::to_string(to.y()));
+        std::this_thread::sleep_for(100ms);
+    };
+    const QPoint grip = *place + QPoint(100, 5);  // the background beside the title
+    // The back end follows the mouse from where it entered the compositor's window.
+    Xdotool("mousemove 790 590");
+    std::this_thread::sleep_for(100ms);
+    moveTo(grip);
+    Xdotool("mousedown 1");
+    std::this_thread::sleep_for(100ms);
+    moveTo(grip + step / 2);
+    moveTo(grip + step);
+    Xdotool("mouseup 1");
+    const QPoint moved = *place + step;
+    EXPECT_TRUE(testing::WaitUntil([&] { return windowPlace() == moved; }, 3s))
+        << "the window stands at " << windowPlace().value_or(QPoint()).x() << ","
+        << windowPlace().value_or(QPoint()).y() << ", not at " << moved.x() << "," << moved.y();
+    EXPECT_TRUE(LogHas(std::regex("xdg_toplevel@[0-9]+\\.move\\(")));
+
+    Click(moved.x() + 13 + 60, moved.y() + 44 + 30, "click --repeat 2 --delay 80 1");
+    EXPECT_TRUE(testing::WaitUntil(
+        [&] { return LogHas(std::regex("set_window_geometry\\(0, 0, 224, 11\\)")); }, 3s))
+        << "the window was not rolled up";
+    Click(moved.x() + 187 + 30, moved.y() + 1 + 5);  // the close button
+    EXPECT_EQ(player->Wait(5s), 0);
+    EXPECT_EQ(testing::ReadFile(dir / "dor3_setting.ini"),
+              "[Main]\nLeft=1507\nTop=99999\nWindowShade=True\nPlayMode=1\n");
 }
 
 }  // namespace
