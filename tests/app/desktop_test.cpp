@@ -71,6 +71,11 @@ std::vector<QImage> StoppedSlimePictures() {
     return pictures;
 }
 
+// A picture with every pixel a square of scale by scale.
+QImage Enlarged(const QImage& picture, int scale) {
+    return picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,6 +144,23 @@ protected:
             << "the uncovered box was never drawn again";
     }
     std::string Geometry() { return Xdotool("getwindowgeometry " + window); }
+    // The slime box on screen shows three of the pictures of the walking
+    // slime, each skin pixel a square of scale by scale.
+    void ExpectTheSlimeWalksEnlarged(const std::vector<QImage>& pictures, int scale) {
+        const QRect box(kPicSuraPlace.topLeft() * scale, kPicSuraPlace.size() * scale);
+        std::vector<QImage> seen;
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] {
+                const QImage shown = Grab(box);
+                for (const QImage& picture : pictures)
+                    if (shown == Enlarged(picture, scale) &&
+                        std::find(seen.begin(), seen.end(), shown) == seen.end())
+                        seen.push_back(shown);
+                return seen.size() >= 3;
+            },
+            5s))
+            << "the slime box showed " << seen.size() << " of its pictures at scale " << scale;
+    }
     // Waits for a visible window whose title (or what else of it xdotool
     // can search by) matches and returns its id.
     std::string FindWindow(const std::string& title, const std::string& by = "--name") {
@@ -260,14 +282,6 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
     EXPECT_EQ(player->Wait(5s), 0);
 }
 
-QImage Enlarged(const QImage& picture, int scale) {
-    return picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-}
-
-QRect Enlarged(const QRect& box, int scale) {
-    return QRect(box.topLeft() * scale, box.size() * scale);
-}
-
 // On a screen of ratio 2 the window is drawn at twice the skin's size with
 // sharp pixels, the toolkit's repaint showing the slime, and the mouse acts
 // on the skin's pixels as at scale 1.
@@ -280,18 +294,7 @@ TEST_F(DesktopTest, AtRatioTwoTheWindowIsTheSkinEnlargedAndWorksTheSame) {
         testing::WaitUntil([&] { return Geometry().find("448x200") != std::string::npos; }, 3s))
         << Geometry();
 
-    std::vector<QImage> seen;
-    EXPECT_TRUE(testing::WaitUntil(
-        [&] {
-            const QImage shown = Grab(Enlarged(kPicSuraPlace, 2));
-            for (const QImage& picture : pictures)
-                if (shown == Enlarged(picture, 2) &&
-                    std::find(seen.begin(), seen.end(), shown) == seen.end())
-                    seen.push_back(shown);
-            return seen.size() >= 3;
-        },
-        5s))
-        << "the slime box showed " << seen.size() << " of its pictures enlarged";
+    ExpectTheSlimeWalksEnlarged(pictures, 2);
 
     const QImage whole = Grab(0, 0, 448, 200);
     fs::create_directories(KORIMBA_ARTIFACTS);
@@ -308,6 +311,25 @@ TEST_F(DesktopTest, AtRatioTwoTheWindowIsTheSkinEnlargedAndWorksTheSame) {
     EXPECT_EQ(player->Wait(5s), 0);
     const std::string saved = testing::ReadFile(dir / "dor3_setting.ini");
     EXPECT_NE(saved.find("WindowShade=True\n"), std::string::npos) << saved;
+}
+
+// The scale chosen in the menu's last item: the window grows, and the slime
+// reaches the screen through the toolkit's repaint at that scale.
+TEST_F(DesktopTest, TheMenuEnlargesTheWindowWithTheSlime) {
+    const std::vector<QImage> pictures = StoppedSlimePictures();
+    auto player = StartPlayer({});
+    ASSERT_FALSE(window.empty());
+    Click(100, 5, "click 3");  // the menu
+    std::this_thread::sleep_for(300ms);
+    Xdotool("key z");  // 表示倍率(&Z)
+    std::this_thread::sleep_for(300ms);
+    Xdotool("key 3");  // 3倍(&3)
+    EXPECT_TRUE(
+        testing::WaitUntil([&] { return Geometry().find("672x300") != std::string::npos; }, 3s))
+        << Geometry();
+    ExpectTheSlimeWalksEnlarged(pictures, 3);
+    Click(3 * (187 + 30), 3 * (1 + 5));  // the close button
+    EXPECT_EQ(player->Wait(5s), 0);
 }
 
 // The owner's name goes in through the about box; from then on every track
