@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QLibraryInfo>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +50,23 @@ std::string Shell(const std::string& command) {
     return output;
 }
 
+// A line from a pipe, without its end; what came before the timeout or the
+// pipe's end otherwise.
+std::string ReadLine(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd wait{fd, POLLIN, 0};
+        char letter = 0;
+        if (left.count() <= 0 || ::poll(&wait, 1, int(left.count())) <= 0 ||
+            ::read(fd, &letter, 1) != 1 || letter == '\n')
+            return line;
+        line += letter;
+    }
+}
+
 // The program's full path, or empty when it is not installed.
 std::string Which(const std::string& program) {
     const std::string found = Shell("command -v " + program + " 2>/dev/null");
@@ -81,11 +102,21 @@ protected:
     void SetUp() override {
         const std::string server = Which("Xvfb");
         if (server.empty() || Which("xdotool").empty()) GTEST_SKIP() << "Xvfb or xdotool missing";
-        display = ":" + std::to_string(200 + ::getpid() % 500);
+        // The server picks a free display and tells its number on a pipe: a
+        // number of our choosing could be another test's, whose server then
+        // takes this test's windows and clicks.
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        ::fcntl(pipe[0], F_SETFD, FD_CLOEXEC);
         xvfb = std::make_unique<testing::ChildProcess>(
             server,
-            std::vector<std::string>{display, "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+            std::vector<std::string>{"-displayfd", std::to_string(pipe[1]), "-screen", "0",
+                                     "800x600x24", "-nolisten", "tcp"},
             std::map<std::string, std::string>{});
+        ::close(pipe[1]);
+        display = ":" + ReadLine(pipe[0], 10s);
+        ::close(pipe[0]);
+        ASSERT_NE(display, ":") << "the X server told no display";
         ASSERT_TRUE(testing::WaitUntil(
             [&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }, 10s));
         fs::copy_file(KORIMBA_PROGRAM, dir / "korimba");
