@@ -26,7 +26,7 @@ public:
 
     QMenu mnuMain;
     QMenu* mnuControl = nullptr;
-    // After the designed items: the window's scale, one item per scale.
+    // Last, after the player's commands and windows: the window's scale, one item per scale.
     QMenu* mnuScale = nullptr;
 
 private:

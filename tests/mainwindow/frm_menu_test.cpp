@@ -24,7 +24,7 @@ TEST(FrmMenu, ItemsCaptionsAndActions) {
                   record("option"), record("version"),
                   [&ran](int scale) { ran << "scale " + QString::number(scale); }});
 
-    // The designed items in their order, then the window's scale.
+    // The commands and windows in their order, then the window's scale last.
     EXPECT_EQ(Captions(menu.mnuMain),
               (QStringList{"操作(&C)", "-", "ﾌﾟﾚｲﾘｽﾄ(&P)", "ｲｺﾗｲｻﾞ(&E)", "-", "ｵﾌﾟｼｮﾝ(&O)",
                            "ﾊﾞｰｼﾞｮﾝ情報(&V)", "-", "表示倍率(&Z)"}));
