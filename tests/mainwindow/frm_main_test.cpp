@@ -148,14 +148,18 @@ protected:
     using FrmMainTest::Logical;
 };
 
+// "Scale2Ratio1_5": the ratio's tenths after an underscore.
 std::string ScalingName(const ::testing::TestParamInfo<Scaling>& info) {
-    return "Scale" + std::to_string(info.param.scale) + "Ratio" +
-           std::to_string(int(info.param.ratio));
+    const int tenths = int(std::lround(info.param.ratio * 10));
+    return "Scale" + std::to_string(info.param.scale) + "Ratio" + std::to_string(tenths / 10) +
+           (tenths % 10 ? "_" + std::to_string(tenths % 10) : "");
 }
 
+// Ratio 1.5: the window is a device pixel larger than its skin, which
+// changes nothing inside it.
 INSTANTIATE_TEST_SUITE_P(Scales, FrmMainAtScaleTest,
                          ::testing::Values(Scaling{1, 1}, Scaling{2, 1}, Scaling{3, 1},
-                                           Scaling{2, 2}, Scaling{3, 2}),
+                                           Scaling{2, 2}, Scaling{3, 2}, Scaling{2, 1.5}),
                          ScalingName);
 
 TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
@@ -181,7 +185,14 @@ TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
 TEST_P(FrmMainAtScaleTest, TheWindowHasTheSizeOfTheSkinAtItsScale) {
     Load();
     EXPECT_EQ(frmMain.size(), Logical(QSize(224, 100)));
-    EXPECT_EQ(frmMain.grab().size(), QSize(224, 100) * GetParam().scale);
+    // Device pixels: the skin's at the scale, and a pixel more where the
+    // ratio does not divide the logical size.
+    const QSize device = frmMain.grab().size();
+    const QSize skin = QSize(224, 100) * GetParam().scale;
+    EXPECT_GE(device.width(), skin.width());
+    EXPECT_GE(device.height(), skin.height());
+    EXPECT_LE(device.width() - skin.width(), GetParam().ratio);
+    EXPECT_LE(device.height() - skin.height(), GetParam().ratio);
     EXPECT_EQ(frmMain.pos(), QPoint(0, 0));  // first start: top left corner
     frmMain.ToggleShade();
     EXPECT_EQ(frmMain.size(), Logical(QSize(224, 11)));
@@ -194,11 +205,18 @@ TEST_P(FrmMainAtScaleTest, TheWindowHasTheSizeOfTheSkinAtItsScale) {
 TEST_P(FrmMainAtScaleTest, ThePictureIsTheSkinsEnlargedWithoutSmoothing) {
     Load();
     ClickAt({141 + 38, 22 + 22});  // PLAY: a track, its texts and its time on the title display
-    const QImage scaled = frmMain.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    frmMain.ChooseScale(1);
-    const QImage single = frmMain.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(single.size(), QSize(224, 100));
     const int scale = GetParam().scale;
+    // The skin's part of the window: where the ratio does not divide the
+    // logical size, a device pixel more lies beyond it.
+    auto skinPicture = [&] {
+        return frmMain.grab()
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy(0, 0, 224 * frmMain.Scale(), 100 * frmMain.Scale());
+    };
+    const QImage scaled = skinPicture();
+    frmMain.ChooseScale(1);
+    const QImage single = skinPicture();
     EXPECT_EQ(scaled,
               single.scaled(single.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
