@@ -1,9 +1,9 @@
 #include "engine/MpegDecoder.h"
 
-#include "engine/TagText.h"
-
 #include <mpg123.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -35,11 +35,6 @@ ssize_t ReadInput(void* input, void* out, size_t bytes) {
 
 off_t SeekInput(void* input, off_t offset, int whence) {
     return static_cast<FileInput*>(input)->Seek(offset, whence);
-}
-
-std::string MpgText(const mpg123_string* s) {
-    if (s == nullptr || s->p == nullptr || s->fill == 0) return {};
-    return std::string(s->p, s->fill - 1);
 }
 
 }  // namespace
@@ -75,7 +70,8 @@ std::unique_ptr<MpegDecoder> MpegDecoder::Open(std::unique_ptr<FileInput> input,
         return nullptr;
     }
 
-    long flags = MPG123_QUIET | MPG123_GAPLESS;
+    // The tags are read by Id3Tags; libmpg123 only steps over an ID3v2 tag.
+    long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2;
     if (mono) flags |= MPG123_MONO_MIX;
     mpg123_param(handle, MPG123_FLAGS, flags, 0);
     mpg123_param(handle, MPG123_DOWN_SAMPLE, reduction, 0);
@@ -168,25 +164,37 @@ void MpegDecoder::Describe(StreamInfo& info) const {
     const off_t samples = mpg123_length(m_handle);
     info.totalSeconds =
         samples > 0 ? static_cast<int32_t>(std::nearbyint(double(samples) / m_format.rate)) : 0;
+}
 
-    mpg123_id3v1* v1 = nullptr;
-    mpg123_id3v2* v2 = nullptr;
-    std::string title;
-    std::string artist;
-    if (mpg123_id3(m_handle, &v1, &v2) == MPG123_OK) {
-        if (v2 != nullptr) {
-            title = TextFromConvertedLatin1(MpgText(v2->title));
-            artist = TextFromConvertedLatin1(MpgText(v2->artist));
-        }
-        if (v1 != nullptr) {
-            if (title.empty())
-                title = TextFromLatin1Field(std::string_view(v1->title, sizeof v1->title));
-            if (artist.empty())
-                artist = TextFromLatin1Field(std::string_view(v1->artist, sizeof v1->artist));
-        }
+void MpegDecoder::DescribeFrames(MpegInfoRecord& info, uintmax_t fileSize) {
+    mpg123_frameinfo2 frame{};
+    mpg123_info2(m_handle, &frame);
+    const off_t firstFrameAt = mpg123_framepos(m_handle);
+    info.version = frame.version == MPG123_1_0 ? 1 : frame.version == MPG123_2_0 ? 2 : 3;
+    info.layer = frame.layer;
+    info.crcFlag = (frame.flags & MPG123_CRC) != 0 ? 0 : 1;
+    info.privateBit = (frame.flags & MPG123_PRIVATE) != 0 ? 1 : 0;
+    info.channelMode = frame.mode;
+    info.copyrightBit = (frame.flags & MPG123_COPYRIGHT) != 0 ? 1 : 0;
+    info.originalBit = (frame.flags & MPG123_ORIGINAL) != 0 ? 1 : 0;
+    info.emphasis = frame.emphasis;
+    info.modeExtension = frame.mode_ext;
+    info.samplingRate = static_cast<int32_t>(frame.rate);
+
+    mpg123_scan(m_handle);
+    const off_t frames = mpg123_framelength(m_handle);
+    const off_t samples = mpg123_length(m_handle);
+    info.frames = frames > 0 ? static_cast<int32_t>(std::min<off_t>(frames, INT32_MAX)) : 0;
+    const double seconds = samples > 0 && frame.rate > 0 ? double(samples) / frame.rate : 0;
+    info.totalSeconds = static_cast<int32_t>(std::nearbyint(seconds));
+    if (frame.vbr == MPG123_CBR) {
+        info.bitRate = frame.bitrate;
+    } else if (frame.vbr == MPG123_ABR) {
+        info.bitRate = frame.abr_rate;
+    } else if (seconds > 0 && firstFrameAt >= 0 && uintmax_t(firstFrameAt) < fileSize) {
+        info.bitRate = static_cast<int32_t>(
+            std::nearbyint(double(fileSize - uintmax_t(firstFrameAt)) * 8 / 1000 / seconds));
     }
-    CopyToField(info.title, sizeof info.title, title);
-    CopyToField(info.artist, sizeof info.artist, artist);
 }
 
 }  // namespace korimba::engine

@@ -5,6 +5,7 @@
 #include "engine/FileInput.h"
 #include "engine/Vbmp3.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,12 @@ public:
 
     // Stream facts for StreamInfo: channels, bit rate (0 when variable) and
     // rate of the stream itself, seconds (exact with a Xing/LAME header,
-    // estimated from the size otherwise), title and artist in UTF-8.
+    // estimated from the size otherwise). The tags are read by Id3Tags.
     void Describe(StreamInfo& info) const;
+    // Stream facts of the first frame's header, and the frames and seconds of
+    // a scan of the whole stream. Call before the first Read; it reads the
+    // stream to its end. fileSize gives the average of a variable bit rate.
+    void DescribeFrames(MpegInfoRecord& info, uintmax_t fileSize);
 
 private:
     // Opens the stream of input, set up for decoding; null input is unreadable.

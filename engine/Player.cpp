@@ -1,5 +1,7 @@
 #include "engine/Player.h"
 
+#include "engine/TagRecords.h"
+
 #include "engine/StreamOpener.h"
 
 #include <chrono>
@@ -301,6 +303,33 @@ int32_t Player::SetFftWindow(int32_t window) {
         return 0;
     }
     return 1;
+}
+
+int32_t Player::Result(int32_t error) {
+    if (error == kErrNone) return 1;
+    m_lastError = error;
+    return 0;
+}
+
+int32_t Player::ReadTag(const char* path, TagRecordEx* record) {
+    if (path == nullptr || record == nullptr) return Result(kErrUnreadable);
+    return Result(ReadTagRecord(path, *record));
+}
+
+int32_t Player::WriteTag(const char* path, const TagRecordEx* record, bool writeId3v1,
+                         bool writeId3v2) {
+    if (path == nullptr || record == nullptr) return Result(kErrUnreadable);
+    return Result(WriteTagRecord(path, *record, writeId3v1, writeId3v2));
+}
+
+int32_t Player::CutId3v2(const char* path) {
+    if (path == nullptr) return Result(kErrUnreadable);
+    return Result(CutId3v2Tag(path));
+}
+
+int32_t Player::FileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) {
+    if (path == nullptr || tag == nullptr || info == nullptr) return Result(kErrUnreadable);
+    return Result(ReadFileInfo(path, *tag, *info));
 }
 
 }  // namespace korimba::engine

@@ -68,7 +68,17 @@ public:
     int32_t SetFftWindow(int32_t window);
     bool HasSoundDevice() const { return m_output == m_sdl.get(); }
 
+    // Tags and stream facts of files (TagRecords); the current play goes on.
+    int32_t ReadTag(const char* path, TagRecordEx* record);
+    int32_t WriteTag(const char* path, const TagRecordEx* record, bool writeId3v1,
+                     bool writeId3v2);
+    int32_t CutId3v2(const char* path);
+    int32_t FileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info);
+
 private:
+    // Keeps a failure's number; 1 on success, else 0.
+    int32_t Result(int32_t error);
+
     struct BitRateMark {
         uint64_t frame;  // first frame, counted from the start of the play
         int kbps;

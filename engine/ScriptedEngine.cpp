@@ -1,6 +1,7 @@
 #include "engine/ScriptedEngine.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korimba::engine {
 
@@ -193,6 +194,50 @@ int32_t ScriptedEngine::GetWaveOutSupport() {
 int32_t ScriptedEngine::GetVersion() {
     Record("getVersion");
     return 100;
+}
+
+int32_t ScriptedEngine::GetFileTagInfoEx(const char* path, TagRecordEx* record) {
+    Record("getFileTagInfoEX", {}, path ? path : "");
+    const auto found = path ? m_tags.find(path) : m_tags.end();
+    if (record != nullptr) *record = found == m_tags.end() ? TagRecordEx{} : found->second;
+    if (found != m_tags.end()) return 1;
+    m_lastError = kErrUnreadable;
+    return 0;
+}
+
+int32_t ScriptedEngine::SetTagInfoEx(const char* path, const TagRecordEx* record,
+                                     int32_t writeId3v1, int32_t writeId3v2) {
+    Record("setTagInfoEX", {writeId3v1, writeId3v2}, path ? path : "");
+    if (record != nullptr) m_tagWrites.push_back({path ? path : "", *record});
+    if (m_tagWriteError == kErrNone) return 1;
+    m_lastError = m_tagWriteError;
+    return 0;
+}
+
+int32_t ScriptedEngine::CutId3v2(const char* path) {
+    Record("cutID3v2", {}, path ? path : "");
+    if (m_tagWriteError == kErrNone) return 1;
+    m_lastError = m_tagWriteError;
+    return 0;
+}
+
+void ScriptedEngine::GetGenre(TagRecord* record) {
+    if (record == nullptr) return;
+    Record("getGenre", {record->genre});
+    const auto found = m_genres.find(record->genre);
+    const std::string name = found == m_genres.end() ? std::string() : found->second;
+    std::memset(record->genreName, 0, sizeof record->genreName);
+    std::memcpy(record->genreName, name.data(), std::min(name.size(), sizeof record->genreName));
+}
+
+int32_t ScriptedEngine::GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) {
+    Record("getFileInfo", {}, path ? path : "");
+    if (tag != nullptr) *tag = TagRecord{};
+    const auto found = path ? m_fileInfo.find(path) : m_fileInfo.end();
+    if (info != nullptr) *info = found == m_fileInfo.end() ? MpegInfoRecord{} : found->second;
+    if (found != m_fileInfo.end()) return 1;
+    m_lastError = kErrNotAudio;
+    return 0;
 }
 
 }  // namespace korimba::engine

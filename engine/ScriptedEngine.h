@@ -29,6 +29,15 @@ public:
     void SetPlayBitRate(int32_t kbps) { m_bitRate = kbps; }
     void SetSpectrum(const std::array<int32_t, kSpectrumSize>& left,
                      const std::array<int32_t, kSpectrumSize>& right);
+    // Tags and stream facts of files; a path without them reads nothing.
+    void AddTag(const std::string& path, const TagRecordEx& record) { m_tags[path] = record; }
+    void AddFileInfo(const std::string& path, const MpegInfoRecord& info) {
+        m_fileInfo[path] = info;
+    }
+    // Names of genre numbers; the others are empty.
+    void SetGenres(std::map<int32_t, std::string> names) { m_genres = std::move(names); }
+    // Tag writes and erasures fail with this number (kErrNone: they succeed).
+    void SetTagWriteError(int32_t errorNo) { m_tagWriteError = errorNo; }
     // Moves the clock of what is playing.
     void Advance(int32_t seconds);
     // The current track plays to its end: stopped without a stop call, and
@@ -45,6 +54,12 @@ public:
     const std::optional<std::array<int32_t, kEqualizerBands>>& Equalizer() const {
         return m_equalizer;
     }
+    // Every record given to SetTagInfoEx, in order.
+    struct TagWrite {
+        std::string path;
+        TagRecordEx record;
+    };
+    const std::vector<TagWrite>& TagWrites() const { return m_tagWrites; }
     bool FadeIn() const { return m_fadeIn; }
     bool FadeOut() const { return m_fadeOut; }
 
@@ -75,6 +90,12 @@ public:
     int32_t QuickSeek(int32_t on) override;
     int32_t GetWaveOutSupport() override;
     int32_t GetVersion() override;
+    int32_t GetFileTagInfoEx(const char* path, TagRecordEx* record) override;
+    int32_t SetTagInfoEx(const char* path, const TagRecordEx* record, int32_t writeId3v1,
+                         int32_t writeId3v2) override;
+    int32_t CutId3v2(const char* path) override;
+    void GetGenre(TagRecord* record) override;
+    int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) override;
 
 private:
     void Record(const char* name, std::vector<int32_t> args = {}, std::string path = {});
@@ -82,6 +103,11 @@ private:
     std::vector<Call> m_calls;
     std::function<void()> m_endNotice;
     std::map<std::string, StreamInfo> m_files;
+    std::map<std::string, TagRecordEx> m_tags;
+    std::map<std::string, MpegInfoRecord> m_fileInfo;
+    std::map<int32_t, std::string> m_genres;
+    int32_t m_tagWriteError = kErrNone;
+    std::vector<TagWrite> m_tagWrites;
     int32_t m_openError = kErrNotAudio;
     int32_t m_decodeOptionResult = 1;
     int32_t m_lastError = kErrNone;

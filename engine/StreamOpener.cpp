@@ -2,6 +2,7 @@
 
 #include "engine/MemoryFile.h"
 #include "engine/MpegDecoder.h"
+#include "engine/TagText.h"
 #include "engine/WavDecoder.h"
 
 #include <sys/stat.h>
@@ -54,6 +55,9 @@ Container Sniff(std::istream& in) {
     return Container::RiffOther;
 }
 
+TagFields TagsOf(const std::string& path) { return ReadTags(path); }
+TagFields TagsOf(MemoryFile& file) { return ReadTags(file.Bytes()); }
+
 // source is a path or a MemoryFile.
 template <typename Source>
 OpenedStream OpenSniffed(Container container, Source& source, const DecoderOptions& options) {
@@ -73,6 +77,9 @@ OpenedStream OpenSniffed(Container container, Source& source, const DecoderOptio
         if (auto mpeg = MpegDecoder::Open(source, options.reduction, mono, opened.error)) {
             mpeg->Describe(opened.info);
             opened.decoder = std::move(mpeg);
+            opened.tags = TagsOf(source);
+            CopyToField(opened.info.title, sizeof opened.info.title, opened.tags.title);
+            CopyToField(opened.info.artist, sizeof opened.info.artist, opened.tags.artist);
         }
         break;
     }

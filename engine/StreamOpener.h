@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Decoder.h"
+#include "engine/Id3Tags.h"
 #include "engine/Vbmp3.h"
 
 #include <memory>
@@ -14,6 +15,7 @@ namespace korimba::engine {
 struct OpenedStream {
     std::unique_ptr<Decoder> decoder;  // null on failure
     StreamInfo info{};
+    TagFields tags;  // of MPEG audio; PCM WAV has none
     int32_t error = kErrNone;
 };
 

@@ -60,22 +60,6 @@ std::string TextFromLatin1Field(std::string_view bytes) {
     return Latin1ToUtf8(bytes);
 }
 
-std::string TextFromConvertedLatin1(std::string_view utf8) {
-    std::string bytes;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if ((c == 0xc2 || c == 0xc3) && i + 1 < utf8.size()) {
-            bytes += static_cast<char>(((c & 0x03) << 6) | (utf8[i + 1] & 0x3f));
-            ++i;
-        } else {
-            return std::string(utf8);
-        }
-    }
-    return TextFromLatin1Field(bytes);
-}
-
 void CopyToField(char* field, size_t size, std::string_view utf8) {
     size_t length = std::min(utf8.size(), size - 1);
     // Step back over continuation bytes so no character is cut in half.

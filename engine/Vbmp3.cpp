@@ -2,6 +2,7 @@
 #include "engine/Vbmp3.h"
 
 #include "engine/Player.h"
+#include "engine/TagRecords.h"
 
 #include <memory>
 
@@ -125,5 +126,27 @@ int32_t vbmp3_getWaveOutSupport() {
 }
 
 int32_t vbmp3_getVersion() { return kVersion; }
+
+int32_t vbmp3_getFileTagInfoEX(const char* path, TagRecordEx* record) {
+    return WithEngine([&](Player& p) { return p.ReadTag(path, record); }, 0);
+}
+
+int32_t vbmp3_setTagInfoEX(const char* path, const TagRecordEx* record, int32_t writeId3v1,
+                           int32_t writeId3v2) {
+    return WithEngine(
+        [&](Player& p) { return p.WriteTag(path, record, writeId3v1 == 1, writeId3v2 == 1); }, 0);
+}
+
+int32_t vbmp3_cutID3v2(const char* path) {
+    return WithEngine([&](Player& p) { return p.CutId3v2(path); }, 0);
+}
+
+void vbmp3_getGenre(TagRecord* record) {
+    if (record != nullptr) korimba::engine::FillGenreName(*record);
+}
+
+int32_t vbmp3_getFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) {
+    return WithEngine([&](Player& p) { return p.FileInfo(path, tag, info); }, 0);
+}
 
 }  // extern "C"

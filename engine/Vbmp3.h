@@ -8,6 +8,7 @@
 // vbmp3_getLastErrorNo returns (see Vbmp3ErrorNo below).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Filled by vbmp3_open. Fixed layout shared with the player: do not reorder.
@@ -29,6 +30,64 @@ struct DecoderOptions {
 };
 static_assert(sizeof(DecoderOptions) == 12);
 
+// The tag of a file as vbmp3_getGenre and vbmp3_getFileInfo exchange it.
+// Texts are UTF-8, cut at a character boundary; the engine reads a field up
+// to its first zero byte without leading and trailing spaces, and fills the
+// rest of a field it writes with zero bytes. Fixed layout: do not reorder.
+struct TagRecord {
+    char title[128];
+    char artist[128];
+    char album[128];
+    char year[5];
+    char comment[128];
+    char alignment[3];  // zero bytes
+    int32_t genre;      // 0..255, -1 no genre
+    char genreName[128];
+};
+static_assert(sizeof(TagRecord) == 652);
+static_assert(offsetof(TagRecord, year) == 384 && offsetof(TagRecord, comment) == 389);
+static_assert(offsetof(TagRecord, genre) == 520 && offsetof(TagRecord, genreName) == 524);
+
+// TagRecord with the track number, as vbmp3_getFileTagInfoEX and
+// vbmp3_setTagInfoEX exchange it. Fixed layout: do not reorder.
+struct TagRecordEx {
+    char title[128];
+    char artist[128];
+    char album[128];
+    char year[5];
+    char comment[128];
+    char alignment[3];  // zero bytes
+    int32_t genre;      // 0..255, -1 no genre
+    char genreName[128];
+    int32_t trackNo;  // -1: no track number (an ID3v1.0 tag)
+};
+static_assert(sizeof(TagRecordEx) == 656);
+static_assert(offsetof(TagRecordEx, year) == 384 && offsetof(TagRecordEx, comment) == 389);
+static_assert(offsetof(TagRecordEx, genre) == 520 && offsetof(TagRecordEx, genreName) == 524);
+static_assert(offsetof(TagRecordEx, trackNo) == 652);
+
+// Facts of an MPEG audio stream, filled by vbmp3_getFileInfo from its first
+// frame and a scan of all frames. Fixed layout: do not reorder.
+struct MpegInfoRecord {
+    int32_t version;        // 1, 2, or 3 for MPEG 2.5
+    int32_t layer;          // 1..3
+    int32_t crcFlag;        // the header's protection bit: 0 when frames carry CRCs
+    int32_t privateBit;     // 0 or 1
+    int32_t channelMode;    // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    int32_t copyrightBit;   // 0 or 1
+    int32_t originalBit;    // 0 or 1
+    int32_t emphasis;       // 0 none, 1 50/15 us, 2 reserved, 3 CCITT J.17
+    int32_t modeExtension;  // joint stereo's mode extension, 0..3
+    int32_t bitRate;        // kbit/s: the frames' rate, the average for a variable rate
+    int32_t samplingRate;   // Hz
+    int32_t fileSize;       // bytes of the whole file (at most 2^31 - 1)
+    int32_t frames;         // MPEG frames of the stream
+    int32_t totalSeconds;   // playing time, rounded to the nearest second
+};
+static_assert(sizeof(MpegInfoRecord) == 56);
+static_assert(offsetof(MpegInfoRecord, bitRate) == 36);
+static_assert(offsetof(MpegInfoRecord, totalSeconds) == 52);
+
 // Failure numbers of vbmp3_getLastErrorNo. Stable: they are shown to users.
 enum Vbmp3ErrorNo : int32_t {
     kErrNone = 0,
@@ -40,6 +99,9 @@ enum Vbmp3ErrorNo : int32_t {
     kErrOutOfRange = 6,      // an option or value outside its accepted range
     kErrNothingOpen = 7,     // play or restart without a file opened
     kErrNotInitialised = 8,  // called before vbmp3_init or after vbmp3_free
+    kErrReadOnlyFile = 9,    // a tag write on a file that may not be written
+    kErrReadOnlyFolder = 10, // a tag write in a folder that may not be written
+    kErrWriteFailed = 11,    // the new file could not be written (disk full): the old one stays
 };
 
 enum Vbmp3State : int32_t { kStateStopped = 0, kStatePlaying = 1, kStatePaused = 2 };
@@ -101,5 +163,28 @@ int32_t vbmp3_quickSeek(int32_t on);
 int32_t vbmp3_getWaveOutSupport();
 // Engine version times 100.
 int32_t vbmp3_getVersion();
+
+// Tags. Reading prefers ID3v2 over ID3v1, field by field; Latin-1 text that
+// holds CP932 double-byte characters is read as CP932. A file that the
+// engine can open gives a record also without a tag (empty texts, genre -1,
+// trackNo -1); anything else gives 0 and a zero-filled record.
+int32_t vbmp3_getFileTagInfoEX(const char* path, TagRecordEx* record);
+// Writes the record's fields into the ID3v1 tag (writeId3v1 1; ID3v1.1 with
+// the track number, ID3v1.0 when trackNo is -1; CP932 text) and the ID3v2
+// tag (writeId3v2 1; the version the file has, v2.4 for a new tag), and
+// keeps everything else of the file. The new file replaces the old by a
+// rename, keeping its mode; on failure (kErrUnreadable, kErrNotAudio,
+// kErrUnsupported for a RIFF container, kErrReadOnlyFile, kErrReadOnlyFolder,
+// kErrWriteFailed) the file stays as it was and the result is 0.
+int32_t vbmp3_setTagInfoEX(const char* path, const TagRecordEx* record, int32_t writeId3v1,
+                           int32_t writeId3v2);
+// Removes the ID3v2 tag and nothing else; failures as vbmp3_setTagInfoEX.
+int32_t vbmp3_cutID3v2(const char* path);
+// Fills genreName with the ID3v1 genre name of record->genre (0..255);
+// empty where the list has no name.
+void vbmp3_getGenre(TagRecord* record);
+// Stream facts of an MPEG audio file and its tag; 0 (records zero-filled)
+// when the file holds no MPEG audio.
+int32_t vbmp3_getFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info);
 
 }  // extern "C"

@@ -42,6 +42,18 @@ public:
     int32_t QuickSeek(int32_t on) override { return vbmp3_quickSeek(on); }
     int32_t GetWaveOutSupport() override { return vbmp3_getWaveOutSupport(); }
     int32_t GetVersion() override { return vbmp3_getVersion(); }
+    int32_t GetFileTagInfoEx(const char* path, TagRecordEx* record) override {
+        return vbmp3_getFileTagInfoEX(path, record);
+    }
+    int32_t SetTagInfoEx(const char* path, const TagRecordEx* record, int32_t writeId3v1,
+                         int32_t writeId3v2) override {
+        return vbmp3_setTagInfoEX(path, record, writeId3v1, writeId3v2);
+    }
+    int32_t CutId3v2(const char* path) override { return vbmp3_cutID3v2(path); }
+    void GetGenre(TagRecord* record) override { vbmp3_getGenre(record); }
+    int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) override {
+        return vbmp3_getFileInfo(path, tag, info);
+    }
 
 private:
     static void TellEnd(void* self) { static_cast<Vbmp3Engine*>(self)->m_endNotice(); }

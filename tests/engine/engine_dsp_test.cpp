@@ -176,13 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"StopsAtZero", std::string("AB\0CD", 5), "AB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EngineTagText, ConvertedLatin1IsReadAgainAsCp932) {
-    // A tag library read the CP932 bytes of "日本" as Latin-1 characters.
-    EXPECT_EQ(TextFromConvertedLatin1("\xc2\x93\xc3\xba\xc2\x96\x7b"), "\xe6\x97\xa5\xe6\x9c\xac");
-    // Real Unicode text stays as it is.
-    EXPECT_EQ(TextFromConvertedLatin1("\xe6\x97\xa5"), "\xe6\x97\xa5");
-}
-
 TEST(EngineTagText, FieldIsCutAtACharacterBoundary) {
     char field[6];
     CopyToField(field, sizeof field, "ab\xe6\x97\xa5\xe6\x9c\xac");  // "ab日本": 8 bytes
