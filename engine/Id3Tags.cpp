@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace korimba::engine {
 namespace {
@@ -34,12 +35,21 @@ std::string Decoded(const String& text, String::Type encoding) {
     return text.to8Bit(true);
 }
 
-std::string TextFrame(const TagLib::ID3v2::Tag& tag, const char* id) {
+// Every value of the first frame id.
+std::vector<std::string> TextFrameValues(const TagLib::ID3v2::Tag& tag, const char* id) {
     const auto& frames = tag.frameList(id);
     if (frames.isEmpty()) return {};
     const auto* frame = dynamic_cast<const TextIdentificationFrame*>(frames.front());
-    if (frame == nullptr || frame->fieldList().isEmpty()) return {};
-    return Decoded(frame->fieldList().front(), frame->textEncoding());
+    if (frame == nullptr) return {};
+    std::vector<std::string> values;
+    for (const String& value : frame->fieldList())
+        values.push_back(Decoded(value, frame->textEncoding()));
+    return values;
+}
+
+std::string TextFrame(const TagLib::ID3v2::Tag& tag, const char* id) {
+    std::vector<std::string> values = TextFrameValues(tag, id);
+    return values.empty() ? std::string() : values.front();
 }
 
 // The comment the record carries: the one without description, else the
@@ -83,28 +93,22 @@ int32_t GenreNumberOf(const std::string& name) {
     return -1;
 }
 
-// A TCON value: a name, a number, or "(number)" with or without a name after
-// it (the ID3v2.3 form).
-void ReadGenre(const std::string& value, TagFields& fields) {
-    std::string rest = value;
-    int32_t number = -1;
-    if (rest.size() > 2 && rest.front() == '(') {
-        const size_t close = rest.find(')');
-        if (close != std::string::npos && close > 1 &&
-            rest.find_first_not_of("0123456789", 1) == close) {
-            number = LeadingNumber(rest.substr(1, close - 1));
-            rest = rest.substr(close + 1);
+// TCON values as TagLib gives them: numbers of the ID3v1 list (TagLib has
+// turned the ID3v2.3 form "(13)" into "13") and names, where a name (such as
+// the refinement of "(13)Pop-Folk") says more than a number.
+void ReadGenre(const std::vector<std::string>& values, TagFields& fields) {
+    for (const std::string& value : values) {
+        if (value.empty()) continue;
+        if (value.find_first_not_of("0123456789") != std::string::npos) {
+            fields.genreName = value;
+            fields.genre = GenreNumberOf(value);
+            return;
         }
-    } else if (!rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos) {
-        number = LeadingNumber(rest);
-        rest.clear();
-    }
-    if (!rest.empty()) {
-        fields.genreName = rest;
-        fields.genre = GenreNumberOf(rest);
-    } else if (number >= 0 && number < kGenres) {
-        fields.genre = number;
-        fields.genreName = GenreName(number);
+        const int32_t number = LeadingNumber(value);
+        if (fields.genre < 0 && number < kGenres) {
+            fields.genre = number;
+            fields.genreName = GenreName(number);
+        }
     }
 }
 
@@ -115,7 +119,7 @@ void ReadId3v2(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
     fields.year = TextFrame(tag, "TDRC");
     if (const CommentsFrame* comment = CommentFrame(tag))
         fields.comment = Decoded(comment->text(), comment->textEncoding());
-    ReadGenre(TextFrame(tag, "TCON"), fields);
+    ReadGenre(TextFrameValues(tag, "TCON"), fields);
     const std::string track = TextFrame(tag, "TRCK");
     if (!track.empty()) fields.trackNo = LeadingNumber(track);
 }

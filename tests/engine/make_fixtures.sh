@@ -83,4 +83,34 @@ sox -n -r 44100 -c 2 -e floating-point -b 32 float.wav synth 1 sine 440
 # where the high tone cannot exist.
 sox -n -r 44100 -c 2 -b 16 "$tmp/hilo.wav" synth 2 sine 7000 sine 440 gain -6
 lame_q -b 192 --cbr --lowpass 20000 "$tmp/hilo.wav" hilo.mp3
+# Tags. An ID3v2.3 frame: id, 32-bit size, two flag bytes, body (a file).
+frame23() { printf '%s' "$1"; be32 "$(stat -c %s "$2")"; printf '\x00\x00'; cat "$2"; }
+# An ID3v2 tag of the given major version over a file of frames, with padding.
+id3v2_tag() { printf 'ID3'; byte "$1"; byte 0; byte 0; syncsafe32 $(( $(stat -c %s "$2") + $3 )); cat "$2"; head -c "$3" /dev/zero; }
+# An ID3v1 text field: CP932 bytes of a UTF-8 text, padded with zero bytes.
+v1_field() { local n; n=$(printf '%s' "$2" | iconv -f UTF-8 -t CP932 | wc -c); printf '%s' "$2" | iconv -f UTF-8 -t CP932; head -c $(( $1 - n )) /dev/zero; }
+cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+
+# v2.3 with Latin-1 texts, a picture, lyrics and a comment, over plain audio.
+{ byte 0; printf 'Old Title'; } > "$tmp/tit2"
+{ byte 0; printf 'Old Artist'; } > "$tmp/tpe1"
+{ byte 0; printf 'image/png\0'; byte 3; printf 'Cover\0'; junk 3000; } > "$tmp/apic"
+{ byte 0; printf 'eng\0la la la'; } > "$tmp/uslt"
+{ byte 0; printf 'eng\0Old comment'; } > "$tmp/comm"
+{ frame23 TIT2 "$tmp/tit2"; frame23 TPE1 "$tmp/tpe1"; frame23 APIC "$tmp/apic"
+  frame23 USLT "$tmp/uslt"; frame23 COMM "$tmp/comm"; } > "$tmp/frames23"
+{ id3v2_tag 3 "$tmp/frames23" 256; cat one_second.mp3; } > v23_picture.mp3
+# A Japanese tagger's ID3v2.3: CP932 bytes in frames declared Latin-1.
+{ byte 0; cp932 '日本語のタイトル'; } > "$tmp/tit2_sjis"
+{ byte 0; cp932 '歌手'; } > "$tmp/tpe1_sjis"
+{ frame23 TIT2 "$tmp/tit2_sjis"; frame23 TPE1 "$tmp/tpe1_sjis"; } > "$tmp/frames_sjis"
+{ id3v2_tag 3 "$tmp/frames_sjis" 0; cat one_second.mp3; } > sjis_v23.mp3
+# ID3v1.1 alone, in CP932: title, artist, album, year, comment, track 7, genre 17.
+{ cat one_second.mp3; printf 'TAG'; v1_field 30 '日本語のタイトル'; v1_field 30 '歌手'
+  v1_field 30 'アルバム'; printf '2001'; v1_field 28 'コメント'; byte 0; byte 7; byte 17; } > cp932_v1.mp3
+# Header flags for the stream report: CRCs, copyright, not original; MPEG
+# 2.5 at 8 kHz.
+lame_q -b 128 --cbr -p -c -o "$tmp/one.wav" crc_copyright.mp3
+sox -n -r 8000 -c 1 -b 16 "$tmp/r8.wav" synth 1 sine 440 gain -6
+lame_q -b 8 --cbr "$tmp/r8.wav" mpeg25.mp3
 touch fixtures.stamp
