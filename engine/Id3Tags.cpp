@@ -225,8 +225,8 @@ Id3v1Fields Id3v1Of(const TagFields& fields) {
 }
 
 bool EndsInId3v1(const std::string& file) {
-    return file.size() >= kId3v1Size && ParseId3v1(std::string_view(file).substr(
-                                            file.size() - kId3v1Size)) != std::nullopt;
+    return file.size() >= kId3v1Size &&
+           ParseId3v1(std::string_view(file).substr(file.size() - kId3v1Size)) != std::nullopt;
 }
 
 std::string BytesOf(TagLib::ByteVectorStream& stream) {

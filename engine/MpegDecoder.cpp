@@ -187,13 +187,24 @@ void MpegDecoder::DescribeFrames(MpegInfoRecord& info, uintmax_t fileSize) {
     info.frames = frames > 0 ? static_cast<int32_t>(std::min<off_t>(frames, INT32_MAX)) : 0;
     const double seconds = samples > 0 && frame.rate > 0 ? double(samples) / frame.rate : 0;
     info.totalSeconds = static_cast<int32_t>(std::nearbyint(seconds));
-    if (frame.vbr == MPG123_CBR) {
+    // libmpg123 takes a variable stream without a Xing header for a constant
+    // one; its frames then average well off the first frame's rate.
+    const int samplesPerFrame = mpg123_spf(m_handle);
+    double average = 0;
+    if (frames > 0 && samplesPerFrame > 0 && frame.rate > 0 && firstFrameAt >= 0 &&
+        uintmax_t(firstFrameAt) < fileSize) {
+        const double frameSeconds = double(frames) * samplesPerFrame / frame.rate;
+        average = double(fileSize - uintmax_t(firstFrameAt)) * 8 / 1000 / frameSeconds;
+    }
+    const bool constant =
+        frame.vbr == MPG123_CBR &&
+        (average == 0 || std::abs(average - frame.bitrate) <= frame.bitrate / 10.0);
+    if (constant) {
         info.bitRate = frame.bitrate;
     } else if (frame.vbr == MPG123_ABR) {
         info.bitRate = frame.abr_rate;
-    } else if (seconds > 0 && firstFrameAt >= 0 && uintmax_t(firstFrameAt) < fileSize) {
-        info.bitRate = static_cast<int32_t>(
-            std::nearbyint(double(fileSize - uintmax_t(firstFrameAt)) * 8 / 1000 / seconds));
+    } else {
+        info.bitRate = static_cast<int32_t>(std::nearbyint(average));
     }
 }
 

@@ -70,8 +70,7 @@ public:
 
     // Tags and stream facts of files (TagRecords); the current play goes on.
     int32_t ReadTag(const char* path, TagRecordEx* record);
-    int32_t WriteTag(const char* path, const TagRecordEx* record, bool writeId3v1,
-                     bool writeId3v2);
+    int32_t WriteTag(const char* path, const TagRecordEx* record, bool writeId3v1, bool writeId3v2);
     int32_t CutId3v2(const char* path);
     int32_t FileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info);
 

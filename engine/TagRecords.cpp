@@ -69,8 +69,8 @@ int32_t RewriteMpegFile(const std::string& path,
     if (!bytes) return kErrUnreadable;
     // A tag before a RIFF header would make the file no RIFF file.
     if (std::string_view(*bytes).substr(0, kRiff.size()) == kRiff) return kErrUnsupported;
-    MemoryFile memory(std::span(reinterpret_cast<const unsigned char*>(bytes->data()),
-                                bytes->size()));
+    MemoryFile memory(
+        std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
     const OpenedStream opened = OpenStream(memory, DecoderOptions{0, 0, 0});
     if (!opened.decoder) return kErrNotAudio;
     if (!WriteFileAtomically(target, change(std::move(*bytes)))) return kErrWriteFailed;

@@ -91,17 +91,17 @@ static_assert(offsetof(MpegInfoRecord, totalSeconds) == 52);
 // Failure numbers of vbmp3_getLastErrorNo. Stable: they are shown to users.
 enum Vbmp3ErrorNo : int32_t {
     kErrNone = 0,
-    kErrUnreadable = 1,      // missing, not a regular file, no permission
-    kErrNotAudio = 2,        // empty, no MPEG frames, only a tag, random bytes
-    kErrUnsupported = 3,     // RIFF WAVE that is neither PCM nor MPEG audio
-    kErrDecoder = 4,         // the decoding library could not be set up
-    kErrNoSoundDevice = 5,   // no device: playback runs on a silent clock
-    kErrOutOfRange = 6,      // an option or value outside its accepted range
-    kErrNothingOpen = 7,     // play or restart without a file opened
-    kErrNotInitialised = 8,  // called before vbmp3_init or after vbmp3_free
-    kErrReadOnlyFile = 9,    // a tag write on a file that may not be written
-    kErrReadOnlyFolder = 10, // a tag write in a folder that may not be written
-    kErrWriteFailed = 11,    // the new file could not be written (disk full): the old one stays
+    kErrUnreadable = 1,       // missing, not a regular file, no permission
+    kErrNotAudio = 2,         // empty, no MPEG frames, only a tag, random bytes
+    kErrUnsupported = 3,      // RIFF WAVE that is neither PCM nor MPEG audio
+    kErrDecoder = 4,          // the decoding library could not be set up
+    kErrNoSoundDevice = 5,    // no device: playback runs on a silent clock
+    kErrOutOfRange = 6,       // an option or value outside its accepted range
+    kErrNothingOpen = 7,      // play or restart without a file opened
+    kErrNotInitialised = 8,   // called before vbmp3_init or after vbmp3_free
+    kErrReadOnlyFile = 9,     // a tag write on a file that may not be written
+    kErrReadOnlyFolder = 10,  // a tag write in a folder that may not be written
+    kErrWriteFailed = 11,     // the new file could not be written (disk full): the old one stays
 };
 
 enum Vbmp3State : int32_t { kStateStopped = 0, kStatePlaying = 1, kStatePaused = 2 };

@@ -71,9 +71,8 @@ TEST(Id3v1Block, WithoutTrackTheCommentHasThirtyBytes) {
 }
 
 TEST(Id3v1Block, AnythingElseIsNoTag) {
-    for (const std::string& bytes :
-         {std::string(), std::string("TAG"), "tag" + std::string(125, 'x'),
-          "TAG" + std::string(126, 'x')})
+    for (const std::string& bytes : {std::string(), std::string("TAG"),
+                                     "tag" + std::string(125, 'x'), "TAG" + std::string(126, 'x')})
         EXPECT_FALSE(ParseId3v1(bytes)) << bytes.size();
 }
 
@@ -129,9 +128,9 @@ TEST(Genres, NamesFromTheId3v1List) {
         int32_t genre;
         const char* name;
     };
-    for (const Case& c : {Case{0, "Blues"}, Case{17, "Rock"}, Case{79, "Hard Rock"},
-                          Case{191, "Psybient"}, Case{192, ""}, Case{255, ""}, Case{-1, ""},
-                          Case{256, ""}}) {
+    for (const Case& c :
+         {Case{0, "Blues"}, Case{17, "Rock"}, Case{79, "Hard Rock"}, Case{191, "Psybient"},
+          Case{192, ""}, Case{255, ""}, Case{-1, ""}, Case{256, ""}}) {
         EXPECT_EQ(GenreName(c.genre), c.name) << c.genre;
         TagRecord record{};
         std::memset(record.genreName, 'x', sizeof record.genreName);
@@ -228,18 +227,18 @@ std::string Unsynchronised() {
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, Id3v2Damage,
-    testing::Values(
-        DamagedTag{"SizePastTheEnd", Tag23(Frame23("TIT2", Latin1Text("Cut")), 1 << 20), "Cut"},
-        DamagedTag{"FrameOf2To28Bytes",
-                   Tag23(Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(1u << 28) +
-                             std::string(2, '\0') + Latin1Text("x"),
-                         200),
-                   ""},
-        DamagedTag{"Unsynchronised", Unsynchronised(), "Hi\xc3\xbf\xc3\xa0"},
-        DamagedTag{"TenThousandFrames", ManyFrames(), "First"},
-        DamagedTag{"HeaderOnly", std::string("ID3\x04\x00\x00", 6), ""},
-        DamagedTag{"Nothing", std::string(), ""},
-        DamagedTag{"NotMpeg", std::string(5000, '\x55'), ""}),
+    testing::Values(DamagedTag{"SizePastTheEnd", Tag23(Frame23("TIT2", Latin1Text("Cut")), 1 << 20),
+                               "Cut"},
+                    DamagedTag{"FrameOf2To28Bytes",
+                               Tag23(Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(1u << 28) +
+                                         std::string(2, '\0') + Latin1Text("x"),
+                                     200),
+                               ""},
+                    DamagedTag{"Unsynchronised", Unsynchronised(), "Hi\xc3\xbf\xc3\xa0"},
+                    DamagedTag{"TenThousandFrames", ManyFrames(), "First"},
+                    DamagedTag{"HeaderOnly", std::string("ID3\x04\x00\x00", 6), ""},
+                    DamagedTag{"Nothing", std::string(), ""},
+                    DamagedTag{"NotMpeg", std::string(5000, '\x55'), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Id3v2Text, Latin1FramesHoldingCp932AreReadAsJapanese) {
