@@ -22,6 +22,7 @@
 #include "engine/ScriptedEngine.h"
 #include "playlistwindow/FrmPlayList.h"
 #include "tests/support/ControllerRig.h"
+#include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/ScriptedFileDialogs.h"
 
 namespace {
@@ -73,10 +74,11 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     testing::ControllerRig rig;
+    testing::RecordingWindowOpener windows;
     PlaylistDialogMemory memory{{}, rig.dir.Path()};
     const QImage icon(32, 32, QImage::Format_ARGB32);
-    auto* window = new BenchFrmPlayList(
-        {rig.playlist, rig.controller, rig.cdDrives, rig.messages, memory, rig.dir.Path(), icon});
+    auto* window = new BenchFrmPlayList({rig.playlist, rig.controller, rig.cdDrives, rig.messages,
+                                         memory, rig.dir.Path(), icon, windows});
     window->show();
     QCoreApplication::processEvents();
 

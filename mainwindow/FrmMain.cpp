@@ -174,7 +174,7 @@ void FrmMain::RunPanelAction(PanelAction action) {
 
 void FrmMain::ShowPlayListWindow() { m.windows.ShowPlayList(); }
 void FrmMain::ShowEqualizerWindow(QWidget* owner) { m.windows.ShowEqualizer(owner); }
-void FrmMain::ShowTagEditor(const std::string&) {}
+void FrmMain::ShowTagEditor(const std::string& path) { m.windows.OpenTagEditor(path); }
 void FrmMain::ShowSettingsWindow() { m.windows.ShowSettings(*this); }
 
 FrmMenu::Actions FrmMain::MenuActions() {

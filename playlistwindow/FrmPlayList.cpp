@@ -82,6 +82,7 @@ void FrmPlayList::BuildMenus() {
     QMenu* edit = menuBar->addMenu(Text("編集(&E)"));
     mnuAdd = edit->addAction(Text("追加(&A)"), this, [this] { AddOneFile(); });
     mnuDel = edit->addAction(Text("削除(&D)"), this, [this] { DeleteSelected(); });
+    mnuID3 = edit->addAction(Text("ID3タグ編集(&I)"), this, [this] { EditSelectedTag(); });
 
     QMenu* mode = menuBar->addMenu(Text("モード(&P)"));
     for (int index = 0; index < int(mnuPm.size()); ++index) {
@@ -166,6 +167,11 @@ void FrmPlayList::DeleteSelected() {
     RefreshListBox();
     if (index > m.playlist.Count()) index = m.playlist.Count();
     if (index >= 1) SelectByText(m.playlist.PathAt(index));
+}
+
+void FrmPlayList::EditSelectedTag() {
+    const int index = SelectedIndex();
+    if (index != 0) m.windows.OpenTagEditor(m.playlist.PathAt(index));
 }
 
 void FrmPlayList::MoveSelectedUp() {

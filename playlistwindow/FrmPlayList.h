@@ -10,6 +10,7 @@
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
 #include "playlistwindow/PlaylistListModel.h"
+#include "windows/WindowOpener.h"
 
 class QAction;
 class QImage;
@@ -38,6 +39,7 @@ public:
         PlaylistDialogMemory& memory;
         std::string programFolder;
         const QImage& icon;
+        WindowOpener& windows;  // the tag editor
     };
 
     static constexpr int kClientWidth = 473;
@@ -58,7 +60,7 @@ public:
     QMenuBar* menuBar;
     QListView* LiPlayList;
     QAction *mnuNew, *mnuLoad, *mnuSave, *mnuExit;
-    QAction *mnuAdd, *mnuDel;
+    QAction *mnuAdd, *mnuDel, *mnuID3;
     std::array<QAction*, 3> mnuPm{};
     QAction *mnuFolder, *mnuCD;
     QAction *mnuMovUp, *mnuMovDown;
@@ -84,6 +86,7 @@ private:
 
     void AddOneFile();
     void DeleteSelected();
+    void EditSelectedTag();
     void MoveSelectedUp();
     void MoveSelectedDown();
     void NewList();

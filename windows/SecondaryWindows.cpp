@@ -17,12 +17,15 @@ void BringForward(QWidget& window) {
 }  // namespace
 
 SecondaryWindows::SecondaryWindows(Parts parts)
-    : m(std::move(parts)), m_playlistDialogs{{}, m.programFolder} {}
+    : m(std::move(parts)),
+      m_playlistDialogs{{}, m.programFolder},
+      m_tagEditors(m.engine, m.messages) {}
 
 void SecondaryWindows::ShowPlayList() {
     if (!m_playList)
-        m_playList = new FrmPlayList({m.playlist, m.controller, m.cdDrives, m.messages,
-                                      m_playlistDialogs, m.programFolder, m.skin.playlistIcon});
+        m_playList =
+            new FrmPlayList({m.playlist, m.controller, m.cdDrives, m.messages, m_playlistDialogs,
+                             m.programFolder, m.skin.playlistIcon, *this});
     BringForward(*m_playList);
 }
 
@@ -43,5 +46,7 @@ void SecondaryWindows::ShowEqualizer(QWidget* owner) {
     if (!m_equalizer) m_equalizer = new frmGE(owner, m.equalizer, m.engine);
     BringForward(*m_equalizer);
 }
+
+void SecondaryWindows::OpenTagEditor(const std::string& path) { m_tagEditors.OpenTagEditor(path); }
 
 }  // namespace korimba

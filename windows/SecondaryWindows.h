@@ -17,6 +17,7 @@
 #include "playlist/Playlist.h"
 #include "playlistwindow/FrmPlayList.h"
 #include "settings/FrmSetting.h"
+#include "tageditor/TagEditors.h"
 #include "windows/WindowOpener.h"
 
 namespace korimba {
@@ -47,6 +48,7 @@ public:
     void ShowAbout(QWidget& owner) override;
     void ShowSettings(QWidget& owner) override;
     void ShowEqualizer(QWidget* owner) override;
+    void OpenTagEditor(const std::string& path) override;
 
 private:
     Parts m;
@@ -55,6 +57,7 @@ private:
     QPointer<frmAbout> m_about;
     QPointer<FrmSetting> m_settings;
     QPointer<frmGE> m_equalizer;
+    TagEditors m_tagEditors;
 };
 
 }  // namespace korimba

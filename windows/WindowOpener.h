@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class QWidget;
 
 namespace korimba {
@@ -21,6 +23,9 @@ public:
     // The equalizer dialog, one at a time, owned by owner (none: it stands
     // on its own); a show while it is open brings it forward unchanged.
     virtual void ShowEqualizer(QWidget* owner) = 0;
+    // A tag editor for the file at path, up to ten at a time; nothing for a
+    // path where no file exists, an editor on no file for an empty path.
+    virtual void OpenTagEditor(const std::string& path) = 0;
 };
 
 }  // namespace korimba

@@ -21,6 +21,7 @@
 
 #include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
+#include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/ScriptedFileDialogs.h"
 
 namespace korimba {
@@ -48,9 +49,11 @@ protected:
         fs::current_path(startFolder);
     }
 
+    testing::RecordingWindowOpener windows;
+
     ScriptedFrmPlayList& Open() {
-        window = new ScriptedFrmPlayList(
-            {playlist, controller, cdDrives, messages, memory, programFolder.Path(), icon});
+        window = new ScriptedFrmPlayList({playlist, controller, cdDrives, messages, memory,
+                                          programFolder.Path(), icon, windows});
         window->show();
         return *window;
     }

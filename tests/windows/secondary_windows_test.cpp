@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "tageditor/frmTagInput.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
 
@@ -108,6 +109,22 @@ TEST_F(SecondaryWindowsTest, EqualizerShownAgainComesForwardAsItWas) {
     EXPECT_EQ(second->vsGraphic[3]->value(), 0);
     EXPECT_FALSE(second->cmdReload->isEnabled());
     EXPECT_TRUE(engine.Calls().empty());
+}
+
+// Tag editors open without owner, one per call, up to ten.
+TEST_F(SecondaryWindowsTest, EveryCallOpensATagEditorOfItsOwn) {
+    const auto editors = [] {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            count += dynamic_cast<frmTagInput*>(window) != nullptr && window->isVisible();
+        return count;
+    };
+    windows.OpenTagEditor("");
+    windows.OpenTagEditor("");
+    EXPECT_EQ(editors(), 2);
+    windows.OpenTagEditor(dir.Path() + "/missing.mp3");
+    EXPECT_EQ(editors(), 2);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

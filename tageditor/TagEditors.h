@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/MessageBoxes.h"
+#include "engine/Engine.h"
+#include "tageditor/EditorSlots.h"
+#include "tageditor/frmTagInput.h"
+
+namespace korimba {
+
+// The launcher of the tag editors: up to ten at a time, each in its own
+// slot, taken lowest number first.
+class TagEditors {
+public:
+    TagEditors(engine::Engine& engine, MessageBoxes& messages);
+    // Open editors close without writing.
+    ~TagEditors();
+    TagEditors(const TagEditors&) = delete;
+    TagEditors& operator=(const TagEditors&) = delete;
+
+    // One editor for path; nothing for a path where no file exists (an
+    // empty path opens an editor on no file); the message
+    // "10個までしか編集できません" when ten are open.
+    void OpenTagEditor(const std::string& path);
+    int16_t FindFreeEditorSlot() const { return m_slots.FindFreeEditorSlot(); }
+    // The editor made last for slot (1..10); null once it has closed.
+    frmTagInput* Editor(int16_t slot) const { return editorWindows[slot - 1]; }
+
+private:
+    engine::Engine& m_engine;
+    MessageBoxes& m_messages;
+    EditorSlots m_slots;
+    std::array<QPointer<frmTagInput>, EditorSlots::kSlots> editorWindows;
+};
+
+}  // namespace korimba

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace korimba {
+
+// What the tag editor's fields hold, apart from the widgets. Texts UTF-8.
+struct TagFormValues {
+    std::string title;
+    std::string artist;
+    std::string album;
+    std::string year;
+    std::string comment;
+    std::string genreName;   // the selected entry's text; empty: none selected
+    int32_t genre = -1;      // the number attached to the selected entry
+    bool version11 = false;  // "v1.1" marked
+    std::string trackText;
+};
+
+// One entry of the genre list: the engine's name and its number.
+struct GenreEntry {
+    std::string name;
+    int32_t number;
+};
+
+// The fields as the editor fills them from a record the engine read: texts
+// up to their first zero byte without outer spaces; "v1.0" with an empty
+// track box for trackNo -1, else "v1.1" with the number.
+TagFormValues FormValuesOf(const TagRecordEx& record);
+
+// The record the editor hands to the engine: every text padded with spaces
+// to its field's width and cut there (at a character boundary), no
+// terminating zero; no genre is -1 with a name of spaces; the track number
+// only with "v1.1" and a track box holding more than spaces, else -1.
+TagRecordEx PackTagRecord(const TagFormValues& values);
+
+// The number at the start of text (after spaces; a sign and a fraction
+// allowed), rounded to the nearest integer with halves to even, held within
+// the signed 32-bit range; 0 when there is no number.
+int32_t ParseTrackNumber(std::string_view text);
+
+// The names the engine gives genre numbers 0..255, without the empty or
+// blank ones, in alphabetical order (case ignored), each with its number.
+std::vector<GenreEntry> GenreList(engine::Engine& engine);
+
+// What the user is told when the engine refused to write or erase a tag
+// (its failure number); the file is as it was.
+std::string TagWriteFailureText(int32_t errorNo);
+
+}  // namespace korimba

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/MessageBoxes.h"
+#include "engine/Engine.h"
+#include "tageditor/EditorSlots.h"
+#include "tageditor/TagForm.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace korimba {
+
+// "ID3 tag editor": the tag of one file in text boxes, the genre list, the
+// tag version, and the MPEG information report. Modeless and without owner;
+// it deletes itself when closed and then frees its slot, so every opening
+// starts fresh. Reads and writes go through the engine.
+class frmTagInput : public QWidget {
+public:
+    static constexpr int kWidth = 388;
+    static constexpr int kHeight = 171;
+
+    frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots);
+    ~frmTagInput() override;
+
+    // Records the slot and the path and fills the window from the file.
+    void FormAct(int16_t slot, const std::string& path);
+
+    const std::string& EditPath() const { return editPath; }
+    int16_t SlotNumber() const { return slotNumber; }
+
+    QLineEdit* TxtEditFileName;
+    QLineEdit* txtTrack;
+    QLineEdit* txtArtist;
+    QLineEdit* txtAlbum;
+    QLineEdit* txtYYYYMM;
+    QComboBox* cbGenre;
+    QLineEdit* txtComment;
+    QLineEdit* txtTrackNo;
+    std::array<QRadioButton*, 2> chkSelVer;
+    QPushButton* cmdReg;
+    QPushButton* cmdCancel;
+    QPushButton* cmdDelID3;
+    QGroupBox* fraMpegInfo;
+    QLabel* LaMpegInfo;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Load();
+    void SelectGenre(const std::string& name, int32_t number);
+    void ShowMpegInfo();
+    TagFormValues Values() const;
+    void CmdRegClick();
+    void CmdDelId3Click();
+    // The engine's result of a write or an erasure: on failure the user is
+    // told why and the editor stays open with what was typed.
+    bool Succeeded(int32_t result);
+
+    engine::Engine& m_engine;
+    MessageBoxes& m_messages;
+    EditorSlots& m_slots;
+    std::string editPath;
+    int16_t slotNumber = 0;
+};
+
+}  // namespace korimba
