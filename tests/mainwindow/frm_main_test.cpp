@@ -582,11 +582,23 @@ TEST_P(FrmMainAtScaleTest, PanelButtonsRunTheirCommands) {
     ClickAt({88 + 9, 18 + 3});  // the playlist window's tool button
     ASSERT_EQ(windows.calls.size(), 1u);
     EXPECT_EQ(windows.calls[0].window, "playList");
+    ClickAt({88 + 5, 18 + 14});  // the tag editor's, for the track opened last
+    ASSERT_EQ(windows.calls.size(), 2u);
+    EXPECT_EQ(windows.calls[1].window, "tagEditor");
+    EXPECT_EQ(windows.calls[1].path, paths[1]);
     ClickAt({187 + 18, 1 + 5});  // the shade button
     EXPECT_TRUE(frmMain.IsShaded);
     EXPECT_EQ(frmMain.size(), Logical(QSize(224, 11)));
     ClickAt({187 + 30, 1 + 5});  // close
     EXPECT_EQ(processEnds, 1);
+}
+
+TEST_F(FrmMainTest, TheTagEditorButtonWithNothingOpenedAsksForNoFile) {
+    frmMain.EnsureLoaded();
+    ClickAt({88 + 5, 18 + 14});
+    ASSERT_EQ(windows.calls.size(), 1u);
+    EXPECT_EQ(windows.calls[0].window, "tagEditor");
+    EXPECT_EQ(windows.calls[0].path, "");
 }
 
 // The system move starts with the first movement of the held button, so

@@ -107,7 +107,7 @@ TEST_F(FrmPlayListTest, MenusCarryEveryCaptionInItsOrder) {
     EXPECT_EQ(window->windowTitle(), "ﾌﾟﾚｲﾘｽﾄ");
     const std::vector<std::vector<std::string>> expected{
         {"ﾘｽﾄ(&L)", "新規(&N)", "ﾛｰﾄﾞ(&L)", "ｾｰﾌﾞ(&S)", "-", "閉じる(&X)"},
-        {"編集(&E)", "追加(&A)", "削除(&D)"},
+        {"編集(&E)", "追加(&A)", "削除(&D)", "ID3タグ編集(&I)"},
         {"モード(&P)", "りすと", "らんだむ", "りぴーと"},
         {"特殊(&S)", "ﾌｫﾙﾀﾞ検索(&F)", "CD検索(&C)"},
         {"▲"},
@@ -208,6 +208,18 @@ TEST_F(FrmPlayListTest, DeleteAndMoveKeepTheDesignedSelection) {
     window->mnuDel->trigger();
     EXPECT_EQ(playlist.Count(), 0);
     EXPECT_EQ(SelectedRow(), -1);
+}
+
+TEST_F(FrmPlayListTest, TheTagEditorOpensForTheSelectedEntry) {
+    for (const char* path : {"/m/a.mp3", "/m/b.mp3"}) playlist.AddEntry(path);
+    Open();
+    window->mnuID3->trigger();  // nothing selected
+    EXPECT_TRUE(windows.calls.empty());
+    Select(1);
+    window->mnuID3->trigger();
+    ASSERT_EQ(windows.calls.size(), 1u);
+    EXPECT_EQ(windows.calls[0].window, "tagEditor");
+    EXPECT_EQ(windows.calls[0].path, "/m/b.mp3");
 }
 
 TEST_F(FrmPlayListTest, DropsAppendWithoutDuplicatesOrPlaying) {

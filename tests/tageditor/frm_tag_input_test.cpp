@@ -1,0 +1,323 @@
+// The tag editor window and its launcher over the scripted engine.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/ScriptedEngine.h"
+#include "tageditor/MpegInfoReport.h"
+#include "tageditor/TagEditors.h"
+#include "tageditor/frmTagInput.h"
+#include "tests/support/QtApplication.h"
+#include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDir.h"
+
+namespace korimba {
+namespace {
+
+void Put(char* field, const std::string& text) { std::memcpy(field, text.data(), text.size()); }
+
+TagRecordEx TagOf(const std::string& title, int32_t trackNo, const std::string& genre) {
+    TagRecordEx record{};
+    Put(record.title, title);
+    Put(record.artist, "歌手");
+    Put(record.album, "Album");
+    Put(record.year, "1999");
+    Put(record.comment, "Comment");
+    Put(record.genreName, genre);
+    record.genre = -1;
+    record.trackNo = trackNo;
+    return record;
+}
+
+MpegInfoRecord Facts() {
+    MpegInfoRecord info{};
+    info.version = 1;
+    info.layer = 3;
+    info.crcFlag = 1;
+    info.channelMode = 3;
+    info.bitRate = 128;
+    info.samplingRate = 44100;
+    info.fileSize = 1000;
+    info.frames = 38;
+    info.totalSeconds = 1;
+    return info;
+}
+
+class TagEditorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testing::NeedWidgets(); }
+
+    TagEditorTest() {
+        engine.SetGenres({{0, "Blues"}, {17, "Rock"}, {80, "Folk"}, {8, "Jazz"}});
+        engine.AddTag(song, TagOf("日本の歌", 5, "Rock"));
+        engine.AddFileInfo(song, Facts());
+    }
+
+    frmTagInput& Open(const std::string& path) {
+        editors.OpenTagEditor(path);
+        frmTagInput* editor = editors.Editor(1);
+        EXPECT_NE(editor, nullptr);
+        return *editor;
+    }
+    // Runs the deletions that closing asked for.
+    static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static std::vector<std::string> GenresShown(const frmTagInput& editor) {
+        std::vector<std::string> names;
+        for (int i = 0; i < editor.cbGenre->count(); ++i)
+            names.push_back(editor.cbGenre->itemText(i).toStdString() + "=" +
+                            std::to_string(editor.cbGenre->itemData(i).toInt()));
+        return names;
+    }
+
+    testing::TempDir dir;
+    const std::string song = dir.Write("song.mp3", "bytes");
+    engine::ScriptedEngine engine;
+    testing::RecordingMessageBoxes messages;
+    TagEditors editors{engine, messages};
+};
+
+TEST_F(TagEditorTest, ControlsSitAtTheirPlaces) {
+    frmTagInput& editor = Open("");
+    EXPECT_EQ(editor.windowTitle(), "ID3 tag editor");
+    EXPECT_EQ(editor.size(), QSize(frmTagInput::kWidth, frmTagInput::kHeight));
+    EXPECT_EQ(editor.minimumSize(), editor.maximumSize());
+    EXPECT_TRUE(editor.windowFlags() & Qt::Tool);
+    EXPECT_FALSE(editor.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(editor.parentWidget(), nullptr);
+    struct Place {
+        QWidget* control;
+        QRect rect;
+        int maxLength;
+    };
+    for (const Place& place : {
+             Place{editor.TxtEditFileName, {2, 3, 230, 18}, 32767},
+             Place{editor.txtTrack, {56, 24, 177, 18}, 30},
+             Place{editor.txtArtist, {56, 42, 177, 18}, 64},
+             Place{editor.txtAlbum, {56, 60, 177, 18}, 30},
+             Place{editor.txtYYYYMM, {56, 79, 41, 18}, 4},
+             Place{editor.cbGenre, {136, 78, 97, 20}, 0},
+             Place{editor.txtComment, {56, 98, 177, 18}, 30},
+             Place{editor.txtTrackNo, {56, 120, 41, 18}, 32767},
+             Place{editor.chkSelVer[0], {100, 124, 49, 12}, 0},
+             Place{editor.chkSelVer[1], {144, 124, 49, 12}, 0},
+             Place{editor.cmdReg, {8, 144, 73, 25}, 0},
+             Place{editor.cmdCancel, {80, 144, 73, 25}, 0},
+             Place{editor.cmdDelID3, {152, 144, 73, 25}, 0},
+             Place{editor.fraMpegInfo, {240, 0, 145, 169}, 0},
+         }) {
+        EXPECT_EQ(place.control->geometry(), place.rect)
+            << place.control->objectName().toStdString();
+        if (auto* box = qobject_cast<QLineEdit*>(place.control))
+            EXPECT_EQ(box->maxLength(), place.maxLength) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(editor.fraMpegInfo->title(), "MPEG  info");
+    EXPECT_EQ(editor.chkSelVer[0]->text(), "v1.0");
+    EXPECT_EQ(editor.chkSelVer[1]->text(), "v1.1");
+    EXPECT_EQ(editor.cmdReg->text(), "設定(&S)");
+    EXPECT_EQ(editor.cmdCancel->text(), "ｷｬﾝｾﾙ");
+    EXPECT_EQ(editor.cmdDelID3->text(), "ID3tag消去");
+    EXPECT_TRUE(editor.cmdReg->isDefault());
+    EXPECT_TRUE(editor.TxtEditFileName->isReadOnly());
+    EXPECT_FALSE(editor.cbGenre->isEditable());
+    struct Caption {
+        const char* text;
+        QRect rect;
+    };
+    for (const Caption& caption :
+         {Caption{"ﾀｲﾄﾙ", {8, 26, 39, 12}}, Caption{"ｱｰﾃｨｽﾄ", {8, 44, 39, 12}},
+          Caption{"ｱﾙﾊﾞﾑ", {8, 62, 39, 12}}, Caption{"ﾘﾘｰｽ年", {7, 81, 41, 12}},
+          Caption{"ｼﾞｬﾝﾙ", {98, 82, 33, 12}}, Caption{"ｺﾒﾝﾄ", {8, 99, 39, 12}},
+          Caption{"ﾄﾗｯｸ番号", {4, 124, 50, 12}}}) {
+        QLabel* found = nullptr;
+        for (QLabel* label : editor.findChildren<QLabel*>())
+            if (label->text() == caption.text) found = label;
+        ASSERT_NE(found, nullptr) << caption.text;
+        EXPECT_EQ(found->geometry(), caption.rect) << caption.text;
+        EXPECT_TRUE(found->alignment() & Qt::AlignHCenter) << caption.text;
+    }
+}
+
+TEST_F(TagEditorTest, FillsTheFieldsTheGenreAndTheReport) {
+    frmTagInput& editor = Open(song);
+    EXPECT_EQ(editor.EditPath(), song);
+    EXPECT_EQ(editor.SlotNumber(), 1);
+    EXPECT_EQ(editor.txtTrack->text(), "日本の歌");
+    EXPECT_EQ(editor.txtArtist->text(), "歌手");
+    EXPECT_EQ(editor.txtAlbum->text(), "Album");
+    EXPECT_EQ(editor.txtYYYYMM->text(), "1999");
+    EXPECT_EQ(editor.txtComment->text(), "Comment");
+    EXPECT_EQ(editor.cbGenre->currentText(), "Rock");
+    EXPECT_EQ(editor.cbGenre->currentData().toInt(), 17);
+    EXPECT_TRUE(editor.chkSelVer[1]->isChecked());
+    EXPECT_EQ(editor.txtTrackNo->text(), "5");
+    EXPECT_EQ(editor.TxtEditFileName->text().toStdString(), song);
+    EXPECT_EQ(editor.LaMpegInfo->text().toStdString(), MpegInfoReport(Facts()));
+    EXPECT_EQ(GenresShown(editor),
+              (std::vector<std::string>{"Blues=0", "Folk=80", "Jazz=8", "Rock=17"}));
+}
+
+TEST_F(TagEditorTest, WithoutTrackNumberVersion10AndAnEmptyBox) {
+    engine.AddTag(song, TagOf("Song", -1, ""));
+    frmTagInput& editor = Open(song);
+    EXPECT_TRUE(editor.chkSelVer[0]->isChecked());
+    EXPECT_EQ(editor.txtTrackNo->text(), "");
+    EXPECT_EQ(editor.cbGenre->currentIndex(), -1);
+    editor.cmdReg->click();
+    ASSERT_EQ(engine.TagWrites().size(), 1u);
+    EXPECT_EQ(engine.TagWrites()[0].record.trackNo, -1);
+    EXPECT_EQ(engine.TagWrites()[0].record.genre, -1);
+}
+
+TEST_F(TagEditorTest, AGenreOutsideTheListJoinsItInItsPlace) {
+    engine.AddTag(song, TagOf("Song", -1, "J-Pop"));
+    frmTagInput& editor = Open(song);
+    EXPECT_EQ(editor.cbGenre->currentText(), "J-Pop");
+    EXPECT_EQ(GenresShown(editor),
+              (std::vector<std::string>{"Blues=0", "Folk=80", "J-Pop=-1", "Jazz=8", "Rock=17"}));
+    editor.cmdReg->click();
+    ASSERT_EQ(engine.TagWrites().size(), 1u);
+    EXPECT_EQ(std::string(engine.TagWrites()[0].record.genreName, 5), "J-Pop");
+}
+
+TEST_F(TagEditorTest, AnUnreadableTagLeavesEverythingEmpty) {
+    const std::string other = dir.Write("other.mp3", "x");
+    for (const std::string& path : {std::string(), other}) {
+        frmTagInput& editor = Open(path);
+        EXPECT_EQ(editor.txtTrack->text(), "");
+        EXPECT_FALSE(editor.chkSelVer[0]->isChecked());
+        EXPECT_FALSE(editor.chkSelVer[1]->isChecked());
+        EXPECT_EQ(editor.TxtEditFileName->text(), "");
+        EXPECT_EQ(editor.LaMpegInfo->text(), "");
+        EXPECT_EQ(engine.CallNames().back(), "getFileTagInfoEX");
+        // Write and erase change no file when there is none.
+        if (path.empty()) {
+            editor.cmdReg->click();
+            editor.cmdDelID3->click();
+            EXPECT_TRUE(engine.TagWrites().empty());
+            EXPECT_EQ(editors.Editor(1), &editor);  // still open
+        }
+        editor.close();
+        Settle();
+    }
+}
+
+TEST_F(TagEditorTest, UnreadableStreamFactsShowTheEmptyTemplate) {
+    const std::string other = dir.Write("other.mp3", "x");
+    engine.AddTag(other, TagOf("Song", 3, ""));
+    frmTagInput& editor = Open(other);
+    EXPECT_EQ(editor.txtTrack->text(), "Song");
+    EXPECT_EQ(editor.LaMpegInfo->text(), kEmptyMpegInfoReport);
+    EXPECT_EQ(editor.TxtEditFileName->text(), "");
+}
+
+TEST_F(TagEditorTest, WriteSendsTheFieldsAndCloses) {
+    frmTagInput& editor = Open(song);
+    editor.txtTrack->setText("新しい題");
+    editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("Jazz"));
+    editor.txtTrackNo->setText("2.5");
+    editor.cmdReg->click();
+    ASSERT_EQ(engine.TagWrites().size(), 1u);
+    const engine::ScriptedEngine::TagWrite& write = engine.TagWrites()[0];
+    EXPECT_EQ(write.path, song);
+    EXPECT_EQ(std::string(write.record.title, 12), "新しい題");
+    EXPECT_EQ(write.record.title[12], ' ');
+    EXPECT_EQ(std::string(write.record.year, 5), "1999 ");
+    EXPECT_EQ(write.record.genre, 8);
+    EXPECT_EQ(write.record.trackNo, 2);
+    EXPECT_EQ(engine.Calls().back().args, (std::vector<int32_t>{1, 1}));
+    Settle();
+    EXPECT_EQ(editors.Editor(1), nullptr);
+    EXPECT_EQ(editors.FindFreeEditorSlot(), 1);
+}
+
+TEST_F(TagEditorTest, EnterWritesEscapeCancels) {
+    frmTagInput& first = Open(song);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(first.txtTrack, &enter);
+    EXPECT_EQ(engine.TagWrites().size(), 1u);
+    Settle();
+    frmTagInput& second = Open(song);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(second.txtArtist, &escape);
+    Settle();
+    EXPECT_EQ(editors.Editor(1), nullptr);
+    EXPECT_EQ(engine.TagWrites().size(), 1u);
+}
+
+TEST_F(TagEditorTest, EraseCutsTheId3v2TagAndCloses) {
+    frmTagInput& editor = Open(song);
+    editor.cmdDelID3->click();
+    EXPECT_EQ(engine.Calls().back().name, "cutID3v2");
+    EXPECT_EQ(engine.Calls().back().path, song);
+    Settle();
+    EXPECT_EQ(editors.Editor(1), nullptr);
+}
+
+TEST_F(TagEditorTest, AFileGoneBeforeTheWriteMakesTheButtonsDoNothing) {
+    frmTagInput& editor = Open(song);
+    std::filesystem::remove(song);
+    engine.ClearCalls();
+    editor.cmdReg->click();
+    editor.cmdDelID3->click();
+    EXPECT_TRUE(engine.Calls().empty());
+    Settle();
+    EXPECT_EQ(editors.Editor(1), &editor);
+}
+
+TEST_F(TagEditorTest, ARefusedWriteSaysWhyAndKeepsTheEditor) {
+    engine.SetTagWriteError(kErrReadOnlyFile);
+    frmTagInput& editor = Open(song);
+    editor.txtTrack->setText("typed");
+    editor.cmdReg->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
+    EXPECT_EQ(messages.shown[0].text, song + "\n\n" + TagWriteFailureText(kErrReadOnlyFile));
+    editor.cmdDelID3->click();
+    EXPECT_EQ(messages.shown.size(), 2u);
+    Settle();
+    EXPECT_EQ(editors.Editor(1), &editor);
+    EXPECT_EQ(editor.txtTrack->text(), "typed");
+}
+
+TEST_F(TagEditorTest, TheEleventhEditorIsRefusedAndAFreedSlotIsReused) {
+    for (int16_t slot = 1; slot <= 10; ++slot) {
+        editors.OpenTagEditor(song);
+        ASSERT_NE(editors.Editor(slot), nullptr);
+        EXPECT_EQ(editors.Editor(slot)->SlotNumber(), slot);
+    }
+    frmTagInput* tenth = editors.Editor(10);
+    editors.OpenTagEditor(song);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "10個までしか編集できません");
+    EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
+    EXPECT_EQ(editors.Editor(10), tenth);
+
+    editors.Editor(4)->cmdCancel->click();
+    Settle();
+    EXPECT_EQ(editors.FindFreeEditorSlot(), 4);
+    editors.OpenTagEditor(song);
+    ASSERT_NE(editors.Editor(4), nullptr);
+    EXPECT_EQ(editors.Editor(4)->SlotNumber(), 4);
+    EXPECT_EQ(editors.FindFreeEditorSlot(), 0);
+}
+
+TEST_F(TagEditorTest, AMissingFileOpensNothingSilently) {
+    editors.OpenTagEditor(dir / "missing.mp3");
+    editors.OpenTagEditor(dir.Path());  // a folder is no file either
+    EXPECT_EQ(editors.Editor(1), nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(engine.Calls().empty());
+}
+
+}  // namespace
+}  // namespace korimba
