@@ -71,8 +71,8 @@ int32_t RewriteMpegFile(const std::string& path,
     if (std::string_view(*bytes).substr(0, kRiff.size()) == kRiff) return kErrUnsupported;
     MemoryFile memory(
         std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
-    const OpenedStream opened = OpenStream(memory, DecoderOptions{0, 0, 0});
-    if (!opened.decoder) return kErrNotAudio;
+    int32_t notAudio = kErrNone;
+    if (!MpegDecoder::Open(memory, 0, false, notAudio)) return kErrNotAudio;
     if (!WriteFileAtomically(target, change(std::move(*bytes)))) return kErrWriteFailed;
     return kErrNone;
 }

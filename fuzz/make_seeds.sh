@@ -112,4 +112,26 @@ seed $e id3_only 0 "$tmp/id3only"
 printf '' > "$tmp/empty"
 seed $e empty 0 "$tmp/empty"
 
+# The tag module: the first byte picks which tags a write renews (bit 0
+# ID3v1, bit 1 ID3v2); the rest is the file. Tags over a few frames of audio.
+t=tag_reader
+head -c 2000 "$tmp/cbr.mp3" | tail -c 1500 > "$tmp/frames"
+frame23() { printf '%s' "$1"; be32 "$(stat -c %s "$2")"; printf '\x00\x00'; cat "$2"; }
+{ printf '\x00'; printf 'Title'; } > "$tmp/tit2"
+{ printf '\x01\xff\xfeT\x00i\x00'; } > "$tmp/tpe1"
+{ printf '\x00eng\x00note'; } > "$tmp/comm"
+{ printf '\x00(17)Rock'; } > "$tmp/tcon"
+{ printf '\x00image/png\x00\x03\x00PNG'; } > "$tmp/apic"
+{ frame23 TIT2 "$tmp/tit2"; frame23 TPE1 "$tmp/tpe1"; frame23 COMM "$tmp/comm"
+  frame23 TCON "$tmp/tcon"; frame23 APIC "$tmp/apic"; } > "$tmp/frames23"
+{ printf 'ID3\x03\x00\x00'; syncsafe32 "$(stat -c %s "$tmp/frames23")"; cat "$tmp/frames23" "$tmp/frames"; } > "$tmp/v23"
+seed $t v23 3 "$tmp/v23"
+{ printf 'ID3\x04\x00\x00'; syncsafe32 11; printf 'TIT2'; syncsafe32 1; printf '\x00\x00\x03'; cat "$tmp/frames"; } > "$tmp/v24"
+seed $t v24 2 "$tmp/v24"
+{ printf 'ID3\x03\x00\x80'; syncsafe32 12; printf 'TIT2\x00\x00\x00\x02\x00\x00\x00\xff\x00'; cat "$tmp/frames"; } > "$tmp/unsync"
+seed $t unsynchronised 1 "$tmp/unsync"
+{ cat "$tmp/frames"; printf 'TAG\x93\xfa\x96\x7b'; head -c 121 /dev/zero | tr '\0' ' '; printf '\x11'; } > "$tmp/v1"
+seed $t id3v1_cp932 1 "$tmp/v1"
+seed $t plain 3 "$tmp/frames"
+
 touch seeds.stamp
