@@ -13,6 +13,7 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -29,8 +30,15 @@ using TagLib::ID3v2::TextIdentificationFrame;
 constexpr int32_t kGenres = 256;
 constexpr const char* kCommentLanguage = "eng";
 
+// A frame's encoding as a number: TagLib keeps the byte of the file, which
+// need not be a value of String::Type.
+template <typename Frame>
+__attribute__((no_sanitize("enum"))) int EncodingOf(const Frame& frame) {
+    return static_cast<int>(frame.textEncoding());
+}
+
 // Text of a frame as UTF-8; a frame declared Latin-1 may hold CP932.
-std::string Decoded(const String& text, String::Type encoding) {
+std::string Decoded(const String& text, int encoding) {
     if (encoding == String::Latin1) return TextFromLatin1Field(text.to8Bit(false));
     return text.to8Bit(true);
 }
@@ -43,7 +51,7 @@ std::vector<std::string> TextFrameValues(const TagLib::ID3v2::Tag& tag, const ch
     if (frame == nullptr) return {};
     std::vector<std::string> values;
     for (const String& value : frame->fieldList())
-        values.push_back(Decoded(value, frame->textEncoding()));
+        values.push_back(Decoded(value, EncodingOf(*frame)));
     return values;
 }
 
@@ -118,7 +126,7 @@ void ReadId3v2(const TagLib::ID3v2::Tag& tag, TagFields& fields) {
     fields.album = TextFrame(tag, "TALB");
     fields.year = TextFrame(tag, "TDRC");
     if (const CommentsFrame* comment = CommentFrame(tag))
-        fields.comment = Decoded(comment->text(), comment->textEncoding());
+        fields.comment = Decoded(comment->text(), EncodingOf(*comment));
     ReadGenre(TextFrameValues(tag, "TCON"), fields);
     const std::string track = TextFrame(tag, "TRCK");
     if (!track.empty()) fields.trackNo = LeadingNumber(track);
@@ -157,6 +165,28 @@ TagFields ReadFrom(TagLib::IOStream& stream) {
     if (const auto v1 = ReadId3v1(stream)) FillFromId3v1(*v1, fields);
     return fields;
 }
+
+// TagLib's stream in memory moves bytes from beyond its end when a block to
+// replace or remove reaches past it, as the old tag does whose size runs
+// past the end of the file; here such a block ends at the end.
+class BoundedByteVectorStream final : public TagLib::ByteVectorStream {
+public:
+    using ByteVectorStream::ByteVectorStream;
+
+    void insert(const ByteVector& data, unsigned long start, unsigned long replace) override {
+        const unsigned long size = Size();
+        start = std::min(start, size);
+        ByteVectorStream::insert(data, start, std::min(replace, size - start));
+    }
+    void removeBlock(unsigned long start, unsigned long length) override {
+        const unsigned long size = Size();
+        start = std::min(start, size);
+        ByteVectorStream::removeBlock(start, std::min(length, size - start));
+    }
+
+private:
+    unsigned long Size() { return static_cast<unsigned long>(length()); }
+};
 
 String Utf8(const std::string& text) { return String(text, String::UTF8); }
 
@@ -229,7 +259,7 @@ bool EndsInId3v1(const std::string& file) {
            ParseId3v1(std::string_view(file).substr(file.size() - kId3v1Size)) != std::nullopt;
 }
 
-std::string BytesOf(TagLib::ByteVectorStream& stream) {
+std::string BytesOf(BoundedByteVectorStream& stream) {
     const ByteVector& data = *stream.data();
     return std::string(data.data(), data.size());
 }
@@ -250,7 +280,7 @@ TagFields ReadTags(std::span<const unsigned char> bytes) {
 
 std::string Retagged(std::string file, const TagFields& fields, bool id3v1, bool id3v2) {
     if (id3v2) {
-        TagLib::ByteVectorStream stream(ByteVector(file.data(), file.size()));
+        BoundedByteVectorStream stream(ByteVector(file.data(), file.size()));
         file.clear();
         WriteId3v2(stream, fields);
         file = BytesOf(stream);
@@ -263,7 +293,7 @@ std::string Retagged(std::string file, const TagFields& fields, bool id3v1, bool
 }
 
 std::string WithoutId3v2(std::string file) {
-    TagLib::ByteVectorStream stream(ByteVector(file.data(), file.size()));
+    BoundedByteVectorStream stream(ByteVector(file.data(), file.size()));
     {
         TagLib::MPEG::File mpeg(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
         if (!mpeg.isValid() || !mpeg.hasID3v2Tag()) return file;

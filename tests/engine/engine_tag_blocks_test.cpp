@@ -227,18 +227,22 @@ std::string Unsynchronised() {
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, Id3v2Damage,
-    testing::Values(DamagedTag{"SizePastTheEnd", Tag23(Frame23("TIT2", Latin1Text("Cut")), 1 << 20),
-                               "Cut"},
-                    DamagedTag{"FrameOf2To28Bytes",
-                               Tag23(Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(1u << 28) +
-                                         std::string(2, '\0') + Latin1Text("x"),
-                                     200),
-                               ""},
-                    DamagedTag{"Unsynchronised", Unsynchronised(), "Hi\xc3\xbf\xc3\xa0"},
-                    DamagedTag{"TenThousandFrames", ManyFrames(), "First"},
-                    DamagedTag{"HeaderOnly", std::string("ID3\x04\x00\x00", 6), ""},
-                    DamagedTag{"Nothing", std::string(), ""},
-                    DamagedTag{"NotMpeg", std::string(5000, '\x55'), ""}),
+    testing::Values(
+        DamagedTag{"SizePastTheEnd", Tag23(Frame23("TIT2", Latin1Text("Cut")), 1 << 20), "Cut"},
+        DamagedTag{"FrameOf2To28Bytes",
+                   Tag23(Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(1u << 28) +
+                             std::string(2, '\0') + Latin1Text("x"),
+                         200),
+                   ""},
+        DamagedTag{"Unsynchronised", Unsynchronised(), "Hi\xc3\xbf\xc3\xa0"},
+        DamagedTag{"TenThousandFrames", ManyFrames(), "First"},
+        // An encoding byte that no encoding has: TagLib reads "ab" as UTF-16.
+        DamagedTag{"UnknownEncoding", Tag23(Frame23("TIT2", "Tabc"), 14), "\xe6\x85\xa2"},
+        // Written over, the old tag reaches past the end of the bytes.
+        DamagedTag{"SizeJustPastTheEnd", Tag23(Frame23("TIT2", Latin1Text("abc")), 16), "abc"},
+        DamagedTag{"HeaderOnly", std::string("ID3\x04\x00\x00", 6), ""},
+        DamagedTag{"Nothing", std::string(), ""},
+        DamagedTag{"NotMpeg", std::string(5000, '\x55'), ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Id3v2Text, Latin1FramesHoldingCp932AreReadAsJapanese) {
