@@ -17,6 +17,7 @@ constexpr int32_t kGenreCount = 256;
 
 constexpr const char* kFileMissing = "ファイルが見つからないため、タグを書き換えられません。";
 constexpr const char* kNotMp3 = "MP3ファイルではないため、タグを書き換えられません。";
+constexpr const char* kRiffFile = "RIFF (WAVE) 形式のファイルのため、タグを書き換えられません。";
 constexpr const char* kReadOnlyFile = "ファイルが読み取り専用のため、タグを書き換えられません。";
 constexpr const char* kReadOnlyFolder =
     "ファイルのあるフォルダに書き込めないため、タグを書き換えられません。";
@@ -93,8 +94,8 @@ std::string TagWriteFailureText(int32_t errorNo) {
     const char* reason = kWriteFailed;
     switch (errorNo) {
     case kErrUnreadable: reason = kFileMissing; break;
-    case kErrNotAudio:
-    case kErrUnsupported: reason = kNotMp3; break;
+    case kErrNotAudio: reason = kNotMp3; break;
+    case kErrUnsupported: reason = kRiffFile; break;
     case kErrReadOnlyFile: reason = kReadOnlyFile; break;
     case kErrReadOnlyFolder: reason = kReadOnlyFolder; break;
     default: break;

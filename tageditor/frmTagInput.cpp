@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "common/TextHelpers.h"
 #include "tageditor/MpegInfoReport.h"
@@ -113,6 +115,9 @@ frmTagInput::frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorS
     LaMpegInfo->setObjectName("LaMpegInfo");
     LaMpegInfo->setGeometry(6, 16, 133, 147);
     LaMpegInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     connect(cmdReg, &QPushButton::clicked, this, [this] { CmdRegClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });

@@ -3,11 +3,13 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <cstring>
 #include <filesystem>
@@ -94,6 +96,9 @@ TEST_F(TagEditorTest, ControlsSitAtTheirPlaces) {
     EXPECT_TRUE(editor.windowFlags() & Qt::Tool);
     EXPECT_FALSE(editor.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(editor.parentWidget(), nullptr);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((editor.geometry().center() - centre).manhattanLength(),
+              8);  // give or take the frame
     struct Place {
         QWidget* control;
         QRect rect;

@@ -258,7 +258,7 @@ TEST(TagWriteFailureText, SaysWhyAndThatTheFileIsKept) {
     };
     for (const Case& c :
          {Case{kErrUnreadable, "見つからない"}, Case{kErrNotAudio, "MP3ファイルではない"},
-          Case{kErrUnsupported, "MP3ファイルではない"}, Case{kErrReadOnlyFile, "読み取り専用"},
+          Case{kErrUnsupported, "RIFF (WAVE) 形式"}, Case{kErrReadOnlyFile, "読み取り専用"},
           Case{kErrReadOnlyFolder, "フォルダ"}, Case{kErrWriteFailed, "ディスクの空き"}}) {
         const std::string text = TagWriteFailureText(c.errorNo);
         EXPECT_NE(text.find(c.reason), std::string::npos) << c.errorNo << text;
