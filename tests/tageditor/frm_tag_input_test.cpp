@@ -122,8 +122,9 @@ TEST_F(TagEditorTest, ControlsSitAtTheirPlaces) {
          }) {
         EXPECT_EQ(place.control->geometry(), place.rect)
             << place.control->objectName().toStdString();
-        if (auto* box = qobject_cast<QLineEdit*>(place.control))
+        if (auto* box = qobject_cast<QLineEdit*>(place.control)) {
             EXPECT_EQ(box->maxLength(), place.maxLength) << box->objectName().toStdString();
+        }
     }
     EXPECT_EQ(editor.fraMpegInfo->title(), "MPEG  info");
     EXPECT_EQ(editor.chkSelVer[0]->text(), "v1.0");

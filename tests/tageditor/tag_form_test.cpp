@@ -199,9 +199,10 @@ TEST_P(MpegInfoReportLines, ShowTheFieldsAsDesigned) {
     const std::string report = MpegInfoReport(info);
     ASSERT_GE(report.size(), 2u);
     EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
-    if (*GetParam().line)
+    if (*GetParam().line) {
         EXPECT_NE(report.find(std::string("\n") + GetParam().line + "\r\n"), std::string::npos)
             << report;
+    }
     if (*GetParam().missing) {
         EXPECT_EQ(report.find(GetParam().missing), std::string::npos) << report;
         size_t lines = 0;
