@@ -3,6 +3,7 @@
 #include "engine/Id3Tags.h"
 #include "engine/Id3v1Block.h"
 #include "engine/TagRecords.h"
+#include "tests/engine/Id3Bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@
 
 namespace korimba::engine {
 namespace {
+
+using test::Frame23;
+using test::Latin1Text;
+using test::Tag23;
 
 // "日本語のタイトル", "歌手" and "日" in CP932.
 const std::string kTitleCp932 = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x5e\x83\x43\x83\x67\x83\x8b";
@@ -178,30 +183,11 @@ TEST(TagRecordFields, FilledWithZerosAndCutAtACharacterBoundary) {
     EXPECT_EQ(record.trackNo, 3);
 }
 
-// ID3v2 bytes: header of the given version and flags over frames.
-std::string Syncsafe(uint32_t n) {
-    return {char((n >> 21) & 127), char((n >> 14) & 127), char((n >> 7) & 127), char(n & 127)};
-}
-std::string Be32(uint32_t n) { return {char(n >> 24), char(n >> 16), char(n >> 8), char(n)}; }
-std::string Tag23(const std::string& frames, uint32_t claimedSize, char flags = 0) {
-    return std::string("ID3\x03\x00", 5) + flags + Syncsafe(claimedSize) + frames;
-}
-std::string Frame23(const std::string& id, const std::string& body) {
-    return id + Be32(uint32_t(body.size())) + std::string(2, '\0') + body;
-}
-std::string Latin1Text(const std::string& text) { return std::string(1, '\0') + text; }
-
 TagFields TagsOf(const std::string& bytes) {
     return ReadTags(std::span(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
-struct DamagedTag {
-    const char* name;
-    std::string bytes;
-    std::string title;  // what can still be read
-};
-
-class Id3v2Damage : public testing::TestWithParam<DamagedTag> {};
+class Id3v2Damage : public testing::TestWithParam<test::DamagedTag> {};
 
 TEST_P(Id3v2Damage, IsReadAsFarAsItGoesWithoutHarm) {
     const TagFields fields = TagsOf(GetParam().bytes);
@@ -212,38 +198,15 @@ TEST_P(Id3v2Damage, IsReadAsFarAsItGoesWithoutHarm) {
     EXPECT_EQ(written.substr(written.size() - kId3v1Size, 3), "TAG");
 }
 
-std::string ManyFrames() {
-    std::string frames = Frame23("TIT2", Latin1Text("First"));
-    for (int i = 0; i < 10000; ++i) frames += Frame23("TXXX", std::string("\0d\0v", 4));
-    return Tag23(frames, uint32_t(frames.size()));
+std::vector<test::DamagedTag> DamagedTagsAndMore() {
+    std::vector<test::DamagedTag> tags = test::DamagedTags();
+    tags.push_back({"Nothing", std::string(), ""});
+    tags.push_back({"NotMpeg", std::string(5000, '\x55'), ""});
+    return tags;
 }
 
-// "Hi\xff\xe0" with the unsynchronisation scheme: a zero after every 0xff.
-std::string Unsynchronised() {
-    const std::string body = std::string("\0Hi\xff\x00\xe0", 6);
-    const std::string frames = "TIT2" + Be32(5) + std::string(2, '\0') + body;
-    return Tag23(frames, uint32_t(frames.size()), '\x80');
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Tags, Id3v2Damage,
-    testing::Values(
-        DamagedTag{"SizePastTheEnd", Tag23(Frame23("TIT2", Latin1Text("Cut")), 1 << 20), "Cut"},
-        DamagedTag{"FrameOf2To28Bytes",
-                   Tag23(Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(1u << 28) +
-                             std::string(2, '\0') + Latin1Text("x"),
-                         200),
-                   ""},
-        DamagedTag{"Unsynchronised", Unsynchronised(), "Hi\xc3\xbf\xc3\xa0"},
-        DamagedTag{"TenThousandFrames", ManyFrames(), "First"},
-        // An encoding byte that no encoding has: TagLib reads "ab" as UTF-16.
-        DamagedTag{"UnknownEncoding", Tag23(Frame23("TIT2", "Tabc"), 14), "\xe6\x85\xa2"},
-        // Written over, the old tag reaches past the end of the bytes.
-        DamagedTag{"SizeJustPastTheEnd", Tag23(Frame23("TIT2", Latin1Text("abc")), 16), "abc"},
-        DamagedTag{"HeaderOnly", std::string("ID3\x04\x00\x00", 6), ""},
-        DamagedTag{"Nothing", std::string(), ""},
-        DamagedTag{"NotMpeg", std::string(5000, '\x55'), ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tags, Id3v2Damage, testing::ValuesIn(DamagedTagsAndMore()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Id3v2Text, Latin1FramesHoldingCp932AreReadAsJapanese) {
     const std::string frames = Frame23("TIT2", Latin1Text(kTitleCp932)) +

@@ -2,6 +2,7 @@
 // independent reader (mutagen, through read_tags.py), and the stream facts.
 #include "EngineTestSupport.h"
 #include "engine/Vbmp3.h"
+#include "tests/engine/Id3Bytes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,39 @@ TEST_F(EngineTags, WhatIsNoAudioGivesNoRecord) {
         EXPECT_EQ(info.fileSize, 0) << path;
     }
 }
+
+class EngineDamagedTag : public EngineTags,
+                         public ::testing::WithParamInterface<test::DamagedTag> {};
+
+// Alone in a file the tag is no audio; before audio it is read as far as it
+// goes, the stream facts come from the audio it leaves, and a write replaces
+// it with a sound tag.
+TEST_P(EngineDamagedTag, IsNoAudioAloneAndHarmlessBeforeAudio) {
+    const std::string alone = dir.Write("alone.mp3", GetParam().bytes);
+    TagRecordEx record{};
+    TagRecord tag{};
+    MpegInfoRecord info{};
+    EXPECT_EQ(vbmp3_getFileTagInfoEX(alone.c_str(), &record) & 0xffff, 0);
+    EXPECT_EQ(vbmp3_getFileInfo(alone.c_str(), &tag, &info) & 0xffff, 0);
+
+    const std::string audio = ReadFile(Fixture("one_second.mp3"));
+    const std::string path = dir.Write("track.mp3", GetParam().bytes + audio);
+    const int32_t read = vbmp3_getFileTagInfoEX(path.c_str(), &record) & 0xffff;
+    EXPECT_EQ(vbmp3_getFileInfo(path.c_str(), &tag, &info) & 0xffff, read);
+    if (read == 0) return;  // the tag claims the audio too
+    EXPECT_STREQ(record.title, GetParam().title.c_str());
+    EXPECT_EQ(info.samplingRate, 44100);
+    const TagRecordEx written = Record("New", "", -1, "", -1);
+    ASSERT_EQ(vbmp3_setTagInfoEX(path.c_str(), &written, 1, 1), 1);
+    const auto tags = ReadByMutagen(path);
+    EXPECT_EQ(tags.at("TIT2"), "New");
+    EXPECT_EQ(tags.at("v1.title"), "New");
+    ASSERT_EQ(vbmp3_getFileTagInfoEX(path.c_str(), &record), 1);
+    EXPECT_STREQ(record.title, "New");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, EngineDamagedTag, ::testing::ValuesIn(test::DamagedTags()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTags, WriteKeepsVersion23ItsPictureAndTheAudio) {
     const std::string path = Copy("v23_picture.mp3");
