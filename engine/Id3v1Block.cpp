@@ -3,7 +3,6 @@
 #include "common/Cp932.h"
 #include "engine/TagText.h"
 
-#include <algorithm>
 
 namespace korimba::engine {
 namespace {
