@@ -217,9 +217,11 @@ void frmTagInput::keyPressEvent(QKeyEvent* event) {
         cmdCancel->click();
         return;
     }
+    // Enter clicks the button that has the focus, else the default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
-        cmdReg->click();
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused != nullptr ? focused : cmdReg)->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -258,6 +258,14 @@ TEST_F(TagEditorTest, EnterWritesEscapeCancels) {
     Settle();
     EXPECT_EQ(editors.Editor(1), nullptr);
     EXPECT_EQ(engine.TagWrites().size(), 1u);
+    // On a focused button Enter clicks that button.
+    frmTagInput& third = Open(song);
+    third.cmdCancel->setFocus();
+    QKeyEvent enterOnCancel(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(third.cmdCancel, &enterOnCancel);
+    Settle();
+    EXPECT_EQ(editors.Editor(1), nullptr);
+    EXPECT_EQ(engine.TagWrites().size(), 1u);
 }
 
 TEST_F(TagEditorTest, EraseCutsTheId3v2TagAndCloses) {
