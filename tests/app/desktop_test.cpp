@@ -192,6 +192,11 @@ protected:
             5s))
             << "the slime box showed " << seen.size() << " of its pictures at scale " << scale;
     }
+    // A visible window whose title matches, at once; empty when there is none.
+    std::string FindWindowNow(const std::string& title) {
+        const std::string found = Xdotool("search --onlyvisible --name '" + title + "'");
+        return found.substr(0, found.find('\n'));
+    }
     // Waits for a visible window whose title (or what else of it xdotool
     // can search by) matches and returns its id.
     std::string FindWindow(const std::string& title, const std::string& by = "--name") {
@@ -575,6 +580,41 @@ TEST_F(WaylandDesktopTest, TheCompositorMovesTheWindowAndItRollsUp) {
     EXPECT_EQ(player->Wait(5s), 0);
     EXPECT_EQ(testing::ReadFile(dir / "dor3_setting.ini"),
               "[Main]\nLeft=1507\nTop=99999\nWindowShade=True\nPlayMode=1\n");
+}
+
+// The tag editor opens from the main window's third tool button on the track
+// that plays; a Japanese title typed and written reaches the file, and the
+// main window shows it when the track is opened again.
+TEST_F(DesktopTest, ATitleWrittenInTheTagEditorIsShownAtTheNextOpen) {
+    const std::string song = dir / "song.mp3";
+    fs::copy_file(std::string(KORIMBA_TONES) + "/tone_500.mp3", song);  // 6 s, no tag
+    auto player = StartPlayer({song});
+    ASSERT_FALSE(window.empty());
+    const QRect titleLine(13 + 2, 44 + 30, 113, 12);
+    std::this_thread::sleep_for(300ms);
+    const QImage before = Grab(titleLine);
+
+    Click(88 + 5, 18 + 14);  // the tag editor's tool button
+    const std::string editor = FindWindow("^ID3 tag editor$");
+    ASSERT_FALSE(editor.empty());
+    Xdotool("windowfocus --sync " + editor);
+    Xdotool("mousemove --window " + editor + " 100 32 click 1");  // txtTrack
+    Xdotool("type --delay 50 '新しい曲名'");
+    Xdotool("key Return");  // 設定(&S)
+    const auto title = [&] {
+        const std::string tags = Shell(std::string(KORIMBA_TAG_READER) + " '" + song + "'");
+        return tags.find("TIT2=新しい曲名\n") != std::string::npos;
+    };
+    EXPECT_TRUE(testing::WaitUntil(title, 5s))
+        << Shell(std::string(KORIMBA_TAG_READER) + " '" + song + "'");
+    EXPECT_TRUE(testing::WaitUntil([&] { return FindWindowNow("^ID3 tag editor$").empty(); }, 3s));
+    EXPECT_EQ(Grab(titleLine), before);  // nothing is refreshed by the write
+
+    Click(141 + 38, 22 + 49);  // NEXT: the only track opens again
+    EXPECT_TRUE(testing::WaitUntil([&] { return Grab(titleLine) != before; }, 3s))
+        << "the title line never changed";
+    Click(187 + 30, 1 + 5);
+    EXPECT_EQ(player->Wait(5s), 0);
 }
 
 }  // namespace
