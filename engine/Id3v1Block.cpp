@@ -3,7 +3,6 @@
 #include "common/Cp932.h"
 #include "engine/TagText.h"
 
-
 namespace korimba::engine {
 namespace {
 

@@ -192,6 +192,28 @@ protected:
             5s))
             << "the slime box showed " << seen.size() << " of its pictures at scale " << scale;
     }
+    // Gives each keysym a key of its own in the server's map before the
+    // player starts. Otherwise xdotool types a character outside the map by
+    // remapping a spare key for it, and under load a key can reach the player
+    // before the new map does and come out as another character.
+    void MapKeys(const std::vector<KeySym>& keysyms) {
+        int low = 0, high = 0;
+        XDisplayKeycodes(x, &low, &high);
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(x, KeyCode(low), high - low + 1, &perCode);
+        size_t next = 0;
+        for (int code = high; code >= low && next < keysyms.size(); --code) {
+            bool unused = true;
+            for (int i = 0; i < perCode; ++i)
+                unused = unused && map[(code - low) * perCode + i] == NoSymbol;
+            if (!unused) continue;
+            KeySym keysym = keysyms[next++];
+            XChangeKeyboardMapping(x, code, 1, &keysym, 1);
+        }
+        XFree(map);
+        XSync(x, False);
+        EXPECT_EQ(next, keysyms.size()) << "no spare keys left";
+    }
     // A visible window whose title matches, at once; empty when there is none.
     std::string FindWindowNow(const std::string& title) {
         const std::string found = Xdotool("search --onlyvisible --name '" + title + "'");
@@ -588,6 +610,7 @@ TEST_F(WaylandDesktopTest, TheCompositorMovesTheWindowAndItRollsUp) {
 TEST_F(DesktopTest, ATitleWrittenInTheTagEditorIsShownAtTheNextOpen) {
     const std::string song = dir / "song.mp3";
     fs::copy_file(std::string(KORIMBA_TONES) + "/tone_500.mp3", song);  // 6 s, no tag
+    MapKeys({0x10065B0, 0x1003057, 0x1003044, 0x10066F2, 0x100540D});   // 新しい曲名
     auto player = StartPlayer({song});
     ASSERT_FALSE(window.empty());
     const QRect titleLine(13 + 2, 44 + 30, 113, 12);
