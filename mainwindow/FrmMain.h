@@ -106,9 +106,9 @@ private:
     void QueueTrackEndWatch();
     void RunPanelAction(PanelAction action);
     void LoadOneFile();
-    // Open the play list, equalizer, tag editor and settings windows; the
-    // last two are empty while those windows do not exist. The equalizer is
-    // owned by the main window from the menu, by nobody from its button.
+    // Open the play list, equalizer, tag editor and settings windows through
+    // the owner of the secondary windows. The equalizer is owned by the main
+    // window from the menu, by nobody from its button.
     void ShowPlayListWindow();
     void ShowEqualizerWindow(QWidget* owner);
     void ShowTagEditor(const std::string& path);
