@@ -15,8 +15,13 @@ namespace {
 constexpr int kRingMs = 300;
 constexpr int kMaxRate = 192000;
 constexpr int kMinRate = 8000;
-// A decoder thread facing a full ring buffer sleeps this long at most.
-constexpr auto kDecoderNap = std::chrono::milliseconds(30);
+// A decoder thread facing a full ring buffer sleeps this long at most (a
+// stop wakes it at once): a third of the ring, which it then tops up in one
+// go, so that it wakes ten times a second rather than once per block. A
+// capture drains the ring far faster than real time and would wait for it,
+// so there the decoder naps only briefly.
+constexpr auto kDecoderNap = std::chrono::milliseconds(kRingMs / 3);
+constexpr auto kCaptureDecoderNap = std::chrono::milliseconds(30);
 
 // Volume 0..100 on a perceptual (cubic) curve: 50 is about -18 dB.
 float VolumeGain(int32_t volume) {
@@ -105,6 +110,7 @@ void Player::Play() {
     m_session = std::make_unique<Session>();
     m_session->generation = ++m_generation;
     m_session->rate = rate;
+    m_session->nap = m_output->IsCapture() ? kCaptureDecoderNap : kDecoderNap;
     {
         OutputLock lock(*m_output);
         // A stop just before (as at every change of track) has not been heard
@@ -148,7 +154,7 @@ void Player::Decode(Session& session, DecodePipeline& pipeline) {
             done += m_ring.Write(block.data() + done * 2, count - done);
             if (done == count) break;
             std::unique_lock guard(session.mutex);
-            session.wake.wait_for(guard, kDecoderNap,
+            session.wake.wait_for(guard, session.nap,
                                   [&session] { return session.stopRequested.load(); });
             if (session.stopRequested.load()) return;
         }
@@ -263,7 +269,9 @@ void Player::ApplyVolume() {
 
 void Player::Spectrum(int32_t* left, int32_t* right) {
     if (left == nullptr || right == nullptr) return;
-    const std::optional<HeardReport> report = CurrentReport();
+    // Asked several times a second while nothing plays: no copy of a report then.
+    const std::optional<HeardReport> report =
+        m_session ? CurrentReport() : std::optional<HeardReport>();
     if (!report) {
         std::fill(left, left + kSpectrumSize, 0);
         std::fill(right, right + kSpectrumSize, 0);

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -86,6 +87,8 @@ private:
     struct Session {
         uint32_t generation = 0;
         int rate = 0;
+        // How long the decoder sleeps at most while the ring buffer is full.
+        std::chrono::milliseconds nap{0};
         bool paused = false;
         std::unique_ptr<DecodePipeline> pipeline;  // run by thread
         std::thread thread;
