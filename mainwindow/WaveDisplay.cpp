@@ -142,7 +142,9 @@ WaveBoxes WaveDisplay::SpectrumTick() {
         if (changed.picWave) PresentWave();
         m_waveCleared = false;
     }
-    if (slimeRedrawn) {
+    // A slime that walked or blinked during the tick but ends it as the back
+    // buffer already shows it needs no drawing either.
+    if (slimeRedrawn && DrawnPose() != m_drawnPose) {
         DrawSlime();
         changed.PicSuraPlace = m_picSuraPlace.Image() != m_picSuraPlaceBack.Image();
         if (changed.PicSuraPlace) PresentSlime();
@@ -174,14 +176,20 @@ bool WaveDisplay::StepSlime(bool loud) {
     return true;
 }
 
+WaveDisplay::SlimePose WaveDisplay::DrawnPose() const {
+    return {DrawnFrame / kFramesPerColumn, DrawnX, DrawnY, SlimeLook};
+}
+
 // The mask and then the image, both erased onto the background: white in
 // both keeps the background, black in the mask shows the image.
 void WaveDisplay::DrawSlime() {
+    const SlimePose pose = DrawnPose();
+    m_drawnPose = pose;
     m_picSuraPlaceBack.Clear();
-    const int sx = DrawnFrame / kFramesPerColumn * kCell + SlimeLook * kLookOffset;
-    m_picSuraPlaceBack.BitBlt(DrawnX, DrawnY, kCell, kCell, m_picSura, sx, kMaskRow,
+    const int sx = pose.column * kCell + pose.look * kLookOffset;
+    m_picSuraPlaceBack.BitBlt(pose.x, pose.y, kCell, kCell, m_picSura, sx, kMaskRow,
                               RasterOp::SRCERASE);
-    m_picSuraPlaceBack.BitBlt(DrawnX, DrawnY, kCell, kCell, m_picSura, sx, 0, RasterOp::SRCERASE);
+    m_picSuraPlaceBack.BitBlt(pose.x, pose.y, kCell, kCell, m_picSura, sx, 0, RasterOp::SRCERASE);
 }
 
 void WaveDisplay::DrawWave(const BandRows& rows) {

@@ -78,7 +78,14 @@ private:
         bool operator==(const BandRows&) const = default;
     };
 
+    // All that the slime picture is drawn from.
+    struct SlimePose {
+        int column = 0, x = 0, y = 0, look = 0;
+        bool operator==(const SlimePose&) const = default;
+    };
+
     bool StepSlime(bool loud);
+    SlimePose DrawnPose() const;
     void DrawSlime();
     void DrawWave(const BandRows& rows);
     void PresentWave();
@@ -94,6 +101,8 @@ private:
     RasterSurface m_picSuraPlaceBack;
     // What picWaveBack shows; empty while it shows only its picture.
     std::optional<BandRows> m_drawnRows;
+    // What PicSuraPlaceBack shows; empty while it shows only its picture.
+    std::optional<SlimePose> m_drawnPose;
     // picWave shows its picture, not picWaveBack, since the last tick.
     bool m_waveCleared = false;
 };
