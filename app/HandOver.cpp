@@ -117,7 +117,11 @@ bool HandOverReceiver::SenderAtWork() {
 
 void HandOverReceiver::ReceiveFiles(Playlist& playlist, TrackPlayer& player,
                                     const std::function<void()>& handlePendingMessages) {
-    if (SenderAtWork() || !FileExists(m_paths.listPath)) return;
+    // The same tests as SenderAtWork, but with nothing handed over the scan
+    // of the markers is left out: this runs every second of the player's life.
+    if (m_lockFile.LockFileStands(m_paths.lockPath) || !FileExists(m_paths.listPath) ||
+        TitleExists(m_scope, kFrmDummyTitle))
+        return;
     const std::optional<std::vector<std::string>> lines =
         TakeListLines(m_paths.listPath, kListLinesPerTick);
     if (!lines || lines->empty()) return;
