@@ -6,19 +6,16 @@
 namespace korimba::engine {
 namespace {
 
-constexpr std::array<double, kEqualizerBands> kCentreHz = {60,   170,  310,   600,   1000,
-                                                           3000, 6000, 12000, 14000, 16000};
-constexpr double kQ = 1.41;
 constexpr double kMaxDb = 12.0;
 constexpr int kMaxBandValue = 128;
-// Gain changes are applied frame by frame, by at most this many dB per frame:
-// a full swing of 24 dB takes 1024 frames, 23 ms at 44.1 kHz. Every change of
+// Gain changes are applied frame by frame, by at most this many dB per frame
+// in any filter: a full swing of 24 dB takes 1024 frames, 23 ms at 44.1 kHz. Every change of
 // coefficients jolts the filters' memory; in steps this small the jolts stay
 // below the signal's own movement, also on a loud low tone with every band
 // gliding at once (steps of 0.75 dB every 32 frames clicked there).
 constexpr float kGlideDbPerFrame = 24.0f / 1024;
 // Once flat again, the filters run on this long while their memory dies away
-// (the slowest, at 60 Hz, decays within 8 ms to a third), so that leaving
+// (the slowest, at 60 Hz, decays within 4 ms to a third), so that leaving
 // them out does not cut a tail off.
 constexpr int kSettleMs = 100;
 
@@ -27,42 +24,43 @@ constexpr int kSettleMs = 100;
 Equalizer::Equalizer(int rate, int channels)
     : m_rate(rate),
       m_channels(std::min(channels, 2)),
-      m_settleFrames(static_cast<size_t>(rate) * kSettleMs / 1000) {
-    while (m_activeBands < kEqualizerBands && kCentreHz[m_activeBands] < rate / 2.0)
-        ++m_activeBands;
-    for (int b = 0; b < m_activeBands; ++b) {
-        const double w0 = 2.0 * M_PI * kCentreHz[b] / m_rate;
-        m_alpha[b] = std::sin(w0) / (2.0 * kQ);
-        m_cosW0[b] = std::cos(w0);
-    }
-}
+      m_design(rate),
+      m_activeBands(m_design.ActiveBands()),
+      m_settleFrames(static_cast<size_t>(rate) * kSettleMs / 1000) {}
 
 void Equalizer::SetBands(const std::array<int32_t, kEqualizerBands>* bands) {
-    for (int i = 0; i < kEqualizerBands; ++i)
-        m_targetDb[i] = bands ? float((*bands)[i] * kMaxDb / kMaxBandValue) : 0.0f;
+    EqualizerDesign::Gains bandsDb{};
+    for (int i = 0; i < kEqualizerBands && bands; ++i)
+        bandsDb[i] = (*bands)[i] * kMaxDb / kMaxBandValue;
+    const EqualizerDesign::Gains filterDb = m_design.FilterGains(bandsDb);
+    float largestMove = 0;
+    for (int b = 0; b < m_activeBands; ++b) {
+        m_targetDb[b] = float(filterDb[b]);
+        largestMove = std::max(largestMove, std::fabs(m_targetDb[b] - m_gainDb[b]));
+    }
+    // Every filter arrives in the same frame, so the curve on the way is
+    // close to one between the old and the new.
+    m_glideLeft = static_cast<size_t>(std::ceil(largestMove / kGlideDbPerFrame));
+    for (int b = 0; b < m_activeBands; ++b)
+        m_stepDb[b] = m_glideLeft ? (m_targetDb[b] - m_gainDb[b]) / float(m_glideLeft) : 0.0f;
     if (Gliding()) m_bypassed = false;
     m_settleLeft = m_settleFrames;
 }
 
-bool Equalizer::Gliding() const {
-    for (int i = 0; i < m_activeBands; ++i) {
-        if (m_gainDb[i] != m_targetDb[i]) return true;
-    }
-    return false;
-}
+bool Equalizer::Gliding() const { return m_glideLeft > 0; }
 
 void Equalizer::UpdateCoefficients(int band) {
-    // Peaking filter of the Audio EQ Cookbook (R. Bristow-Johnson).
-    const double a = std::pow(10.0, m_gainDb[band] / 40.0);
-    const double alpha = m_alpha[band];
-    const double cosw0 = m_cosW0[band];
-    const double a0 = 1.0 + alpha / a;
-    Coefficients& c = m_coefficients[band];
-    c.b0 = float((1.0 + alpha * a) / a0);
-    c.b1 = float(-2.0 * cosw0 / a0);
-    c.b2 = float((1.0 - alpha * a) / a0);
-    c.a1 = c.b1;
-    c.a2 = float((1.0 - alpha / a) / a0);
+    const PeakingCoefficients c = m_design.Filter(band, m_gainDb[band]);
+    m_coefficients[band] = {float(c.b0), float(c.b1), float(c.b2), float(c.a1), float(c.a2)};
+}
+
+double Equalizer::ResponseDb(double hz) const {
+    double sum = 0;
+    for (int b = 0; b < m_activeBands; ++b) {
+        const Coefficients& c = m_coefficients[b];
+        sum += engine::ResponseDb({c.b0, c.b1, c.b2, c.a1, c.a2}, hz, m_rate);
+    }
+    return sum;
 }
 
 // Filters with bands First..First+Count-1, both channels in the lanes of one
@@ -127,11 +125,10 @@ void Equalizer::Process(float* frames, size_t count) {
             }
             return;
         }
+        --m_glideLeft;
         for (int b = 0; b < m_activeBands; ++b) {
-            if (m_gainDb[b] == m_targetDb[b]) continue;
-            m_gainDb[b] +=
-                std::clamp(m_targetDb[b] - m_gainDb[b], -kGlideDbPerFrame, kGlideDbPerFrame);
-            if (std::fabs(m_targetDb[b] - m_gainDb[b]) < 1e-4f) m_gainDb[b] = m_targetDb[b];
+            if (m_stepDb[b] == 0.0f) continue;
+            m_gainDb[b] = m_glideLeft ? m_gainDb[b] + m_stepDb[b] : m_targetDb[b];
             UpdateCoefficients(b);
         }
         Filter(frames + start * channels, 1);

@@ -1,10 +1,12 @@
-// Ten peaking filters (one octave wide, Q 1.41) at the equalizer's centre
-// frequencies. A band value -128..128 maps to -12..+12 dB. Bands at or above
-// the Nyquist frequency of the rate are left out. Gains glide to new values
-// frame by frame, a full swing within 1024 frames, so changes made while
-// playing do not click.
+// Ten peaking filters at the equalizer's centre frequencies (EqualizerDesign),
+// set so that each band's centre comes out raised by its value: -128..128
+// maps to -12..+12 dB. Bands at or above the Nyquist frequency of the rate
+// are left out. The filters' gains glide to new values frame by frame,
+// together, the one that moves most by 24 dB in 1024 frames, so changes made
+// while playing do not click.
 #pragma once
 
+#include "engine/EqualizerDesign.h"
 #include "engine/Vbmp3.h"
 
 #include <array>
@@ -23,6 +25,8 @@ public:
     void Process(float* frames, size_t count);
     // Flat and settled: Process leaves every sample as it is.
     bool Bypassed() const { return m_bypassed; }
+    // The response in dB at hz of the filters as they stand.
+    double ResponseDb(double hz) const;
 
 private:
     struct Coefficients {
@@ -39,12 +43,13 @@ private:
 
     int m_rate;
     int m_channels;
-    int m_activeBands = 0;  // bands below the Nyquist frequency
-    // Of each band's centre frequency at the rate: alpha and cos(w0).
-    std::array<double, kEqualizerBands> m_alpha{};
-    std::array<double, kEqualizerBands> m_cosW0{};
+    EqualizerDesign m_design;
+    int m_activeBands;  // bands below the Nyquist frequency
+    // The filters' gains: now, where they glide to, and by how much a frame.
     std::array<float, kEqualizerBands> m_gainDb{};
     std::array<float, kEqualizerBands> m_targetDb{};
+    std::array<float, kEqualizerBands> m_stepDb{};
+    size_t m_glideLeft = 0;  // frames
     std::array<Coefficients, kEqualizerBands> m_coefficients{};
     std::array<State, kEqualizerBands> m_state{};
     bool m_bypassed = true;

@@ -2,9 +2,11 @@
 #include "engine/Equalizer.h"
 #include "engine/Limiter.h"
 #include "engine/TagText.h"
+#include "equalizer/EqualizerPresets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -77,6 +79,96 @@ TEST(EngineEqualizerFilter, LoudLowToneStaysSmoothWhileEveryBandSwitchesOnAndOff
         step = std::max(step, std::fabs(audio[i] - audio[i - 2]));
     EXPECT_LT(step, float(0.5 * 2.1 * 2 * M_PI * 80 / rate * 1.1));
     EXPECT_TRUE(equalizer.Bypassed());  // and gone again at the end
+}
+
+constexpr std::array<double, kEqualizerBands> kCentreHz = {60,   170,  310,   600,   1000,
+                                                           3000, 6000, 12000, 14000, 16000};
+
+double BandDb(int32_t value) { return value * 12.0 / 128; }
+
+struct BandsCase {
+    std::string name;
+    EqualizerBands bands;
+};
+
+// The seven presets and single bands, each of them at a few values.
+std::vector<BandsCase> PresetsAndSingleBands() {
+    std::vector<BandsCase> cases;
+    for (const EqualizerPreset& preset : kEqualizerPresets)
+        cases.push_back({preset.caption, preset.bands});
+    for (int band = 0; band < kEqualizerBands; ++band) {
+        for (int32_t value : {128, -128, 45, -70}) {
+            EqualizerBands bands{};
+            bands[size_t(band)] = value;
+            cases.push_back(
+                {"band " + std::to_string(band) + " at " + std::to_string(value), bands});
+        }
+    }
+    return cases;
+}
+
+// An equalizer at rate whose filters have glided all the way to bands.
+Equalizer Settled(int rate, const EqualizerBands& bands) {
+    Equalizer equalizer(rate, 2);
+    equalizer.SetBands(&bands);
+    std::vector<float> silence(2 * 4096);
+    equalizer.Process(silence.data(), 4096);
+    return equalizer;
+}
+
+TEST(EngineEqualizerResponse, EveryBandsCentreRisesByItsGain) {
+    // At 32 kHz and below the top bands are left out; the others still hold.
+    for (int rate : {44100, 48000, 32000, 24000, 22050, 16000, 8000, 96000}) {
+        for (const BandsCase& c : PresetsAndSingleBands()) {
+            const Equalizer equalizer = Settled(rate, c.bands);
+            for (int band = 0; band < kEqualizerBands && kCentreHz[band] < rate / 2.0; ++band) {
+                EXPECT_NEAR(equalizer.ResponseDb(kCentreHz[band]), BandDb(c.bands[band]), 0.5)
+                    << c.name << ", " << kCentreHz[band] << " Hz at " << rate;
+            }
+        }
+    }
+}
+
+TEST(EngineEqualizerResponse, CurveRunsSmoothlyFromCentreToCentre) {
+    // Between two neighbouring centres the curve stays near the range of
+    // their two gains: no ripple of filters working against each other.
+    for (int rate : {44100, 48000}) {
+        for (const BandsCase& c : PresetsAndSingleBands()) {
+            const Equalizer equalizer = Settled(rate, c.bands);
+            for (int band = 0; band + 1 < kEqualizerBands; ++band) {
+                const double low = std::min(BandDb(c.bands[band]), BandDb(c.bands[band + 1]));
+                const double high = std::max(BandDb(c.bands[band]), BandDb(c.bands[band + 1]));
+                for (int step = 1; step < 16; ++step) {
+                    const double hz = kCentreHz[band] *
+                                      std::pow(kCentreHz[band + 1] / kCentreHz[band], step / 16.0);
+                    const double db = equalizer.ResponseDb(hz);
+                    EXPECT_LT(db, high + 1.5) << c.name << ", " << hz << " Hz at " << rate;
+                    EXPECT_GT(db, low - 1.5) << c.name << ", " << hz << " Hz at " << rate;
+                }
+            }
+        }
+    }
+}
+
+TEST(EngineEqualizerResponse, FilteredToneAgreesWithTheResponse) {
+    // The response the tests read is what a tone going through hears.
+    const int rate = 44100;
+    const EqualizerBands& pop = kEqualizerPresets[2].bands;
+    Equalizer equalizer = Settled(rate, pop);
+    std::vector<float> audio = Sine(600, rate, size_t(rate));
+    equalizer.Process(audio.data(), size_t(rate));
+    float peak = 0;
+    for (size_t i = size_t(rate) / 2; i < size_t(rate); ++i)
+        peak = std::max(peak, std::fabs(audio[2 * i]));
+    EXPECT_NEAR(20 * std::log10(peak / 0.1), equalizer.ResponseDb(600), 0.05);
+    EXPECT_NEAR(20 * std::log10(peak / 0.1), BandDb(pop[3]), 0.5);
+}
+
+TEST(EngineEqualizerResponse, FlatBandsLeaveTheFiltersOut) {
+    Equalizer equalizer(44100, 2);
+    const EqualizerBands flat{};
+    equalizer.SetBands(&flat);
+    EXPECT_TRUE(equalizer.Bypassed());
 }
 
 // Runs audio through a limiter in blocks of block frames, to its end.

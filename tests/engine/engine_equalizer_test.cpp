@@ -1,5 +1,5 @@
 // The equalizer's presets through the real engine, measured from the samples
-// the disk driver captures: a boost raises its band by its gain, and no
+// the disk driver captures: a preset raises each band's tone by its gain, and no
 // boost drives a loud track into clipping.
 #include "EngineTestSupport.h"
 #include "equalizer/EqualizerPresets.h"
@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace korimba {
 
@@ -128,13 +130,42 @@ INSTANTIATE_TEST_SUITE_P(Presets, EngineEqualizerPreset, testing::ValuesIn(kEqua
                              return name;
                          });
 
-TEST(EngineEqualizerPresetGain, RockRaisesTheLowestBandsToneByItsGain) {
-    const EqualizerBands& rock = kEqualizerPresets[1].bands;
-    const Capture flat = PlayWithBands("eq60.wav", std::nullopt);
-    const Capture boosted = PlayWithBands("eq60.wav", rock);
-    EXPECT_NEAR(ToneLevelDb(boosted.left, 44100, 60) - ToneLevelDb(flat.left, 44100, 60),
-                rock[0] * kDbPerBandValue, 0.5);
+constexpr std::array<double, kEqualizerBands> kCentreHz = {60,   170,  310,   600,   1000,
+                                                           3000, 6000, 12000, 14000, 16000};
+
+// Each band's tone in eqbands.wav, which holds all ten, rises by the band's
+// gain: the filters' overlap is made up for.
+class EngineEqualizerPresetGain : public testing::TestWithParam<EqualizerPreset> {};
+
+TEST_P(EngineEqualizerPresetGain, EveryBandsToneRisesByItsGain) {
+    const EqualizerBands& bands = GetParam().bands;
+    const Capture flat = PlayWithBands("eqbands.wav", std::nullopt);
+    const Capture boosted = PlayWithBands("eqbands.wav", bands);
+    ASSERT_GT(boosted.Seconds(), 1.5);
+    for (size_t band = 0; band < kEqualizerBands; ++band) {
+        const double hz = kCentreHz[band];
+        EXPECT_NEAR(ToneLevelDb(boosted.left, 44100, hz) - ToneLevelDb(flat.left, 44100, hz),
+                    bands[band] * kDbPerBandValue, 0.5)
+            << hz << " Hz";
+    }
 }
+
+// The seven presets, and single bands at full boost and cut among the
+// closest centres.
+std::vector<EqualizerPreset> PresetsAndSingleBands() {
+    std::vector<EqualizerPreset> cases(kEqualizerPresets.begin(), kEqualizerPresets.end());
+    cases.push_back({"14kAtFullBoost", OneBand(8, 128)});
+    cases.push_back({"12kAtFullCut", OneBand(7, -128)});
+    cases.push_back({"600AtFullBoost", OneBand(3, 128)});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, EngineEqualizerPresetGain,
+                         testing::ValuesIn(PresetsAndSingleBands()), [](const auto& info) {
+                             std::string name = info.param.caption;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace korimba::engine::test

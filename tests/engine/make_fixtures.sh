@@ -45,10 +45,19 @@ sox -n -r 44100 -c 2 -b 16 full1k.wav synth 2 sine 1000 gain -0.1
 sox -n -r 44100 -c 2 -b 16 silence.wav trim 0 2
 # A loud low tone: its own sample-to-sample steps are tiny, so any jump is a click.
 sox -n -r 44100 -c 2 -b 16 loud80.wav synth 2 sine 80 gain -1
-# Equalizer probes at -20 dBFS: band centres 60 Hz, 310 Hz, 1 kHz and 3 kHz.
-for f in 60 310 1000 3000; do
+# Equalizer probes at -20 dBFS: band centres 310 Hz, 1 kHz and 3 kHz.
+for f in 310 1000 3000; do
     sox -n -r 44100 -c 2 -b 16 "eq$f.wav" synth 2 sine $f gain -20
 done
+# All ten band centres at once, equally loud, their sum peaking at -10 dBFS: every
+# band's tone can be read apart, and a boost of up to +12 dB in one band stays
+# clear of the limiter.
+tones=()
+for f in 60 170 310 600 1000 3000 6000 12000 14000 16000; do
+    sox -n -r 44100 -c 2 -b 32 -e floating-point "$tmp/band$f.wav" synth 2 sine $f
+    tones+=("$tmp/band$f.wav")
+done
+sox -R -m "${tones[@]}" -b 16 eqbands.wav gain -n -10
 # A track mastered to full scale: pink noise with a low and a high tone, its
 # highest sample 0.1 dB under full scale. Seeded, so every run makes the same bytes.
 sox -R -n -r 44100 -c 2 -b 16 loud.wav synth 1 pinknoise synth 1 sine mix 80 synth 1 sine mix 5000 \
