@@ -40,8 +40,6 @@ double ResponseDb(const PeakingCoefficients& c, double hz, int rate) {
     return 10.0 * std::log10(std::norm(numerator) / std::norm(denominator));
 }
 
-double EqualizerDesign::CentreHz(int band) { return kCentreHz[static_cast<size_t>(band)]; }
-
 EqualizerDesign::EqualizerDesign(int rate) : m_rate(rate) {
     while (m_activeBands < kEqualizerBands && kCentreHz[m_activeBands] < rate / 2.0)
         ++m_activeBands;

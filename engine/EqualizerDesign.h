@@ -29,7 +29,6 @@ public:
 
     // Bands below the rate's Nyquist frequency; the others are left out.
     int ActiveBands() const { return m_activeBands; }
-    static double CentreHz(int band);
     // The filter of a band at the given gain.
     PeakingCoefficients Filter(int band, double gainDb) const;
     // The filters' gains that bring each active band's centre to bandsDb.
