@@ -28,8 +28,9 @@ TEST(SettingFormEngine, RatesTheEngineRefusesAreToldAsError) {
         choices.reductionChoice = row.reductionChoice;
         form.Confirm(choices);
         EXPECT_EQ(rig.messages.shown.size(), row.refused ? 1u : 0u) << row.typed;
-        if (row.refused && !rig.messages.shown.empty())
+        if (row.refused && !rig.messages.shown.empty()) {
             EXPECT_EQ(rig.messages.shown[0].text, "error") << row.typed;
+        }
     }
     real.Free();
 }

@@ -206,8 +206,12 @@ TEST_F(SettingFormTest, OkAppliesAtOnceOrAtTheNextTrack) {
         int32_t seconds = -1;
         EXPECT_EQ(rig.engine.GetState(&seconds), row.stateAfter) << index;
         // A reopened track starts from its beginning; the playing one goes on.
-        if (row.reopened) EXPECT_EQ(seconds, 0) << index;
-        if (row.before == Before::Playing) EXPECT_EQ(seconds, 3) << index;
+        if (row.reopened) {
+            EXPECT_EQ(seconds, 0) << index;
+        }
+        if (row.before == Before::Playing) {
+            EXPECT_EQ(seconds, 3) << index;
+        }
         // Fades reach the engine only when the settings are next re-read.
         EXPECT_FALSE(called("setFadeIn")) << index;
         EXPECT_NE(testing::ReadFile(rig.settingsFile.Path()).find("Channels=mono\n"),
