@@ -106,6 +106,7 @@ bool WritePlaylistFile(const Playlist& playlist, const std::string& path) {
         content += entry.path;
         content += "\r\n";
     }
+    RemoveLeftoverTemporaryFiles(path);
     return WriteFileAtomically(path, content);
 }
 

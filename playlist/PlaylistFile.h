@@ -31,7 +31,10 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path);
 
 // Writes every entry's path, in list order, each followed by CR LF, as
 // UTF-8, replacing the file through a temporary one. False when it could
-// not be written; an old file is then left as it was.
+// not be written; an old file is then left as it was. A playlist lies
+// wherever the user saved it, where no clean-up at start-up looks, so each
+// save first removes the temporary files that an earlier save of the same
+// file left when its process was killed (RemoveLeftoverTemporaryFiles).
 bool WritePlaylistFile(const Playlist& playlist, const std::string& path);
 
 }  // namespace korimba

@@ -253,6 +253,19 @@ TEST_F(PlaylistFileTest, EmptyListWritesAnEmptyFileThatLoadsAsNothing) {
     EXPECT_EQ(playlist.startPath, "");
 }
 
+// A playlist lies where the user saved it, where no start-up looks for the
+// temporary file of a save that was killed.
+TEST_F(PlaylistFileTest, ASaveRemovesWhatAKilledSaveOfTheSameFileLeft) {
+    playlist.AddEntry("/m/new.mp3");
+    const std::string list = dir.Write("saved.m3u", "/m/old.mp3\r\n");
+    dir.Write("saved.m3u.korimba-Ab12Cd", "/m/ha");
+    dir.Write("other.m3u.korimba-Ab12Cd", "/m/ha");  // for the next save of other.m3u
+    ASSERT_TRUE(WritePlaylistFile(playlist, list));
+    EXPECT_EQ(testing::ReadFile(list), "/m/new.mp3\r\n");
+    EXPECT_FALSE(std::filesystem::exists(In("saved.m3u.korimba-Ab12Cd")));
+    EXPECT_TRUE(std::filesystem::exists(In("other.m3u.korimba-Ab12Cd")));
+}
+
 TEST_F(PlaylistFileTest, WriterFailureIsReported) {
     EXPECT_FALSE(WritePlaylistFile(playlist, In("missing/out.m3u")));
     std::filesystem::create_directory(In("folder.m3u"));
