@@ -7,12 +7,15 @@
 //                reads back in its form; data.dat when the program's own
 //                loader takes it (read from a copy) with its owner, and the
 //                next start does not set it aside as data.dat.bad.
+//                Then as many rounds of a playlist file's saves killed at a
+//                random moment (tests/playlist/KilledPlaylistSaves.h): the
+//                file not holding the old or the new list whole.
 //   kill9_leftover_temp_files  "*.korimba-*" temporary files beside them
-//                after that next start and close, summed
+//                after that next start and close, and beside the playlist
+//                file after its next save, summed
 //   handover_lost_files  100 senders at once against a running player, and
 //                against one stopped (SIGSTOP) for 3 s while they hand over,
 //                20 rounds each: the names not read exactly once, summed
-// No window saves a playlist by itself, so no kill falls into such a save.
 // All on Qt's offscreen platform with SDL's dummy audio driver.
 // Usage: hardening_bench PROGRAM TONE.mp3 [ROUNDS]
 #include <signal.h>
@@ -40,6 +43,8 @@
 #include "pet/PetGrowth.h"
 #include "settings/Profile.h"
 #include "settings/SettingsKeys.h"
+#include "tests/playlist/KilledPlaylistSaves.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -298,10 +303,16 @@ int main(int argc, char* argv[]) {
                  "saves done %.0f ms after SIGTERM\n",
                  rounds, std::chrono::duration<double>(Clock::now() - killsStart).count(),
                  kills.KillsAfterPetSave(), kills.ExitKills(), kills.SavesDoneMs());
+    // Before the hand-overs start any thread: each saver is a fork.
+    const korimba::testing::TempDir playlistFolder;
+    korimba::testing::KilledPlaylistSaves saves(playlistFolder.Path());
+    for (int round = 0; round < rounds; ++round) saves.Round();
+    std::fprintf(stderr, "%d of %d kills of a playlist's saves fell within a save\n",
+                 saves.KillsWithinASave(), rounds);
     const int lost = LostFiles(program, false) + LostFiles(program, true);
 
-    std::printf("kill9_damaged_files=%d\n", kills.Damaged());
-    std::printf("kill9_leftover_temp_files=%d\n", kills.Leftovers());
+    std::printf("kill9_damaged_files=%d\n", kills.Damaged() + saves.Damaged());
+    std::printf("kill9_leftover_temp_files=%d\n", kills.Leftovers() + saves.Leftovers());
     std::printf("handover_lost_files=%d\n", lost);
     return 0;
 }
