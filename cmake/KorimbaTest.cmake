@@ -16,7 +16,11 @@ set(KORIMBA_TEST_LABELS unit engine process desktop)
 option(KORIMBA_TESTS_O0 "Compile the tests' own code without optimisation" OFF)
 
 set(KORIMBA_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
-if(KORIMBA_SANITIZE)
+if(KORIMBA_SANITIZERS STREQUAL "thread")
+    set(suppressions ${PROJECT_SOURCE_DIR}/tools/tsan-suppressions.txt)
+    list(APPEND KORIMBA_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=suppressions=${suppressions}:halt_on_error=1:second_deadlock_stack=1")
+elseif(KORIMBA_SANITIZERS)
     set(suppressions ${PROJECT_SOURCE_DIR}/tools/sanitizer-suppressions.txt)
     list(APPEND KORIMBA_TEST_ENVIRONMENT
         "LSAN_OPTIONS=suppressions=${suppressions}:print_suppressions=0"
