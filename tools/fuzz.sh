@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs every fuzz target (fuzz/) for the given seconds, one after the other,
-# and prints fuzz_execs_<target>=N, the executions per second from
+# Runs every fuzz target (fuzz/) for the given seconds, JOBS of them at a
+# time, and prints fuzz_execs_<target>=N, the executions per second from
 # libFuzzer's final figures. Fails when any target finds a crash, a leak, a
 # hang or a failed check; its log and the input that did it stay in
-# BUILD_DIR/fuzz/findings/.
-#   tools/fuzz.sh [BUILD_DIR [SECONDS]]    (build-fuzz, 30)
+# BUILD_DIR/fuzz/findings/. Each target takes one core: more JOBS than cores
+# only share them.
+#   tools/fuzz.sh [BUILD_DIR [SECONDS [JOBS]]]    (build-fuzz, 30, 1)
 # A missing BUILD_DIR is configured with clang and KORIMBA_FUZZ=ON. Each
 # target keeps what it learned in BUILD_DIR/fuzz/corpus/<target>, so later
 # runs go on from there; the seeds come from fuzz/make_seeds.sh.
@@ -13,6 +14,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-build-fuzz}"
 seconds="${2:-30}"
+jobs="${3:-1}"
 case "$build_dir" in /*) ;; *) build_dir="$PWD/$build_dir" ;; esac
 
 "$here/tools/install_packages.sh"
@@ -25,12 +27,10 @@ cmake --build "$build_dir" --target fuzz_all --parallel "$(nproc)"
 fuzz_dir="$build_dir/fuzz"
 findings="$fuzz_dir/findings"
 mkdir -p "$findings"
-failed=0
-for binary in "$fuzz_dir"/fuzz_*; do
-    [ -f "$binary" ] && [ -x "$binary" ] || continue
-    target="${binary##*/fuzz_}"
-    corpus="$fuzz_dir/corpus/$target"
-    log="$findings/$target.log"
+# One target; its figure goes to BUILD_DIR/fuzz/findings/<target>.result.
+fuzz_one() {
+    local binary="$1" target="${1##*/fuzz_}" execs
+    local corpus="$fuzz_dir/corpus/$target" log="$findings/$target.log"
     mkdir -p "$corpus"
     # The targets' own messages (the engine's note on damaged streams) would
     # cost more than the work: closed; libFuzzer and the sanitizers still report.
@@ -39,13 +39,36 @@ for binary in "$fuzz_dir"/fuzz_*; do
         -artifact_prefix="$findings/$target-" "$corpus" "$fuzz_dir/seeds/$target" \
         >"$log" 2>&1; then
         execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
-        echo "fuzz_execs_$target=${execs:-0}"
+        echo "fuzz_execs_$target=${execs:-0}" >"$findings/$target.result"
         rm -f "$log"
     else
+        echo "fuzz_execs_$target=0" >"$findings/$target.result"
+    fi
+}
+
+targets=()
+for binary in "$fuzz_dir"/fuzz_*; do
+    [ -f "$binary" ] && [ -x "$binary" ] && targets+=("${binary##*/fuzz_}")
+done
+running=0
+for target in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n
+        running=$((running - 1))
+    fi
+    fuzz_one "$fuzz_dir/fuzz_$target" &
+    running=$((running + 1))
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+    cat "$findings/$target.result"
+    rm -f "$findings/$target.result"
+    if [ -f "$findings/$target.log" ]; then
         failed=1
-        echo "fuzz_execs_$target=0"
-        echo "fuzz: $target failed; see $log" >&2
-        grep -m 3 -E 'ERROR|SUMMARY|runtime error|deadly signal' "$log" >&2 || true
+        echo "fuzz: $target failed; see $findings/$target.log" >&2
+        grep -m 3 -E 'ERROR|SUMMARY|runtime error|deadly signal' "$findings/$target.log" >&2 || true
     fi
 done
 exit "$failed"
