@@ -6,6 +6,7 @@
 # BUILD_DIR/fuzz/findings/. Each target takes one core: more JOBS than cores
 # only share them.
 #   tools/fuzz.sh [BUILD_DIR [SECONDS [JOBS]]]    (build-fuzz, 30, 1)
+# SECONDS 0 only builds the targets and their seeds.
 # A missing BUILD_DIR is configured with clang and KORIMBA_FUZZ=ON. Each
 # target keeps what it learned in BUILD_DIR/fuzz/corpus/<target>, so later
 # runs go on from there; the seeds come from fuzz/make_seeds.sh.
@@ -23,6 +24,7 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORIMBA_FUZZ=ON >/dev/null
 fi
 cmake --build "$build_dir" --target fuzz_all --parallel "$(nproc)"
+[ "$seconds" = 0 ] && exit 0
 
 fuzz_dir="$build_dir/fuzz"
 findings="$fuzz_dir/findings"
