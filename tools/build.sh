@@ -3,7 +3,8 @@
 #   tools/build.sh run    build, then start the player (extra arguments go to it)
 #   tools/build.sh test   build, then run every test
 # KORIMBA_BUILD_DIR picks another build folder; KORIMBA_CXX another C++ compiler
-# for a new one (gcc's by default), e.g. KORIMBA_CXX=clang++.
+# for a new one (gcc's by default), e.g. KORIMBA_CXX=clang++. KORIMBA_TESTS_O0=ON
+# builds the tests' own code without optimisation (see cmake/KorimbaTest.cmake).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,9 +13,10 @@ mode="${1:-}"
 [ $# -gt 0 ] && shift
 
 configure_and_build() {
-    local compiler=()
-    [ -n "${KORIMBA_CXX:-}" ] && compiler=(-DCMAKE_CXX_COMPILER="$KORIMBA_CXX")
-    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compiler[@]}" \
+    local options=()
+    [ -n "${KORIMBA_CXX:-}" ] && options+=(-DCMAKE_CXX_COMPILER="$KORIMBA_CXX")
+    [ -n "${KORIMBA_TESTS_O0:-}" ] && options+=(-DKORIMBA_TESTS_O0="$KORIMBA_TESTS_O0")
+    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" \
         >/dev/null
     cmake --build "$build_dir" --parallel "$(nproc)"
 }

@@ -34,5 +34,7 @@ if [ "$step" != test ]; then
 fi
 if [ "$step" != build ]; then
     cd "$build_dir"
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+    # The tests mostly wait (on timers, sound periods, other processes):
+    # twice as many as there are cores keep the sanitized code going.
+    ctest --output-on-failure --parallel $(($(nproc) * 2)) --timeout 300
 fi
