@@ -278,7 +278,11 @@ int LostFiles(const std::string& program, bool stopped) {
             ::kill(sender, SIGKILL);
             ::waitpid(sender, nullptr, 0);
         }
-        lost += names.Lost();
+        const int lostNow = names.Lost();
+        if (lostNow > 0)
+            std::fprintf(stderr, "hand-over round %d to a %s player: %d names not read once\n",
+                         round, stopped ? "stopped" : "running", lostNow);
+        lost += lostNow;
     }
     bench::Stop(player);
     return lost;
