@@ -74,9 +74,9 @@ printf '\x02[Default Applications' > mimeapps_list/broken
 # fuzz_engine_open.cpp): bits 0-2 output rate, 3-4 reduction, 5 mono, 6 end
 # fade, 7 equalizer.
 e=engine_open
-sox -n -r 44100 -c 2 -b 16 "$tmp/s44.wav" synth 0.1 sine 440 sine 1000 gain -6
-sox -n -r 22050 -c 1 -b 16 "$tmp/m22.wav" synth 0.1 sine 440 gain -6
-sox -n -r 8000 -c 1 -b 16 "$tmp/m8.wav" synth 0.1 sine 440 gain -6
+sox -R -n -r 44100 -c 2 -b 16 "$tmp/s44.wav" synth 0.1 sine 440 sine 1000 gain -6
+sox -R -n -r 22050 -c 1 -b 16 "$tmp/m22.wav" synth 0.1 sine 440 gain -6
+sox -R -n -r 8000 -c 1 -b 16 "$tmp/m8.wav" synth 0.1 sine 440 gain -6
 lame --quiet -b 32 --cbr --tt Title --ta Artist "$tmp/s44.wav" "$tmp/cbr.mp3"
 lame --quiet -V 6 "$tmp/s44.wav" "$tmp/vbr.mp3"
 lame --quiet -b 24 -m m --id3v1-only --tt "$(printf '\x8b\xc8')" "$tmp/m22.wav" "$tmp/mono.mp3"
@@ -87,12 +87,12 @@ seed $e vbr_reduced $((0x0d)) "$tmp/vbr.mp3"
 seed $e mono_id3v1 $((0x33)) "$tmp/mono.mp3"
 seed $e mpeg25_192k 7 "$tmp/mpeg25.mp3"
 for bits in 8 16 24 32; do
-    sox -n -r 8000 -c 2 -b $bits "$tmp/w$bits.wav" synth 0.02 sine 440 gain -6
+    sox -R -n -r 8000 -c 2 -b $bits "$tmp/w$bits.wav" synth 0.02 sine 440 gain -6
     seed $e "pcm$bits" $((bits / 8 + 0x20 * (bits == 24))) "$tmp/w$bits.wav"
 done
-sox -n -r 8000 -c 3 -b 16 "$tmp/c3.wav" synth 0.02 sine 440 sine 500 sine 600
+sox -R -n -r 8000 -c 3 -b 16 "$tmp/c3.wav" synth 0.02 sine 440 sine 500 sine 600
 seed $e pcm_3ch 5 "$tmp/c3.wav"
-sox -n -r 8000 -c 1 -e floating-point -b 32 "$tmp/float.wav" synth 0.02 sine 440
+sox -R -n -r 8000 -c 1 -e floating-point -b 32 "$tmp/float.wav" synth 0.02 sine 440
 seed $e float 0 "$tmp/float.wav"
 mp3_size=$(stat -c %s "$tmp/cbr.mp3")
 {

@@ -11,7 +11,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 tone() {  # frequency seconds
-    sox -n -r 44100 -c 2 -b 16 "$tmp/$1.wav" synth "$2" sine "$1" gain -6
+    sox -R -n -r 44100 -c 2 -b 16 "$tmp/$1.wav" synth "$2" sine "$1" gain -6
     lame --quiet --noreplaygain -b 128 --cbr "$tmp/$1.wav" "$out/tone_$1.mp3"
 }
 

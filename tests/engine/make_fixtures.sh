@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the engine's test fixtures into the folder given as $1: short tones and
 # noise encoded with lame, a PCM WAV, an .rmp (MPEG audio in RIFF WAVE) and the
-# damaged files. Everything is generated, so the fixtures are deterministic
-# apart from lame's own encoding.
+# damaged files. Everything is generated, and the same on every run: sox
+# dithers its 16-bit output with fresh random numbers unless told -R, and
+# the damaged files' faults show or hide with the bits they damage.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 out="$1"
@@ -20,41 +21,41 @@ junk() { LC_ALL=C awk -v n="$1" 'BEGIN { srand(7); for (i = 0; i < n; i++) print
 lame_q() { lame --quiet --noreplaygain "$@"; }
 
 # Stereo: 440 Hz left, 1000 Hz right, 3 s, at half scale.
-sox -n -r 44100 -c 2 -b 16 "$tmp/lr.wav" synth 3 sine 440 sine 1000 gain -6
+sox -R -n -r 44100 -c 2 -b 16 "$tmp/lr.wav" synth 3 sine 440 sine 1000 gain -6
 lame_q -b 128 --cbr --tt "Test Tone" --ta "KORIMBA Lab" "$tmp/lr.wav" cbr128.mp3
 
 # Variable bit rate with a Xing/LAME header: tone plus noise bursts.
-sox -n -r 44100 -c 2 -b 16 "$tmp/vbr.wav" synth 4 sine 440 synth 4 whitenoise amod 0.5 gain -6
+sox -R -n -r 44100 -c 2 -b 16 "$tmp/vbr.wav" synth 4 sine 440 synth 4 whitenoise amod 0.5 gain -6
 lame_q -V 2 "$tmp/vbr.wav" vbr.mp3
 # The same stream without its info frame: the length must be estimated.
 lame_q -V 2 -t "$tmp/vbr.wav" vbr_noxing.mp3
 
 # One second of stereo tone.
-sox -n -r 44100 -c 2 -b 16 "$tmp/one.wav" synth 1 sine 440 gain -6
+sox -R -n -r 44100 -c 2 -b 16 "$tmp/one.wav" synth 1 sine 440 gain -6
 lame_q -b 128 --cbr "$tmp/one.wav" one_second.mp3
 
 # Mono at 22.05 kHz, 48 kHz stereo.
-sox -n -r 22050 -c 1 -b 16 "$tmp/m22.wav" synth 2 sine 440 gain -6
+sox -R -n -r 22050 -c 1 -b 16 "$tmp/m22.wav" synth 2 sine 440 gain -6
 lame_q -b 64 --cbr -m m "$tmp/m22.wav" mono22.mp3
-sox -n -r 48000 -c 2 -b 16 "$tmp/s48.wav" synth 2 sine 440 sine 1000 gain -6
+sox -R -n -r 48000 -c 2 -b 16 "$tmp/s48.wav" synth 2 sine 440 sine 1000 gain -6
 lame_q -b 160 --cbr "$tmp/s48.wav" s48.mp3
 
 # PCM WAV: 2 s stereo tone, and a full-scale 1 kHz tone for the spectrum.
-sox -n -r 44100 -c 2 -b 16 pcm.wav synth 2 sine 440 sine 1000 gain -6
-sox -n -r 44100 -c 2 -b 16 full1k.wav synth 2 sine 1000 gain -0.1
-sox -n -r 44100 -c 2 -b 16 silence.wav trim 0 2
+sox -R -n -r 44100 -c 2 -b 16 pcm.wav synth 2 sine 440 sine 1000 gain -6
+sox -R -n -r 44100 -c 2 -b 16 full1k.wav synth 2 sine 1000 gain -0.1
+sox -R -n -r 44100 -c 2 -b 16 silence.wav trim 0 2
 # A loud low tone: its own sample-to-sample steps are tiny, so any jump is a click.
-sox -n -r 44100 -c 2 -b 16 loud80.wav synth 2 sine 80 gain -1
+sox -R -n -r 44100 -c 2 -b 16 loud80.wav synth 2 sine 80 gain -1
 # Equalizer probes at -20 dBFS: band centres 310 Hz, 1 kHz and 3 kHz.
 for f in 310 1000 3000; do
-    sox -n -r 44100 -c 2 -b 16 "eq$f.wav" synth 2 sine $f gain -20
+    sox -R -n -r 44100 -c 2 -b 16 "eq$f.wav" synth 2 sine $f gain -20
 done
 # All ten band centres at once, equally loud, their sum peaking at -10 dBFS: every
 # band's tone can be read apart, and a boost of up to +12 dB in one band stays
 # clear of the limiter.
 tones=()
 for f in 60 170 310 600 1000 3000 6000 12000 14000 16000; do
-    sox -n -r 44100 -c 2 -b 32 -e floating-point "$tmp/band$f.wav" synth 2 sine $f
+    sox -R -n -r 44100 -c 2 -b 32 -e floating-point "$tmp/band$f.wav" synth 2 sine $f
     tones+=("$tmp/band$f.wav")
 done
 sox -R -m "${tones[@]}" -b 16 eqbands.wav gain -n -10
@@ -87,10 +88,10 @@ head -c "$tag_size" "$tmp/tagged.mp3" > id3only.mp3
 # WAV whose header claims ten times the data it holds.
 { head -c 40 pcm.wav; le32 $((44100 * 4 * 20)); tail -c +45 pcm.wav; } > lying.wav
 # WAV that is not PCM (IEEE float is not accepted as PCM).
-sox -n -r 44100 -c 2 -e floating-point -b 32 float.wav synth 1 sine 440
+sox -R -n -r 44100 -c 2 -e floating-point -b 32 float.wav synth 1 sine 440
 # A high tone (7 kHz) left, 440 Hz right: reduction 2 decodes at 11.025 kHz,
 # where the high tone cannot exist.
-sox -n -r 44100 -c 2 -b 16 "$tmp/hilo.wav" synth 2 sine 7000 sine 440 gain -6
+sox -R -n -r 44100 -c 2 -b 16 "$tmp/hilo.wav" synth 2 sine 7000 sine 440 gain -6
 lame_q -b 192 --cbr --lowpass 20000 "$tmp/hilo.wav" hilo.mp3
 # Tags. An ID3v2.3 frame: id, 32-bit size, two flag bytes, body (a file).
 frame23() { printf '%s' "$1"; be32 "$(stat -c %s "$2")"; printf '\x00\x00'; cat "$2"; }
@@ -120,6 +121,6 @@ cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 # Header flags for the stream report: CRCs, copyright, not original; MPEG
 # 2.5 at 8 kHz.
 lame_q -b 128 --cbr -p -c -o "$tmp/one.wav" crc_copyright.mp3
-sox -n -r 8000 -c 1 -b 16 "$tmp/r8.wav" synth 1 sine 440 gain -6
+sox -R -n -r 8000 -c 1 -b 16 "$tmp/r8.wav" synth 1 sine 440 gain -6
 lame_q -b 8 --cbr "$tmp/r8.wav" mpeg25.mp3
 touch fixtures.stamp
