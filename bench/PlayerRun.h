@@ -62,16 +62,28 @@ bool WaitUntil(Check done, std::chrono::steady_clock::time_point deadline) {
 }
 
 // Waits until at most staying of the processes run, or the deadline passes;
-// the ended ones leave running.
-inline void WaitForEnds(std::vector<pid_t>& running, std::size_t staying,
-                        std::chrono::steady_clock::time_point deadline) {
+// the ended ones leave running. Returns how many of them did not end by
+// exiting with status 0, and tells each on standard error.
+inline int WaitForEnds(std::vector<pid_t>& running, std::size_t staying,
+                       std::chrono::steady_clock::time_point deadline) {
+    int failed = 0;
+    const auto ended = [&failed](pid_t pid) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) != pid) return false;
+        if (WIFSIGNALED(status))
+            std::fprintf(stderr, "process %d ended by signal %d\n", pid, WTERMSIG(status));
+        else if (WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "process %d ended with status %d\n", pid, WEXITSTATUS(status));
+        failed += WIFSIGNALED(status) || WEXITSTATUS(status) != 0;
+        return true;
+    };
     WaitUntil(
         [&] {
-            std::erase_if(running,
-                          [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; });
+            std::erase_if(running, ended);
             return running.size() <= staying;
         },
         deadline);
+    return failed;
 }
 
 // Whether the player pid has its receiver up: the marker of its hidden

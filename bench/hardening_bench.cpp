@@ -271,7 +271,9 @@ int LostFiles(const std::string& program, bool stopped) {
             ::kill(player, SIGCONT);
         }
         const auto deadline = Clock::now() + 30s;
-        bench::WaitForEnds(senders, 0, deadline);
+        // A sender that failed or was killed tells apart a name it never
+        // wrote from one the player lost.
+        const int failedSenders = bench::WaitForEnds(senders, 0, deadline);
         bench::WaitUntil([&] { return names.AllRead(); }, deadline);
         for (const pid_t sender : senders) {
             std::fprintf(stderr, "a sender did not end\n");
@@ -279,9 +281,11 @@ int LostFiles(const std::string& program, bool stopped) {
             ::waitpid(sender, nullptr, 0);
         }
         const int lostNow = names.Lost();
-        if (lostNow > 0)
-            std::fprintf(stderr, "hand-over round %d to a %s player: %d names not read once\n",
-                         round, stopped ? "stopped" : "running", lostNow);
+        if (lostNow > 0 || failedSenders > 0)
+            std::fprintf(stderr,
+                         "hand-over round %d to a %s player: %d names not read once, %d senders "
+                         "failed\n",
+                         round, stopped ? "stopped" : "running", lostNow, failedSenders);
         lost += lostNow;
     }
     bench::Stop(player);
