@@ -57,6 +57,20 @@ int OpenLockedListFile(const std::string& path, int flags, int operation) {
     }
 }
 
+// Whether what stands at the lock file's path would never go away by
+// waiting: a folder, a device, a dangling link. Judged from one look at the
+// name itself, and at a link's target only where a link stands, which no
+// sender makes: other senders drop and make the lock file all the time, and
+// a look through the name first found nothing when a lock file was dropped
+// and made anew between the two looks, which looked like a dangling link.
+bool InTheWay(const std::string& path) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) return false;  // gone meanwhile: try again
+    if (!S_ISLNK(named.st_mode)) return !S_ISREG(named.st_mode);
+    struct stat target {};
+    return ::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode);
+}
+
 struct SplitLines {
     std::vector<std::string> lines;
     std::size_t restStart = 0;  // where the lines after the last one taken begin
@@ -101,11 +115,7 @@ LockFileTry OwnLockFile::Create(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
     if (fd < 0) {
         if (errno != EEXIST) return LockFileTry::kFailed;
-        // A folder, a device or a dangling link in its place would never go
-        // away by waiting.
-        struct stat info {};
-        const bool inTheWay = ::stat(path.c_str(), &info) == 0 ? !S_ISREG(info.st_mode)
-                                                               : ::lstat(path.c_str(), &info) == 0;
+        const bool inTheWay = InTheWay(path);
         errno = EEXIST;
         return inTheWay ? LockFileTry::kFailed : LockFileTry::kExists;
     }

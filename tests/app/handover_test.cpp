@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "app/HandOverFiles.h"
 #include "app/InstanceLock.h"
@@ -374,6 +376,30 @@ TEST_F(HandOverTest, LockFileOfALiveSenderIsWaitedFor) {
     EXPECT_EQ(sender.WaitForExit(5s), EXIT_SUCCESS);
     EXPECT_EQ(ReadFile(paths.listPath), track + "\r\n");
     EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+}
+
+// Other senders take and drop the lock file in quick turns: a try that finds
+// it taken must wait, even when the file has been dropped and taken anew
+// while the try looked at what stands there. Taking it for something in the
+// way would end the sender without its names.
+TEST_F(HandOverTest, LockFileTakenAndDroppedByOthersIsNeverInTheWay) {
+    std::atomic<bool> done{false};
+    std::thread others([&] {
+        while (!done) OwnLockFile().Create(paths.lockPath);
+    });
+    // The tries name the file by a long way round, so that each of their
+    // looks at it takes long and the others' turns fall in between.
+    std::string slowPath = program.dir.Path() + "/";
+    for (int i = 0; i < 1500; ++i) slowPath += "./";
+    slowPath += "rock.txt";
+    int inTheWay = 0;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        OwnLockFile lock;
+        inTheWay += lock.Create(slowPath) == LockFileTry::kFailed;
+    }
+    done = true;
+    others.join();
+    EXPECT_EQ(inTheWay, 0);
 }
 
 TEST_F(HandOverTest, SenderWaitingForTheListFileFollowsItWhenTheReceiverTookIt) {
