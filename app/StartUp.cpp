@@ -170,8 +170,10 @@ int StartUp(int argc, char* argv[]) {
     if (!scope.Notice().empty()) std::fprintf(stderr, "%s\n", scope.Notice().c_str());
     RandomGenerator random;
 
+    HoldBackExitSignals();
     const std::optional<InstanceLock> instance = ClaimInstance(paths, scope);
     if (!instance) {
+        LetExitSignalsGo();
         if (CleanText(JoinedCommandLine(arguments)).empty()) return EXIT_SUCCESS;
         StderrMessageBoxes messages;
         return SendFiles(paths, scope, CommandNames(arguments, messages), random, messages);
@@ -186,8 +188,8 @@ int StartUp(int argc, char* argv[]) {
     QApplication application(argc, argv);
     if (!LoadQtTranslations(application)) std::fputs(kNoQtTranslations, stderr);
     Player player(paths, scope, random);
-    // From the start, so that a signal during start-up is not lost: it
-    // closes the window as soon as the event loop runs.
+    // As soon as the window exists: a signal held back since the claim
+    // closes it as soon as the event loop runs.
     CloseOnExitSignals(player.frmMain);
     const std::vector<std::string> commandNames = CommandNames(arguments, player.messages);
     if (!StartPlayer(player, commandNames)) return EXIT_FAILURE;

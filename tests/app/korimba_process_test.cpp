@@ -138,21 +138,30 @@ TEST_F(ProgramTest, AMissingFileIsAnEmptyEntryThatIsSkipped) {
     EXPECT_EQ(testing::NearestTone(Heard()[0], {880}), 880);
 }
 
+// Also a signal that comes while the player is still starting up, from the
+// moment it holds its instance lock: it is kept until the window can close.
 TEST_F(ProgramTest, ExitSignalsSaveTheMainSection) {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        fs::remove(dir / "dor3_setting.ini");
-        FreshRuntimeFolder();  // an exit at once leaves its marker files behind, unheld
-        auto player = Start({});
-        WaitForReceiver();
-        std::this_thread::sleep_for(300ms);  // the main window is up
-        player->Signal(signal);
-        EXPECT_EQ(player->Wait(5s), 0) << signal;
-        const std::string saved = testing::ReadFile(dir / "dor3_setting.ini");
-        EXPECT_TRUE(std::regex_match(
-            saved,
-            std::regex("\\[Main\\]\nLeft=-?[0-9]+\nTop=-?[0-9]+\nWindowShade=False\nPlayMode=0\n")))
-            << saved;
-    }
+    for (const bool startingUp : {true, false})
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(startingUp ? "starting up" : "running");
+            fs::remove(dir / "dor3_setting.ini");
+            FreshRuntimeFolder();  // an exit at once leaves its marker files behind, unheld
+            auto player = Start({});
+            if (startingUp) {
+                ASSERT_TRUE(WaitForInstanceLock());
+            } else {
+                WaitForReceiver();
+                std::this_thread::sleep_for(300ms);  // the main window is up
+            }
+            player->Signal(signal);
+            EXPECT_EQ(player->Wait(5s), 0) << signal;
+            const std::string saved = testing::ReadFile(dir / "dor3_setting.ini");
+            EXPECT_TRUE(std::regex_match(
+                saved,
+                std::regex(
+                    "\\[Main\\]\nLeft=-?[0-9]+\nTop=-?[0-9]+\nWindowShade=False\nPlayMode=0\n")))
+                << saved;
+        }
 }
 
 TEST_F(ProgramTest, PlayModeAndShadeSurviveARestart) {
