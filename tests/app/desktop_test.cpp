@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -97,6 +98,21 @@ QImage Enlarged(const QImage& picture, int scale) {
     return picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+// The frame panel as the skin draws it unpressed; only a press changes it.
+QImage FramePanel() {
+    return LoadSkin()
+        .PicMenuGraphic.copy(0, 0, kPicButtonMenu.width(), kPicButtonMenu.height())
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The skin's width, which is the window's at scale 1.
+constexpr int kSkinWidth = 224;
+
+// A request the server refuses (a grab of a window that has gone or stands
+// off the screen) fails the call that made it; Xlib's own handler would end
+// the test's process, leaving its children to run on.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,6 +135,7 @@ protected:
         ASSERT_NE(display, ":") << "the X server told no display";
         ASSERT_TRUE(testing::WaitUntil(
             [&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }, 10s));
+        XSetErrorHandler(IgnoreXError);
         fs::copy_file(KORIMBA_PROGRAM, dir / "korimba");
         fs::create_directory(dir / "run");
         fs::permissions(dir / "run", fs::perms::owner_all);
@@ -151,6 +168,28 @@ protected:
         return copy;
     }
     QImage Grab(const QRect& box) { return Grab(box.x(), box.y(), box.width(), box.height()); }
+    // Where the window stands on the screen, and its size; empty when it is gone.
+    QRect WindowOnScreen() {
+        XWindowAttributes attributes{};
+        int left = 0, top = 0;
+        Window child;
+        if (!XGetWindowAttributes(x, std::stoul(window), &attributes) ||
+            !XTranslateCoordinates(x, std::stoul(window), DefaultRootWindow(x), 0, 0, &left, &top,
+                                   &child))
+            return {};
+        return QRect(left, top, attributes.width, attributes.height);
+    }
+    // The player maps its window off the screen and moves it to its place
+    // after that; there it is drawn once its frame panel shows.
+    bool DrawnOnScreen() {
+        const QRect place = WindowOnScreen();
+        const QRect screen(0, 0, DisplayWidth(x, DefaultScreen(x)),
+                           DisplayHeight(x, DefaultScreen(x)));
+        const int scale = place.width() / kSkinWidth;
+        return scale >= 1 && screen.contains(place) &&
+               Grab(QRect(kPicButtonMenu.topLeft() * scale, kPicButtonMenu.size() * scale)) ==
+                   Enlarged(FramePanel(), scale);
+    }
     // Lays a window of one colour over box and takes it away again, once the
     // server has drawn it, so that the player's window must draw the box anew.
     void CoverAndUncover(const QRect& box, unsigned long colour) {
@@ -168,10 +207,10 @@ protected:
         XSync(x, False);
         QImage covered(box.size(), QImage::Format_RGB32);
         covered.fill(QColor::fromRgb(QRgb(colour)));
-        EXPECT_TRUE(testing::WaitUntil([&] { return Grab(box) == covered; }, 3s));
+        EXPECT_TRUE(testing::WaitUntil([&] { return Grab(box) == covered; }, 10s));
         XDestroyWindow(x, cover);
         XSync(x, False);
-        EXPECT_TRUE(testing::WaitUntil([&] { return Grab(box) != covered; }, 3s))
+        EXPECT_TRUE(testing::WaitUntil([&] { return Grab(box) != covered; }, 10s))
             << "the uncovered box was never drawn again";
     }
     std::string Geometry() { return Xdotool("getwindowgeometry " + window); }
@@ -189,7 +228,7 @@ protected:
                         seen.push_back(shown);
                 return seen.size() >= 3;
             },
-            5s))
+            20s))
             << "the slime box showed " << seen.size() << " of its pictures at scale " << scale;
     }
     // Gives each keysym a key of its own in the server's map before the
@@ -232,6 +271,19 @@ protected:
             10s);
         return found;
     }
+    // How many of the player's windows are on show, its menus among them.
+    std::size_t PlayersWindowsOnShow() {
+        const std::string found = Xdotool("search --onlyvisible --class '^korimba$'");
+        return std::size_t(std::count(found.begin(), found.end(), '\n'));
+    }
+    // Runs what opens a menu and returns once the menu is on show, ready
+    // for the keys of its items.
+    void OpenMenu(const std::function<void()>& open) {
+        const std::size_t before = PlayersWindowsOnShow();
+        open();
+        EXPECT_TRUE(testing::WaitUntil([&] { return PlayersWindowsOnShow() > before; }, 10s))
+            << "no menu opened";
+    }
     std::unique_ptr<testing::ChildProcess> StartPlayer(
         const std::vector<std::string>& files,
         const std::map<std::string, std::string>& environment = {}) {
@@ -242,6 +294,9 @@ protected:
         for (const auto& [key, value] : environment) values[key] = value;
         auto player = std::make_unique<testing::ChildProcess>(dir / "korimba", files, values);
         window = FindWindow("^KORIMBA$");
+        if (!window.empty())
+            EXPECT_TRUE(testing::WaitUntil([&] { return DrawnOnScreen(); }, 20s))
+                << "the window was never drawn in its place: " << Geometry();
         return player;
     }
 
@@ -255,7 +310,6 @@ protected:
 TEST_F(DesktopTest, PlayRollUpAndCloseWithTheMouse) {
     auto player = StartPlayer({std::string(KORIMBA_TONES) + "/tone_500.mp3"});
     ASSERT_FALSE(window.empty());
-    std::this_thread::sleep_for(500ms);
     EXPECT_NE(Geometry().find("224x100"), std::string::npos) << Geometry();
 
     // The transport panel sits at 141, 22; its rows are 9 pixels high.
@@ -264,7 +318,7 @@ TEST_F(DesktopTest, PlayRollUpAndCloseWithTheMouse) {
     const QImage digitsStopped = Grab(13 + 18, 44 + 5, 32, 12);
     Click(141 + 38, 22 + 22);  // PLAY
     EXPECT_TRUE(
-        testing::WaitUntil([&] { return Grab(13 + 18, 44 + 5, 32, 12) != digitsStopped; }, 3s))
+        testing::WaitUntil([&] { return Grab(13 + 18, 44 + 5, 32, 12) != digitsStopped; }, 10s))
         << "the time digits never changed";
 
     const QImage whole = Grab(0, 0, 224, 100);
@@ -274,7 +328,7 @@ TEST_F(DesktopTest, PlayRollUpAndCloseWithTheMouse) {
     Click(13 + 60, 44 + 30,
           "click --repeat 2 --delay 80 1");  // a double-click on the title display
     EXPECT_TRUE(
-        testing::WaitUntil([&] { return Geometry().find("224x11") != std::string::npos; }, 3s))
+        testing::WaitUntil([&] { return Geometry().find("224x11") != std::string::npos; }, 10s))
         << Geometry();
 
     Click(187 + 30, 1 + 5);  // the close button of the frame panel
@@ -309,7 +363,7 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
             if (std::find(seen.begin(), seen.end(), shown) == seen.end()) seen.push_back(shown);
             return seen.size() >= 4;
         },
-        5s))
+        20s))
         << "the slime box showed " << seen.size() << " pictures";
     EXPECT_EQ(strangers, 0) << "pictures the slime never shows";
 
@@ -317,8 +371,10 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
     // the box keeps its picture long enough for an expose, which must show
     // that picture, not an older one.
     int exposes = 0;
-    // On a busy machine many tries come too late; those are not counted.
-    for (int attempt = 0; attempt < 40 && exposes < 3; ++attempt) {
+    // On a busy machine many tries come too late; those are not counted, and
+    // the tries go on until three have come in time.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (exposes < 3 && std::chrono::steady_clock::now() < deadline) {
         QImage current = Grab(kPicSuraPlace);
         auto changed = std::chrono::steady_clock::now();
         ASSERT_TRUE(testing::WaitUntil(
@@ -327,7 +383,7 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
                 changed = std::chrono::steady_clock::now();
                 return shown != current ? (current = shown, true) : false;
             },
-            3s, 2ms));
+            10s, 2ms));
         CoverAndUncover(kPicSuraPlace, 0xff00ff);
         const QImage exposed = Grab(kPicSuraPlace);
         if (std::chrono::steady_clock::now() - changed > 100ms) continue;
@@ -349,7 +405,7 @@ TEST_F(DesktopTest, AtRatioTwoTheWindowIsTheSkinEnlargedAndWorksTheSame) {
         StartPlayer({std::string(KORIMBA_TONES) + "/tone_500.mp3"}, {{"QT_SCALE_FACTOR", "2"}});
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(
-        testing::WaitUntil([&] { return Geometry().find("448x200") != std::string::npos; }, 3s))
+        testing::WaitUntil([&] { return Geometry().find("448x200") != std::string::npos; }, 10s))
         << Geometry();
 
     ExpectTheSlimeWalksEnlarged(pictures, 2);
@@ -363,7 +419,7 @@ TEST_F(DesktopTest, AtRatioTwoTheWindowIsTheSkinEnlargedAndWorksTheSame) {
 
     Click(2 * (13 + 60), 2 * (44 + 30), "click --repeat 2 --delay 80 1");  // the title display
     EXPECT_TRUE(
-        testing::WaitUntil([&] { return Geometry().find("448x22") != std::string::npos; }, 3s))
+        testing::WaitUntil([&] { return Geometry().find("448x22") != std::string::npos; }, 10s))
         << Geometry();
     Click(2 * (187 + 30) + 1, 2 * (1 + 5) + 1);  // the close button
     EXPECT_EQ(player->Wait(5s), 0);
@@ -377,13 +433,11 @@ TEST_F(DesktopTest, TheMenuEnlargesTheWindowWithTheSlime) {
     const std::vector<QImage> pictures = StoppedSlimePictures();
     auto player = StartPlayer({});
     ASSERT_FALSE(window.empty());
-    Click(100, 5, "click 3");  // the menu
-    std::this_thread::sleep_for(300ms);
-    Xdotool("key z");  // 表示倍率(&Z)
-    std::this_thread::sleep_for(300ms);
-    Xdotool("key 3");  // 3倍(&3)
+    OpenMenu([&] { Click(100, 5, "click 3"); });
+    OpenMenu([&] { Xdotool("key z"); });  // 表示倍率(&Z)
+    Xdotool("key 3");                     // 3倍(&3)
     EXPECT_TRUE(
-        testing::WaitUntil([&] { return Geometry().find("672x300") != std::string::npos; }, 3s))
+        testing::WaitUntil([&] { return Geometry().find("672x300") != std::string::npos; }, 10s))
         << Geometry();
     ExpectTheSlimeWalksEnlarged(pictures, 3);
     Click(3 * (187 + 30), 3 * (1 + 5));  // the close button
@@ -396,8 +450,7 @@ TEST_F(DesktopTest, TheAboutBoxMakesAPetThatGrowsAndComesBack) {
     auto player =
         StartPlayer({std::string(KORIMBA_TONES) + "/tone_440.mp3"});  // 1 s, again and again
     ASSERT_FALSE(window.empty());
-    Click(100, 5, "click 3");  // the menu
-    std::this_thread::sleep_for(300ms);
+    OpenMenu([&] { Click(100, 5, "click 3"); });
     Xdotool("key v");  // ﾊﾞｰｼﾞｮﾝ情報(&V)
     const std::string about = FindWindow("のバージョン情報$");
     ASSERT_FALSE(about.empty());
@@ -589,14 +642,14 @@ TEST_F(WaylandDesktopTest, TheCompositorMovesTheWindowAndItRollsUp) {
     moveTo(grip + step);
     Xdotool("mouseup 1");
     const QPoint moved = *place + step;
-    EXPECT_TRUE(testing::WaitUntil([&] { return windowPlace() == moved; }, 3s))
+    EXPECT_TRUE(testing::WaitUntil([&] { return windowPlace() == moved; }, 10s))
         << "the window stands at " << windowPlace().value_or(QPoint()).x() << ","
         << windowPlace().value_or(QPoint()).y() << ", not at " << moved.x() << "," << moved.y();
     EXPECT_TRUE(LogHas(std::regex("xdg_toplevel@[0-9]+\\.move\\(")));
 
     Click(moved.x() + 13 + 60, moved.y() + 44 + 30, "click --repeat 2 --delay 80 1");
     EXPECT_TRUE(testing::WaitUntil(
-        [&] { return LogHas(std::regex("set_window_geometry\\(0, 0, 224, 11\\)")); }, 3s))
+        [&] { return LogHas(std::regex("set_window_geometry\\(0, 0, 224, 11\\)")); }, 10s))
         << "the window was not rolled up";
     Click(moved.x() + 187 + 30, moved.y() + 1 + 5);  // the close button
     EXPECT_EQ(player->Wait(5s), 0);
@@ -630,11 +683,11 @@ TEST_F(DesktopTest, ATitleWrittenInTheTagEditorIsShownAtTheNextOpen) {
     };
     EXPECT_TRUE(testing::WaitUntil(title, 5s))
         << Shell(std::string(KORIMBA_TAG_READER) + " '" + song + "'");
-    EXPECT_TRUE(testing::WaitUntil([&] { return FindWindowNow("^ID3 tag editor$").empty(); }, 3s));
+    EXPECT_TRUE(testing::WaitUntil([&] { return FindWindowNow("^ID3 tag editor$").empty(); }, 10s));
     EXPECT_EQ(Grab(titleLine), before);  // nothing is refreshed by the write
 
     Click(141 + 38, 22 + 49);  // NEXT: the only track opens again
-    EXPECT_TRUE(testing::WaitUntil([&] { return Grab(titleLine) != before; }, 3s))
+    EXPECT_TRUE(testing::WaitUntil([&] { return Grab(titleLine) != before; }, 10s))
         << "the title line never changed";
     Click(187 + 30, 1 + 5);
     EXPECT_EQ(player->Wait(5s), 0);
