@@ -58,6 +58,25 @@ ssize_t FileInput::Read(void* out, size_t bytes) {
     return static_cast<ssize_t>(count);
 }
 
+size_t FileInput::Peek(off_t offset, void* out, size_t bytes) {
+    if (offset < 0) return 0;
+    if (m_memory != nullptr) {
+        const auto all = m_memory->Bytes();
+        if (uintmax_t(offset) >= all.size()) return 0;
+        const size_t count = std::min(bytes, all.size() - size_t(offset));
+        std::memcpy(out, all.data() + offset, count);
+        return count;
+    }
+    // What is peeked at lies mostly just ahead, in the buffer.
+    const off_t bufferStart = m_position - static_cast<off_t>(m_next);
+    if (offset >= bufferStart && offset + off_t(bytes) <= bufferStart + off_t(m_end)) {
+        std::memcpy(out, m_buffer.data() + (offset - bufferStart), bytes);
+        return bytes;
+    }
+    const ssize_t got = ::pread(m_fd, out, bytes, offset);
+    return got > 0 ? size_t(got) : 0;
+}
+
 off_t FileInput::Seek(off_t offset, int whence) {
     if (m_memory != nullptr) {
         const int64_t reached = m_memory->Seek(offset, whence);

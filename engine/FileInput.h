@@ -30,6 +30,9 @@ public:
     off_t Seek(off_t offset, int whence);
     // Bytes from the start of the file to the next one Read gives.
     off_t Position() const { return m_position; }
+    // Copies up to bytes bytes from offset on without moving the position;
+    // the number copied, fewer at the end of the file.
+    size_t Peek(off_t offset, void* out, size_t bytes);
 
     // From any thread.
     void Interrupt() { m_interrupted = true; }

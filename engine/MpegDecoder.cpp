@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace korimba::engine {
@@ -24,10 +25,10 @@ constexpr long kResyncBytes = 1024 * 1024;
 constexpr off_t kMaxBytesWithoutAudio = 8 * 1024 * 1024;
 // A damaged stream gives up only after this many read failures in a row.
 constexpr int kFailuresBeforeGivingUp = 16;
-// Junk inside a stream can pass for frames of another format; their output is
-// noise and is dropped. This much of it in a row means the stream has really
-// changed format, and decoding ends.
-constexpr long kMaxForeignSeconds = 10;
+// Junk inside a stream can pass for frames of another format; they are not
+// decoded. This much of them in a row means the stream has really changed
+// format, and decoding ends.
+constexpr double kMaxForeignSeconds = 10;
 
 ssize_t ReadInput(void* input, void* out, size_t bytes) {
     return static_cast<FileInput*>(input)->Read(out, bytes);
@@ -95,6 +96,11 @@ std::unique_ptr<MpegDecoder> MpegDecoder::Open(std::unique_ptr<FileInput> input,
         return nullptr;
     }
     mpg123_param(handle, MPG123_RESYNC_LIMIT, kResyncBytes, 0);
+    unsigned long firstHeader = 0;
+    unsigned char* body = nullptr;
+    size_t bodyBytes = 0;
+    mpg123_framedata(handle, &firstHeader, &body, &bodyBytes);
+    decoder->m_screen = std::make_unique<FrameScreen>(static_cast<uint32_t>(firstHeader));
     decoder->m_inputAtLastAudio = decoder->m_input->Position();
     decoder->m_format = AudioFormat{static_cast<int>(rate), channels};
     decoder->UpdateBitRate();
@@ -112,47 +118,79 @@ void MpegDecoder::UpdateBitRate() {
 }
 
 size_t MpegDecoder::Read(float* out, size_t maxFrames) {
+    const size_t channels = static_cast<size_t>(m_format.channels);
+    size_t frames = 0;
+    while (frames < maxFrames && (m_pendingFrames > 0 || DecodeNextFrame())) {
+        const size_t count = std::min(m_pendingFrames, maxFrames - frames);
+        std::memcpy(out + frames * channels, m_pending, count * channels * sizeof(float));
+        m_pending += count * channels;
+        m_pendingFrames -= count;
+        frames += count;
+    }
+    return frames;
+}
+
+bool MpegDecoder::ParseFrame() {
+    if (m_firstFrameParsed) {
+        m_firstFrameParsed = false;
+        return true;
+    }
+    const int result = mpg123_framebyframe_next(m_handle);
+    if (m_input->Interrupted() || result == MPG123_DONE) {
+        m_ended = true;
+        return false;
+    }
+    if (result == MPG123_OK || result == MPG123_NEW_FORMAT) return true;
+    if (m_failuresInARow == 0)
+        std::fprintf(stderr, "korimba engine: damaged stream: %s\n", mpg123_strerror(m_handle));
+    if (++m_failuresInARow >= kFailuresBeforeGivingUp) m_ended = true;
+    return false;
+}
+
+FrameVerdict MpegDecoder::JudgeFrame() {
+    unsigned long header = 0;
+    unsigned char* body = nullptr;
+    size_t bodyBytes = 0;
+    mpg123_framedata(m_handle, &header, &body, &bodyBytes);
+    FrameFacts frame;
+    frame.header = static_cast<uint32_t>(header);
+    frame.at = mpg123_framepos(m_handle);
+    frame.body = body;
+    frame.bodyBytes = bodyBytes;
+    unsigned char next[4] = {};
+    frame.next = next;
+    frame.nextBytes = m_input->Peek(frame.at + 4 + off_t(bodyBytes), next, sizeof next);
+    return m_screen->Judge(frame);
+}
+
+bool MpegDecoder::DecodeNextFrame() {
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(m_format.channels);
     while (!m_ended) {
-        size_t done = 0;
-        const int result = mpg123_read(m_handle, out, maxFrames * frameBytes, &done);
-        // What this read returned is still in the format from before any
-        // change it announces.
-        const bool foreign = m_inForeignFormat;
-        if (m_input->Interrupted()) {
-            m_ended = true;
-            break;
+        if (m_input->Position() - m_inputAtLastAudio > kMaxBytesWithoutAudio) m_ended = true;
+        if (!ParseFrame()) continue;
+        const FrameVerdict verdict = JudgeFrame();
+        if (verdict == FrameVerdict::Foreign) {
+            mpg123_frameinfo2 frame{};
+            mpg123_info2(m_handle, &frame);
+            if (frame.rate > 0) m_foreignSeconds += double(mpg123_spf(m_handle)) / frame.rate;
+            if (m_foreignSeconds > kMaxForeignSeconds) m_ended = true;
+            continue;
         }
-        if (result == MPG123_DONE) {
-            m_ended = true;
-        } else if (result == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int channels = 0;
-            int encoding = 0;
-            mpg123_getformat(m_handle, &rate, &channels, &encoding);
-            m_inForeignFormat = rate != m_format.rate || channels != m_format.channels;
-        } else if (result != MPG123_OK) {
-            if (m_failuresInARow == 0)
-                std::fprintf(stderr, "korimba engine: damaged stream: %s\n",
-                             mpg123_strerror(m_handle));
-            if (++m_failuresInARow >= kFailuresBeforeGivingUp) m_ended = true;
-        }
-        if (done == 0 || foreign) {
-            if (m_input->Position() - m_inputAtLastAudio > kMaxBytesWithoutAudio) m_ended = true;
-        }
-        if (done == 0) continue;
-        if (!foreign) {
-            m_failuresInARow = 0;
-            m_foreignBytes = 0;
-            m_inputAtLastAudio = m_input->Position();
-            UpdateBitRate();
-            return done / frameBytes;
-        }
-        m_foreignBytes += done;
-        if (m_foreignBytes > size_t(kMaxForeignSeconds) * size_t(m_format.rate) * frameBytes)
-            m_ended = true;
+        m_foreignSeconds = 0;
+        if (verdict == FrameVerdict::Junk) continue;
+        off_t number = 0;
+        unsigned char* audio = nullptr;
+        size_t bytes = 0;
+        if (mpg123_framebyframe_decode(m_handle, &number, &audio, &bytes) != MPG123_OK) continue;
+        if (verdict != FrameVerdict::Play || bytes < frameBytes) continue;
+        m_pending = reinterpret_cast<const float*>(audio);
+        m_pendingFrames = bytes / frameBytes;
+        m_failuresInARow = 0;
+        m_inputAtLastAudio = m_input->Position();
+        UpdateBitRate();
+        return true;
     }
-    return 0;
+    return false;
 }
 
 void MpegDecoder::Describe(StreamInfo& info) const {

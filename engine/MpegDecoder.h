@@ -3,6 +3,7 @@
 
 #include "engine/Decoder.h"
 #include "engine/FileInput.h"
+#include "engine/FrameScreen.h"
 #include "engine/Vbmp3.h"
 
 #include <cstdint>
@@ -48,14 +49,25 @@ private:
     MpegDecoder(mpg123_handle_struct* handle, std::unique_ptr<FileInput> input)
         : m_handle(handle), m_input(std::move(input)) {}
     void UpdateBitRate();
+    // Parses frames until one is heard, and points m_pending at its audio;
+    // false once the stream has ended.
+    bool DecodeNextFrame();
+    // Parses the next frame (the first one was parsed by the open); false
+    // when there was none.
+    bool ParseFrame();
+    FrameVerdict JudgeFrame();
 
     mpg123_handle_struct* m_handle;
     std::unique_ptr<FileInput> m_input;  // read by m_handle until it is closed
     AudioFormat m_format;
+    std::unique_ptr<FrameScreen> m_screen;
+    bool m_firstFrameParsed = true;  // by the open, and not yet decoded
+    // Audio of the last frame decoded, inside libmpg123, not yet returned.
+    const float* m_pending = nullptr;
+    size_t m_pendingFrames = 0;
     int m_bitRate = 0;
     int m_failuresInARow = 0;
-    bool m_inForeignFormat = false;  // decoding junk that looks like other frames
-    size_t m_foreignBytes = 0;
+    double m_foreignSeconds = 0;   // of frames in a row that are of another format
     off_t m_inputAtLastAudio = 0;  // how far the input was read when audio last came out
     bool m_ended = false;
 };

@@ -397,6 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DamagedCase{"truncated.mp3", 1.3, 1.6},
                     // 6000 bytes of junk after the first 1.2 s; the rest plays.
                     DamagedCase{"garbage_middle.mp3", 2.7, 3.1},
+                    // The same junk cutting into a frame's data after 1.4 s: in it
+                    // libmpg123 finds false headers, of the stream's format too.
+                    DamagedCase{"garbage_at_23165.mp3", 2.7, 3.1},
+                    DamagedCase{"garbage_at_23587.mp3", 2.7, 3.1},
                     // The header claims ten times the data that is there.
                     DamagedCase{"lying.wav", 1.95, 2.05}),
     [](const auto& info) { return CaseName(info.param.file); });

@@ -80,7 +80,11 @@ mp3_size=$(stat -c %s cbr128.mp3)
 : > empty.mp3
 junk 20000 > random.mp3
 head -c "$(( $(stat -c %s cbr128.mp3) / 2 ))" cbr128.mp3 > truncated.mp3
-{ head -c 20000 cbr128.mp3; junk 6000; tail -c +20001 cbr128.mp3; } > garbage_middle.mp3
+# The same junk elsewhere: cutting into a frame's data, where libmpg123 takes
+# false headers in the junk for frames.
+junk_at() { head -c "$1" cbr128.mp3; junk 6000; tail -c +$(( $1 + 1 )) cbr128.mp3; }
+junk_at 20000 > garbage_middle.mp3
+for at in 23165 23587; do junk_at $at > "garbage_at_$at.mp3"; done
 # A file holding nothing but an ID3v2 tag (10-byte header + frames).
 lame_q -b 128 --tt "Only A Tag" --id3v2-only "$tmp/lr.wav" "$tmp/tagged.mp3"
 tag_size=$(od -An -tu1 -j6 -N4 "$tmp/tagged.mp3" | awk '{print $1*2097152 + $2*16384 + $3*128 + $4 + 10}')
