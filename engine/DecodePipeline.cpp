@@ -38,13 +38,11 @@ void DecodePipeline::SetEqualizer(
     m_limiter.Loosen();
 }
 
-void DecodePipeline::Widen(const float* in, size_t frames, std::vector<float>& stereo) const {
-    if (m_decoded.channels == 2) {
-        stereo.assign(in, in + frames * 2);
-        return;
-    }
-    stereo.resize(frames * 2);
-    for (size_t i = 0; i < frames; ++i) stereo[2 * i] = stereo[2 * i + 1] = in[i];
+const float* DecodePipeline::Widen(const float* in, size_t frames) {
+    if (m_decoded.channels == 2) return in;
+    m_widened.resize(frames * 2);
+    for (size_t i = 0; i < frames; ++i) m_widened[2 * i] = m_widened[2 * i + 1] = in[i];
+    return m_widened.data();
 }
 
 size_t DecodePipeline::Produce(float*& audio) {
@@ -86,8 +84,7 @@ bool DecodePipeline::DecodeBlock(std::vector<float>& stereo) {
     // Limiting stays on for the block in which the equalizer settles flat.
     const bool equalized = !m_equalizer.Bypassed();
     m_equalizer.Process(audio, frames);
-    Widen(audio, frames, m_widened);
-    m_limiter.Process(m_widened.data(), frames, equalized || !m_equalizer.Bypassed(), stereo);
+    m_limiter.Process(Widen(audio, frames), frames, equalized || !m_equalizer.Bypassed(), stereo);
     return true;
 }
 
@@ -101,22 +98,30 @@ bool DecodePipeline::Next(std::vector<float>& out) {
         return false;
     }
 
-    std::vector<float> block;
-    while (DecodeBlock(block)) {
-        m_tail.insert(m_tail.end(), block.begin(), block.end());
-        const size_t held = m_endFadeFrames * 2;
-        if (m_tail.size() > held) {
-            const auto release = static_cast<long>(m_tail.size() - held);
-            out.assign(m_tail.begin(), m_tail.begin() + release);
-            m_tail.erase(m_tail.begin(), m_tail.begin() + release);
+    const size_t held = m_endFadeFrames * 2;
+    while (DecodeBlock(m_block)) {
+        // What was released is dropped from the front once there is as much
+        // of it as is held, so that moving the rest costs no more than the
+        // blocks that passed.
+        if (m_tailStart >= held) {
+            m_tail.erase(m_tail.begin(), m_tail.begin() + long(m_tailStart));
+            m_tailStart = 0;
+        }
+        m_tail.insert(m_tail.end(), m_block.begin(), m_block.end());
+        if (m_tail.size() - m_tailStart > held) {
+            const size_t release = m_tail.size() - m_tailStart - held;
+            const auto from = m_tail.begin() + long(m_tailStart);
+            out.assign(from, from + long(release));
+            m_tailStart += release;
             return true;
         }
     }
     // The stream ended: what is held back is its end, ramped down to silence.
     m_finished = true;
-    const size_t frames = m_tail.size() / 2;
-    out.assign(m_tail.begin(), m_tail.end());
+    const size_t frames = (m_tail.size() - m_tailStart) / 2;
+    out.assign(m_tail.begin() + long(m_tailStart), m_tail.end());
     m_tail.clear();
+    m_tailStart = 0;
     for (size_t f = 0; f < frames; ++f) {
         const float gain = float(frames - f) / float(m_endFadeFrames);
         out[2 * f] *= std::min(gain, 1.0f);

@@ -10,7 +10,6 @@
 #include "engine/Resampler.h"
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,14 +31,15 @@ public:
     // stream ends.
     void Interrupt() { m_decoder->Interrupt(); }
     // Frames decoded but held back for the limiter's look-ahead and the end fade.
-    size_t HeldFrames() const { return m_limiter.HeldFrames() + m_tail.size() / 2; }
+    size_t HeldFrames() const { return m_limiter.HeldFrames() + (m_tail.size() - m_tailStart) / 2; }
     void SetEqualizer(const std::optional<std::array<int32_t, kEqualizerBands>>& bands);
 
 private:
     bool DecodeBlock(std::vector<float>& stereo);
     // The next frames of the output rate in the decoded channels; 0 at the end.
     size_t Produce(float*& audio);
-    void Widen(const float* in, size_t frames, std::vector<float>& stereo) const;
+    // The frames as stereo: in itself when it is, else widened into m_widened.
+    const float* Widen(const float* in, size_t frames);
 
     std::unique_ptr<Decoder> m_decoder;
     AudioFormat m_decoded;
@@ -55,9 +55,13 @@ private:
     size_t m_pendingFrames = 0;
     std::vector<float> m_resampled;
     // The stream's most recent frames, held back until it is known whether
-    // they are its last ones.
+    // they are its last ones: those of m_tail from m_tailStart on. The
+    // buffers are kept from block to block, so that a play allocates nothing
+    // once it runs.
     size_t m_endFadeFrames;
-    std::deque<float> m_tail;
+    std::vector<float> m_tail;
+    size_t m_tailStart = 0;
+    std::vector<float> m_block;
     bool m_decoderDone = false;
     bool m_finished = false;
 };

@@ -31,9 +31,16 @@ void ReadAheadDecoder::Run() {
     const size_t channels = static_cast<size_t>(m_format.channels);
     for (;;) {
         Block block;
+        {
+            std::lock_guard guard(m_mutex);
+            if (!m_spare.empty()) {
+                block.samples = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
         block.samples.resize(kBlockFrames * channels);
         const size_t frames = m_decoder->Read(block.samples.data(), kBlockFrames);
-        block.samples.resize(frames * channels);
+        block.filled = frames * channels;
         block.kbps = m_decoder->BitRateNow();
         std::unique_lock guard(m_mutex);
         if (frames == 0) {
@@ -54,11 +61,12 @@ size_t ReadAheadDecoder::Read(float* out, size_t maxFrames) {
     m_changed.wait(guard, [this] { return !m_blocks.empty() || m_ended; });
     if (m_blocks.empty()) return 0;
     Block& block = m_blocks.front();
-    const size_t frames = std::min(maxFrames, (block.samples.size() - block.taken) / channels);
+    const size_t frames = std::min(maxFrames, (block.filled - block.taken) / channels);
     std::memcpy(out, block.samples.data() + block.taken, frames * channels * sizeof(float));
     block.taken += frames * channels;
     m_bitRate = block.kbps;
-    if (block.taken == block.samples.size()) {
+    if (block.taken == block.filled) {
+        m_spare.push_back(std::move(block.samples));
         m_blocks.pop_front();
         m_changed.notify_all();
     }

@@ -28,8 +28,9 @@ public:
 
 private:
     struct Block {
-        std::vector<float> samples;
-        size_t taken = 0;  // samples already handed out
+        std::vector<float> samples;  // room for a whole block, always
+        size_t filled = 0;           // samples decoded into it
+        size_t taken = 0;            // samples already handed out
         int kbps = 0;
     };
     void Run();
@@ -40,6 +41,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Block> m_blocks;
+    // The buffers of blocks read to their end, for the next ones to decode into.
+    std::vector<std::vector<float>> m_spare;
     bool m_ended = false;
     bool m_quit = false;
     std::thread m_thread;
