@@ -1,6 +1,7 @@
 #include "engine/FrameScreen.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace korimba::engine {
@@ -42,8 +43,11 @@ bool FrameScreen::FollowedWell(const FrameFacts& frame) const {
 
 FrameVerdict FrameScreen::Judge(const FrameFacts& frame) {
     const bool joined = frame.at == m_lastEnd;
+    const bool first = m_lastEnd < 0;
     m_lastEnd = frame.at + 4 + off_t(frame.bodyBytes);
-    const size_t held = joined ? m_lastCarry : 0;
+    // The first frame may take from the info frame before it, which
+    // libmpg123 holds but does not hand out: its reservoir is the stream's own.
+    const size_t held = first ? SIZE_MAX : joined ? m_lastCarry : 0;
     const bool lastClean = m_lastClean;
     m_lastCarry = 0;
     m_lastClean = false;

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Files, EngineMemoryOpen,
                          testing::Values("cbr128.mp3", "vbr.mp3", "vbr_noxing.mp3", "mono22.mp3",
                                          "wrapped.rmp", "pcm.wav", "lying.wav", "float.wav",
                                          "empty.mp3", "random.mp3", "id3only.mp3",
-                                         "garbage_middle.mp3"),
+                                         "garbage_middle.mp3", "garbage_at_23165.mp3"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& ch : name)

@@ -122,6 +122,8 @@ cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 # ID3v1.1 alone, in CP932: title, artist, album, year, comment, track 7, genre 17.
 { cat one_second.mp3; printf 'TAG'; v1_field 30 '日本語のタイトル'; v1_field 30 '歌手'
   v1_field 30 'アルバム'; printf '2001'; v1_field 28 'コメント'; byte 0; byte 7; byte 17; } > cp932_v1.mp3
+# An APEv2 tag's footer after the audio, as some taggers append one.
+{ cat one_second.mp3; printf 'APETAGEX'; le32 2000; le32 32; le32 0; le32 0; head -c 8 /dev/zero; } > ape_footer.mp3
 # Header flags for the stream report: CRCs, copyright, not original; MPEG
 # 2.5 at 8 kHz.
 lame_q -b 128 --cbr -p -c -o "$tmp/one.wav" crc_copyright.mp3
