@@ -28,8 +28,10 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
         // of its own.
         m_decoder = std::make_unique<ReadAheadDecoder>(std::move(m_decoder));
     }
-    m_decodeBuffer.resize(kDecodeFrames * static_cast<size_t>(m_decoded.channels));
-    if (m_resampler) m_resampled.resize(kResampledFrames * static_cast<size_t>(m_decoded.channels));
+    // Left uninitialised: only what the decoder and the resampler write is read.
+    m_decodeBuffer.reset(new float[kDecodeFrames * static_cast<size_t>(m_decoded.channels)]);
+    if (m_resampler)
+        m_resampled.reset(new float[kResampledFrames * static_cast<size_t>(m_decoded.channels)]);
 }
 
 void DecodePipeline::SetEqualizer(
@@ -46,25 +48,25 @@ const float* DecodePipeline::Widen(const float* in, size_t frames) {
 }
 
 size_t DecodePipeline::Produce(float*& audio) {
-    audio = m_decodeBuffer.data();
+    audio = m_decodeBuffer.get();
     if (!m_resampler) return m_decoder->Read(audio, kDecodeFrames);
     if (!m_resampler->Valid()) return 0;
     for (;;) {
         if (m_pendingFrames == 0 && !m_decoderDone) {
-            m_pendingFrames = m_decoder->Read(m_decodeBuffer.data(), kDecodeFrames);
+            m_pendingFrames = m_decoder->Read(m_decodeBuffer.get(), kDecodeFrames);
             m_pendingStart = 0;
             m_decoderDone = m_pendingFrames == 0;
         }
         const float* in =
             m_decoderDone
                 ? nullptr
-                : m_decodeBuffer.data() + m_pendingStart * static_cast<size_t>(m_decoded.channels);
+                : m_decodeBuffer.get() + m_pendingStart * static_cast<size_t>(m_decoded.channels);
         size_t used = 0;
         const size_t frames =
-            m_resampler->Process(in, m_pendingFrames, used, m_resampled.data(), kResampledFrames);
+            m_resampler->Process(in, m_pendingFrames, used, m_resampled.get(), kResampledFrames);
         m_pendingStart += used;
         m_pendingFrames -= used;
-        audio = m_resampled.data();
+        audio = m_resampled.get();
         if (frames > 0 || m_decoderDone) return frames;
     }
 }

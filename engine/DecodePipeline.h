@@ -49,11 +49,11 @@ private:
     Limiter m_limiter;
     bool m_limiterFlushed = false;
     std::vector<float> m_widened;
-    std::vector<float> m_decodeBuffer;
+    std::unique_ptr<float[]> m_decodeBuffer;
     // Decoded frames in m_decodeBuffer the resampler has yet to take.
     size_t m_pendingStart = 0;
     size_t m_pendingFrames = 0;
-    std::vector<float> m_resampled;
+    std::unique_ptr<float[]> m_resampled;
     // The stream's most recent frames, held back until it is known whether
     // they are its last ones: those of m_tail from m_tailStart on. The
     // buffers are kept from block to block, so that a play allocates nothing

@@ -146,16 +146,14 @@ void Limiter::EndChunk(std::vector<float>& out) {
     if (m_held == m_lookAhead) {
         const size_t frames = size_t(std::min<uint64_t>(kChunkFrames, m_realFrames - m_framesOut));
         const size_t base = out.size();
-        out.resize(base + 2 * frames);
-        float* to = out.data() + base;
-        if (gain == 1 && m_lastGain == 1) {
-            std::copy_n(slot, 2 * frames, to);
-        } else {
+        out.insert(out.end(), slot, slot + 2 * frames);
+        if (gain != 1 || m_lastGain != 1) {
+            float* to = out.data() + base;
             const float step = (gain - m_lastGain) / float(kChunkFrames);
             for (size_t f = 0; f < frames; ++f) {
                 const float g = m_lastGain + step * float(f + 1);
-                to[2 * f] = slot[2 * f] * g;
-                to[2 * f + 1] = slot[2 * f + 1] * g;
+                to[2 * f] *= g;
+                to[2 * f + 1] *= g;
             }
         }
         m_framesOut += frames;

@@ -38,8 +38,8 @@ void ReadAheadDecoder::Run() {
                 m_spare.pop_back();
             }
         }
-        block.samples.resize(kBlockFrames * channels);
-        const size_t frames = m_decoder->Read(block.samples.data(), kBlockFrames);
+        if (!block.samples) block.samples.reset(new float[kBlockFrames * channels]);
+        const size_t frames = m_decoder->Read(block.samples.get(), kBlockFrames);
         block.filled = frames * channels;
         block.kbps = m_decoder->BitRateNow();
         std::unique_lock guard(m_mutex);
@@ -62,7 +62,7 @@ size_t ReadAheadDecoder::Read(float* out, size_t maxFrames) {
     if (m_blocks.empty()) return 0;
     Block& block = m_blocks.front();
     const size_t frames = std::min(maxFrames, (block.filled - block.taken) / channels);
-    std::memcpy(out, block.samples.data() + block.taken, frames * channels * sizeof(float));
+    std::memcpy(out, block.samples.get() + block.taken, frames * channels * sizeof(float));
     block.taken += frames * channels;
     m_bitRate = block.kbps;
     if (block.taken == block.filled) {

@@ -28,9 +28,9 @@ public:
 
 private:
     struct Block {
-        std::vector<float> samples;  // room for a whole block, always
-        size_t filled = 0;           // samples decoded into it
-        size_t taken = 0;            // samples already handed out
+        std::unique_ptr<float[]> samples;  // room for a whole block, uninitialised
+        size_t filled = 0;                 // samples decoded into it
+        size_t taken = 0;                  // samples already handed out
         int kbps = 0;
     };
     void Run();
@@ -42,7 +42,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Block> m_blocks;
     // The buffers of blocks read to their end, for the next ones to decode into.
-    std::vector<std::vector<float>> m_spare;
+    std::vector<std::unique_ptr<float[]>> m_spare;
     bool m_ended = false;
     bool m_quit = false;
     std::thread m_thread;
