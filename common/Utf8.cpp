@@ -1,5 +1,7 @@
 #include "common/Utf8.h"
 
+#include <algorithm>
+
 namespace korimba {
 
 namespace {
@@ -59,6 +61,13 @@ std::string_view FirstChars(std::string_view text, std::size_t maxChars) {
     std::size_t pos = 0;
     for (std::size_t n = 0; n < maxChars && pos < text.size(); ++n) pos += CharLengthAt(text, pos);
     return text.substr(0, pos);
+}
+
+std::string_view FirstBytesWhole(std::string_view text, std::size_t maxBytes) {
+    std::size_t length = std::min(text.size(), maxBytes);
+    if (length < text.size())
+        while (length > 0 && IsContinuation(static_cast<unsigned char>(text[length]))) --length;
+    return text.substr(0, length);
 }
 
 }  // namespace korimba

@@ -20,5 +20,8 @@ std::size_t CharCount(std::string_view text);
 
 // The first maxChars characters of text.
 std::string_view FirstChars(std::string_view text, std::size_t maxChars);
+// The longest start of text that fits in maxBytes bytes without cutting a
+// character in half (a fixed-width field).
+std::string_view FirstBytesWhole(std::string_view text, std::size_t maxBytes);
 
 }  // namespace korimba

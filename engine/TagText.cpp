@@ -1,5 +1,7 @@
 #include "engine/TagText.h"
 
+#include "common/Utf8.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -61,13 +63,9 @@ std::string TextFromLatin1Field(std::string_view bytes) {
 }
 
 void CopyToField(char* field, size_t size, std::string_view utf8) {
-    size_t length = std::min(utf8.size(), size - 1);
-    // Step back over continuation bytes so no character is cut in half.
-    if (length < utf8.size()) {
-        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xc0) == 0x80) --length;
-    }
+    const std::string_view text = FirstBytesWhole(utf8, size - 1);
     std::memset(field, 0, size);
-    std::memcpy(field, utf8.data(), length);
+    std::memcpy(field, text.data(), text.size());
 }
 
 }  // namespace korimba::engine

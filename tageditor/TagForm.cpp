@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/TextHelpers.h"
+#include "common/Utf8.h"
 
 namespace korimba {
 
@@ -33,11 +34,9 @@ std::string FieldText(const char (&field)[N]) {
 // text cut to the field's width at a character boundary, then spaces.
 template <size_t N>
 void PutPadded(char (&field)[N], std::string_view text) {
-    size_t length = std::min(text.size(), N);
-    const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; };
-    while (length > 0 && length < text.size() && continuation(text[length])) --length;
+    const std::string_view whole = FirstBytesWhole(text, N);
     std::memset(field, ' ', N);
-    std::memcpy(field, text.data(), length);
+    std::memcpy(field, whole.data(), whole.size());
 }
 
 }  // namespace

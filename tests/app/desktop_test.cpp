@@ -294,9 +294,10 @@ protected:
         for (const auto& [key, value] : environment) values[key] = value;
         auto player = std::make_unique<testing::ChildProcess>(dir / "korimba", files, values);
         window = FindWindow("^KORIMBA$");
-        if (!window.empty())
+        if (!window.empty()) {
             EXPECT_TRUE(testing::WaitUntil([&] { return DrawnOnScreen(); }, 20s))
                 << "the window was never drawn in its place: " << Geometry();
+        }
         return player;
     }
 

@@ -22,6 +22,13 @@ TEST(Utf8, FirstCharsCountsCodePointsAndDamagedBytes) {
     EXPECT_EQ(FirstChars("\xE3\x81", 1), "\xE3");  // a cut-off sequence is one byte each
 }
 
+TEST(Utf8, FirstBytesWholeCutsNoCharacterInHalf) {
+    EXPECT_EQ(FirstBytesWhole("あいう", 7), "あい");  // 3 bytes each
+    EXPECT_EQ(FirstBytesWhole("あいう", 6), "あい");
+    EXPECT_EQ(FirstBytesWhole("aあ", 3), "a");
+    EXPECT_EQ(FirstBytesWhole("ab", 5), "ab");
+}
+
 TEST(Cp932, DecodesJapaneseWindowsText) {
     EXPECT_EQ(Cp932ToUtf8("\x82\xA0\x83\x41 abc"), "あア abc");
     EXPECT_EQ(Cp932ToUtf8("\xB6\xC0\xB6\xC5"), "ｶﾀｶﾅ");  // half-width katakana
