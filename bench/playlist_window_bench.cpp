@@ -3,12 +3,8 @@
 // M3U, one refill of a 30,000-entry list, a drop of 1,000 files. Each
 // figure is the best of several runs, in ms, until the list has been shown.
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QImage>
 #include <QListView>
-#include <QMimeData>
-#include <QUrl>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +18,7 @@
 #include "engine/ScriptedEngine.h"
 #include "playlistwindow/FrmPlayList.h"
 #include "tests/support/ControllerRig.h"
+#include "tests/support/FileDrop.h"
 #include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/ScriptedFileDialogs.h"
 
@@ -56,17 +53,6 @@ double BestMilliseconds(Work work) {
 }
 
 void Touch(const fs::path& path) { std::ofstream(path, std::ios::binary) << "x"; }
-
-void Drop(QWidget& target, const std::vector<std::string>& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&target, &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&target, &drop);
-}
 
 }  // namespace
 
@@ -120,7 +106,7 @@ int main(int argc, char** argv) {
     }
     const double drop = BestMilliseconds([&] {
         rig.playlist.ClearList();
-        Drop(*window->LiPlayList->viewport(), dropped);
+        testing::DropFilesOn(*window->LiPlayList->viewport(), dropped);
         if (rig.playlist.Count() != 1000) std::abort();
     });
 

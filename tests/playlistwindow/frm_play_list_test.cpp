@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDropEvent>
 #include <QImage>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPointer>
 #include <QTest>
-#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/ControllerRig.h"
+#include "tests/support/FileDrop.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingWindowOpener.h"
 #include "tests/support/ScriptedFileDialogs.h"
@@ -81,19 +79,7 @@ protected:
         engine.AddFile(path, StreamInfo{});
         return path;
     }
-    // A drag as the window system delivers it: it enters, then drops.
-    void Drop(const Names& paths) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const std::string& path : paths)
-            urls << QUrl::fromLocalFile(QString::fromStdString(path));
-        data.setUrls(urls);
-        QWidget* target = window->LiPlayList->viewport();
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(target, &enter);
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(target, &drop);
-    }
+    void Drop(const Names& paths) { testing::DropFilesOn(*window->LiPlayList->viewport(), paths); }
 
     fs::path startFolder = fs::current_path();
     testing::TempDir programFolder;
