@@ -61,17 +61,14 @@ private:
     pid_t m_pid = -1;
 };
 
-// Runs the player from a fresh folder of its own, its window on display
-// (SDL's dummy sound driver), and returns the share of one core that the
-// player and the X server used together over seconds, after the player had
+// Runs command with extraEnv, its window on display, and returns the share of
+// one core that it and the X server used together over seconds, after it had
 // settled for a few seconds.
-inline double PlayerCpuPercent(const std::string& program, const std::vector<std::string>& files,
-                               const VirtualDisplay& display, int seconds) {
-    const ProgramFolder folder(program);
-    std::vector<std::string> command{folder.Program()};
-    command.insert(command.end(), files.begin(), files.end());
-    const pid_t pid = Spawn(command, {folder.RuntimeEnv(), "DISPLAY=" + display.Name(),
-                                      "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy"});
+inline double ProcessCpuPercent(const std::vector<std::string>& command,
+                                std::vector<std::string> extraEnv, const VirtualDisplay& display,
+                                int seconds) {
+    extraEnv.push_back("DISPLAY=" + display.Name());
+    const pid_t pid = Spawn(command, extraEnv);
 
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double cpuBefore = CpuSeconds(pid) + CpuSeconds(display.Pid());
@@ -81,6 +78,17 @@ inline double PlayerCpuPercent(const std::string& program, const std::vector<std
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
     Stop(pid);
     return 100.0 * cpu / wall.count();
+}
+
+// The player from a fresh folder of its own (SDL's dummy sound driver).
+inline double PlayerCpuPercent(const std::string& program, const std::vector<std::string>& files,
+                               const VirtualDisplay& display, int seconds) {
+    const ProgramFolder folder(program);
+    std::vector<std::string> command{folder.Program()};
+    command.insert(command.end(), files.begin(), files.end());
+    return ProcessCpuPercent(command,
+                             {folder.RuntimeEnv(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy"},
+                             display, seconds);
 }
 
 }  // namespace korimba::bench

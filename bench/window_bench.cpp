@@ -11,6 +11,11 @@
 //                     running, after the bars have fallen: the player's and
 //                     the X server's CPU time as a share of one core over 30 s
 //   play_cpu_percent  the same while it plays that sound, as an MP3 (lame)
+//   stopped_floor_cpu_percent  what the stopped display alone costs on this
+//                     machine, measured the same way: our WaveDisplay ticking
+//                     every 150 ms with nothing opened, its changed boxes put
+//                     into a bare X window with no toolkit and nothing else
+//                     (this program, started with --bare-stopped-display)
 #include "bench/WindowCpu.h"
 #include "engine/Vbmp3.h"
 #include "engine/Vbmp3Engine.h"
@@ -18,6 +23,8 @@
 #include "mainwindow/WaveDisplay.h"
 
 #include <QGuiApplication>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +35,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 using namespace korimba;
 using Clock = std::chrono::steady_clock;
@@ -92,9 +102,72 @@ std::string MakeSoundFile() {
     return path.string();
 }
 
+void PutBox(xcb_connection_t* x, xcb_window_t window, xcb_gcontext_t gc, QPoint at,
+            const QImage& image) {
+    xcb_put_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, std::uint16_t(image.width()),
+                  std::uint16_t(image.height()), std::int16_t(at.x()), std::int16_t(at.y()), 0, 24,
+                  std::uint32_t(image.sizeInBytes()), image.constBits());
+}
+
+// The stopped player's display and nothing else: a 224 x 100 window of its
+// own on the X server, a tick every 150 ms, each box that the tick changed
+// put into the window, as the player puts them. Runs until it is ended.
+int BareStoppedDisplay() {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        std::fprintf(stderr, "window_bench: no X display\n");
+        return 1;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    if (screen->root_depth != 24) {
+        std::fprintf(stderr, "window_bench: the X screen is not of depth 24\n");
+        return 1;
+    }
+    const xcb_window_t window = xcb_generate_id(x);
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 224, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(x, window);
+    const xcb_gcontext_t gc = xcb_generate_id(x);
+    xcb_create_gc(x, gc, window, 0, nullptr);
+    xcb_flush(x);
+
+    vbmp3_init();
+    engine::Vbmp3Engine engine;
+    RandomGenerator random;
+    Playlist playlist{random};
+    Settings settings;
+    SettingsFile settingsFile{"/nonexistent/dor3_setting.ini"};
+    CdDriveList cdDrives;
+    NoMessages messages;
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    const Skin& skin = LoadSkin();
+    WaveDisplay display(engine, controller, random,
+                        {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
+
+    constexpr long kTickNanoseconds = 150'000'000;
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    for (;;) {
+        next.tv_nsec += kTickNanoseconds;
+        if (next.tv_nsec >= 1'000'000'000) {
+            next.tv_nsec -= 1'000'000'000;
+            ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        const WaveBoxes changed = display.SpectrumTick();
+        if (changed.picWave) PutBox(x, window, gc, {15, 17}, display.picWave());
+        if (changed.PicSuraPlace) PutBox(x, window, gc, {180, 77}, display.PicSuraPlace());
+        xcb_flush(x);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x)) std::free(event);
+        if (xcb_connection_has_error(x)) return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--bare-stopped-display")
+        return BareStoppedDisplay();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     QGuiApplication application(argc, argv);
@@ -153,6 +226,11 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::printf("play_cpu_percent=%.2f\n",
                 bench::PlayerCpuPercent(KORIMBA_PROGRAM, {mp3}, xServer, kMeasureSeconds));
+    std::fflush(stdout);
+    std::printf("stopped_floor_cpu_percent=%.2f\n",
+                bench::ProcessCpuPercent({std::filesystem::read_symlink("/proc/self/exe").string(),
+                                          "--bare-stopped-display"},
+                                         {}, xServer, kMeasureSeconds));
     std::filesystem::remove(mp3);
     return 0;
 }
