@@ -102,6 +102,22 @@ std::string MakeSoundFile() {
     return path.string();
 }
 
+// The playback controller on the real engine, with no window, and the
+// display that ticks on them. The engine is set up before.
+struct DisplayRig {
+    engine::Vbmp3Engine engine;
+    RandomGenerator random;
+    Playlist playlist{random};
+    Settings settings;
+    SettingsFile settingsFile{"/nonexistent/dor3_setting.ini"};
+    CdDriveList cdDrives;
+    NoMessages messages;
+    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    const Skin& skin = LoadSkin();
+    WaveDisplay display{
+        engine, controller, random, {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura}};
+};
+
 void PutBox(xcb_connection_t* x, xcb_window_t window, xcb_gcontext_t gc, QPoint at,
             const QImage& image) {
     xcb_put_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, std::uint16_t(image.width()),
@@ -132,17 +148,7 @@ int BareStoppedDisplay() {
     xcb_flush(x);
 
     vbmp3_init();
-    engine::Vbmp3Engine engine;
-    RandomGenerator random;
-    Playlist playlist{random};
-    Settings settings;
-    SettingsFile settingsFile{"/nonexistent/dor3_setting.ini"};
-    CdDriveList cdDrives;
-    NoMessages messages;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
-    const Skin& skin = LoadSkin();
-    WaveDisplay display(engine, controller, random,
-                        {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
+    DisplayRig rig;
 
     constexpr long kTickNanoseconds = 150'000'000;
     timespec next{};
@@ -154,9 +160,9 @@ int BareStoppedDisplay() {
             ++next.tv_sec;
         }
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
-        const WaveBoxes changed = display.SpectrumTick();
-        if (changed.picWave) PutBox(x, window, gc, {15, 17}, display.picWave());
-        if (changed.PicSuraPlace) PutBox(x, window, gc, {180, 77}, display.PicSuraPlace());
+        const WaveBoxes changed = rig.display.SpectrumTick();
+        if (changed.picWave) PutBox(x, window, gc, {15, 17}, rig.display.picWave());
+        if (changed.PicSuraPlace) PutBox(x, window, gc, {180, 77}, rig.display.PicSuraPlace());
         xcb_flush(x);
         while (xcb_generic_event_t* event = xcb_poll_for_event(x)) std::free(event);
         if (xcb_connection_has_error(x)) return 1;
@@ -176,15 +182,9 @@ int main(int argc, char** argv) {
     vbmp3_init();
     vbmp3_setFftWindow(4);
 
-    engine::Vbmp3Engine engine;
-    RandomGenerator random;
-    Playlist playlist{random};
-    Settings settings;
-    SettingsFile settingsFile{"/nonexistent/dor3_setting.ini"};
-    CdDriveList cdDrives;
-    NoMessages messages;
     NoView view;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    DisplayRig rig;
+    PlaybackController& controller = rig.controller;
     controller.ShowOn(view);
     controller.OpenTrack(file);
     if (controller.IsStopped()) {
@@ -193,15 +193,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const Skin& skin = LoadSkin();
-    WaveDisplay display(engine, controller, random,
-                        {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
 
     std::vector<double> ms;
     ms.reserve(kTicks);
     for (int tick = 0; tick < kTicks; ++tick) {
         const auto start = Clock::now();
-        display.SpectrumTick();
+        rig.display.SpectrumTick();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         // Let the engine move on, so that ticks see changing spectra.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
