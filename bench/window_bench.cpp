@@ -20,6 +20,7 @@
 #include "engine/Vbmp3.h"
 #include "engine/Vbmp3Engine.h"
 #include "mainwindow/Skin.h"
+#include "mainwindow/SkinLayout.h"
 #include "mainwindow/WaveDisplay.h"
 
 #include <QGuiApplication>
@@ -140,8 +141,10 @@ int BareStoppedDisplay() {
         return 1;
     }
     const xcb_window_t window = xcb_generate_id(x);
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 224, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    constexpr std::uint16_t kWindowWidth = 224, kWindowHeight = 100;  // the main window's
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kWindowWidth,
+                      kWindowHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0,
+                      nullptr);
     xcb_map_window(x, window);
     const xcb_gcontext_t gc = xcb_generate_id(x);
     xcb_create_gc(x, gc, window, 0, nullptr);
@@ -161,8 +164,9 @@ int BareStoppedDisplay() {
         }
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
         const WaveBoxes changed = rig.display.SpectrumTick();
-        if (changed.picWave) PutBox(x, window, gc, {15, 17}, rig.display.picWave());
-        if (changed.PicSuraPlace) PutBox(x, window, gc, {180, 77}, rig.display.PicSuraPlace());
+        if (changed.picWave) PutBox(x, window, gc, kPicWave.topLeft(), rig.display.picWave());
+        if (changed.PicSuraPlace)
+            PutBox(x, window, gc, kPicSuraPlace.topLeft(), rig.display.PicSuraPlace());
         xcb_flush(x);
         while (xcb_generic_event_t* event = xcb_poll_for_event(x)) std::free(event);
         if (xcb_connection_has_error(x)) return 1;
