@@ -38,49 +38,38 @@ void EqualizerDialog::ChoosePreset(int index) {
     for (int i = 0; i < kEqualizerBands; ++i) MoveSlider(i, -bands[static_cast<size_t>(i)]);
 }
 
-// The bands from the sliders, handed to the engine.
-void EqualizerDialog::SendBands() {
-    for (size_t i = 0; i < m_sliders.size(); ++i) m_state.bands[i] = -m_sliders[i];
-    m_engine.SetEqualizer(m_state.bands.data());
+// On: the bands as handed; off: the bands stay as last applied while the
+// equalizer was on.
+void EqualizerDialog::Send(bool on) {
+    m_engine.SetEqualizer(on ? m_state.bands.data() : nullptr);
+    m_engine.Reload();
 }
 
-// Off: the bands stay as last applied while the equalizer was on.
-void EqualizerDialog::SendOff() { m_engine.SetEqualizer(nullptr); }
+// What the dialog shows: the box, and while it is checked the sliders.
+void EqualizerDialog::SendShown() {
+    m_state.enabled = m_checked ? 1 : 0;
+    if (m_state.enabled == 1)
+        for (size_t i = 0; i < m_sliders.size(); ++i) m_state.bands[i] = -m_sliders[i];
+    Send(m_state.enabled == 1);
+}
 
 void EqualizerDialog::Apply() {
     if (!ready) return;
-    m_state.enabled = m_checked ? 1 : 0;
+    SendShown();
     savedEnabled = m_state.enabled;
-    if (m_state.enabled == 1) {
-        SendBands();
-        savedBands = m_state.bands;
-    } else {
-        SendOff();
-    }
+    if (savedEnabled == 1) savedBands = m_state.bands;
     appliedThisOpening = true;
-    m_engine.Reload();
 }
 
 void EqualizerDialog::Ok() {
-    if (!ready) return;
-    m_state.enabled = m_checked ? 1 : 0;
-    if (m_state.enabled == 1)
-        SendBands();
-    else
-        SendOff();
-    m_engine.Reload();
+    if (ready) SendShown();
 }
 
 // Sends the last applied state once more; later moves are dropped.
 void EqualizerDialog::Cancel() {
     if (!ready || !appliedThisOpening) return;
-    if (savedEnabled == 1) {
-        m_state.bands = savedBands;
-        m_engine.SetEqualizer(m_state.bands.data());
-    } else {
-        m_engine.SetEqualizer(nullptr);
-    }
-    m_engine.Reload();
+    if (savedEnabled == 1) m_state.bands = savedBands;
+    Send(savedEnabled == 1);
 }
 
 }  // namespace korimba

@@ -39,8 +39,8 @@ public:
     void Cancel();
 
 private:
-    void SendBands();
-    void SendOff();
+    void Send(bool on);
+    void SendShown();
 
     EqualizerState& m_state;
     engine::Engine& m_engine;
