@@ -14,4 +14,9 @@ std::string Cp932ToUtf8(std::string_view bytes);
 // as on Windows, and so does each byte that is not UTF-8.
 std::string Utf8ToCp932(std::string_view text);
 
+// Whether a CP932 character starting with this byte takes two bytes.
+inline bool IsCp932LeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+}
+
 }  // namespace korimba

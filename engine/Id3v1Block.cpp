@@ -1,6 +1,7 @@
 #include "engine/Id3v1Block.h"
 
 #include "common/Cp932.h"
+#include "common/TextHelpers.h"
 #include "engine/TagText.h"
 
 namespace korimba::engine {
@@ -21,18 +22,8 @@ constexpr size_t kShortCommentWidth = 28;
 constexpr int32_t kNoGenre = 255;
 constexpr int32_t kLastTrack = 255;
 
-std::string Trimmed(std::string text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string TextAt(std::string_view block, size_t at, size_t width) {
-    return Trimmed(TextFromLatin1Field(block.substr(at, width)));
-}
-
-bool IsCp932LeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+    return CutAtZero(TextFromLatin1Field(block.substr(at, width)));
 }
 
 // Writes text as CP932 into width bytes at block[at], never half a character.

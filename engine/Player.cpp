@@ -179,9 +179,12 @@ void Player::EndSession(int rampMs) {
     m_session.reset();
 }
 
+// The display asks several times a second also while nothing plays: no copy
+// of the report then.
 std::optional<HeardReport> Player::CurrentReport() const {
+    if (!m_session) return std::nullopt;
     HeardReport report = m_mixer.Report();
-    if (!m_session || report.generation != m_session->generation) return std::nullopt;
+    if (report.generation != m_session->generation) return std::nullopt;
     return report;
 }
 
@@ -269,9 +272,7 @@ void Player::ApplyVolume() {
 
 void Player::Spectrum(int32_t* left, int32_t* right) {
     if (left == nullptr || right == nullptr) return;
-    // Asked several times a second while nothing plays: no copy of a report then.
-    const std::optional<HeardReport> report =
-        m_session ? CurrentReport() : std::optional<HeardReport>();
+    const std::optional<HeardReport> report = CurrentReport();
     if (!report) {
         std::fill(left, left + kSpectrumSize, 0);
         std::fill(right, right + kSpectrumSize, 0);

@@ -1,6 +1,7 @@
 #include "engine/TagRecords.h"
 
 #include "common/FileIo.h"
+#include "common/TextHelpers.h"
 #include "engine/MemoryFile.h"
 #include "engine/MpegDecoder.h"
 #include "engine/StreamOpener.h"
@@ -25,11 +26,7 @@ constexpr std::string_view kRiff = "RIFF";
 
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {
-    std::string_view text(field, N);
-    text = text.substr(0, text.find('\0'));
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    return CutAtZero(std::string_view(field, N));
 }
 
 template <size_t N>

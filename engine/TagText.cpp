@@ -1,5 +1,6 @@
 #include "engine/TagText.h"
 
+#include "common/Cp932.h"
 #include "common/Utf8.h"
 
 #include <iconv.h>
@@ -9,10 +10,6 @@
 
 namespace korimba::engine {
 namespace {
-
-bool IsCp932LeadByte(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
-}
 
 // Empty when the bytes are not valid CP932.
 std::string DecodeCp932(std::string_view bytes) {
