@@ -24,7 +24,6 @@ constexpr const char* kNoTitleText = "No Title";
 constexpr const char* kNoArtistText = "-";
 constexpr const char* kOpenErrorPrefix = "ErrNo : ";
 constexpr const char* kOpenErrorSuffix = " Open Error";
-constexpr const char* kOptionsRefusedText = "error";
 
 std::string FieldText(const char* field, std::size_t size) { return std::string(field, size); }
 

@@ -101,6 +101,9 @@ private:
     bool m_wasPlaying = false;
 };
 
+// What the engine's refusal of the decoder options says, at an open and in
+// the settings dialog.
+inline constexpr const char* kOptionsRefusedText = "error";
 inline constexpr const char* kOpenFilesFilter = "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*";
 
 }  // namespace korimba

@@ -7,6 +7,9 @@ namespace korimba {
 namespace {
 
 constexpr int kReductionChoices = 3;
+// The single item of the drive list when there is no CD drive.
+constexpr const char* kNoCdDriveText = "NOT FOUND";
+constexpr const char* kApplyAtNextTrackText = "次回再生時より適用されます";
 
 }  // namespace
 

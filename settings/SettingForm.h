@@ -56,9 +56,5 @@ private:
 
 // The output rate box holds at most this many characters.
 inline constexpr std::size_t kOutRateLength = 5;
-// The single item of the drive list when there is no CD drive.
-inline constexpr const char* kNoCdDriveText = "NOT FOUND";
-inline constexpr const char* kApplyAtNextTrackText = "次回再生時より適用されます";
-inline constexpr const char* kOptionsRefusedText = "error";
 
 }  // namespace korimba
