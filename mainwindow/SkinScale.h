@@ -27,7 +27,6 @@ public:
     // scale: device pixels per skin pixel; ratio: device pixels per logical one.
     SkinScale(int scale, double ratio) : m_scale(scale), m_ratio(ratio > 0 ? ratio : 1) {}
 
-    int Scale() const { return m_scale; }
     // Logical pixels per skin pixel.
     double Unit() const { return m_scale / m_ratio; }
 

@@ -31,7 +31,6 @@ public:
     // A scale from SkinScale::kSmallest to kLargest, kept from then on.
     void ChooseScale(int scale);
     // The window's size in skin pixels.
-    QSize SkinSize() const { return m_skinSize; }
     void SetSkinSize(QSize size);
     void SetSkinHeight(int height) { SetSkinSize({m_skinSize.width(), height}); }
     // Asks for a paint of a rectangle of the skin.
