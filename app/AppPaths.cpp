@@ -1,5 +1,7 @@
 #include "app/AppPaths.h"
 
+#include "common/TextHelpers.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -19,11 +21,6 @@ constexpr const char* kConfigHomeVariable = "XDG_CONFIG_HOME";
 constexpr const char* kHomeVariable = "HOME";
 constexpr const char* kConfigInHome = ".config/";
 constexpr const char* kStateFolderName = "korimba/";
-
-std::string WithSeparator(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
-}
 
 bool OwnWritableFolder(const std::string& folder) {
     struct stat info {};
@@ -49,8 +46,8 @@ std::string HomeFolder() {
 
 AppPaths BuildAppPaths(const std::string& executablePath, const std::string& stateFolder) {
     AppPaths paths;
-    paths.folder = WithSeparator(std::filesystem::path(executablePath).parent_path().string());
-    paths.stateFolder = stateFolder.empty() ? paths.folder : WithSeparator(stateFolder);
+    paths.folder = WithTrailingSlash(std::filesystem::path(executablePath).parent_path().string());
+    paths.stateFolder = stateFolder.empty() ? paths.folder : WithTrailingSlash(stateFolder);
     paths.settingsPath = paths.stateFolder + "dor3_setting.ini";
     paths.lockPath = paths.stateFolder + "rock.txt";
     paths.listPath = paths.stateFolder + "add.dat";
@@ -67,9 +64,9 @@ std::string StateFolderFor(const std::string& programFolder, const std::string& 
 std::string ConfigHome() {
     // A relative value is invalid by the XDG rules and is ignored.
     const char* config = std::getenv(kConfigHomeVariable);
-    if (config != nullptr && config[0] == '/') return WithSeparator(config);
+    if (config != nullptr && config[0] == '/') return WithTrailingSlash(config);
     const std::string home = HomeFolder();
-    return home.empty() ? std::string() : WithSeparator(home) + kConfigInHome;
+    return home.empty() ? std::string() : WithTrailingSlash(home) + kConfigInHome;
 }
 
 std::string MakeStateFolder(const AppPaths& paths) {

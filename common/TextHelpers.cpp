@@ -35,6 +35,11 @@ std::string CutAtZero(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string WithTrailingSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
 std::string UpperCase(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');

@@ -17,6 +17,9 @@ inline std::string CleanText(std::string&& text) { return CleanText(text); }
 // leading and trailing spaces (tabs stay).
 std::string CutAtZero(std::string_view text);
 
+// A folder's path ending in one "/", as the start of its entries' paths.
+std::string WithTrailingSlash(std::string folder);
+
 // The text with its letters A to Z in upper (lower) case: the comparisons
 // without regard to case of names, keys and file endings. Other characters,
 // Japanese ones included, stay as they are.

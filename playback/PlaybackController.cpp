@@ -160,8 +160,7 @@ void PlaybackController::OpenFiles(FileDialogs& dialogs) {
         OpenTrack(path);
         return;
     }
-    std::string folder = names[0];
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    const std::string folder = WithTrailingSlash(names[0]);
     for (std::size_t i = 1; i < names.size(); ++i)
         m.playlist.AddEntry(LongPathOf(folder + names[i]));
     OpenTrack(LongPathOf(folder + names[1]));

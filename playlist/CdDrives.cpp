@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/FileIo.h"
+#include "common/TextHelpers.h"
 
 namespace korimba {
 
@@ -78,8 +79,7 @@ void DetectCdDrives(CdDriveList& list, const std::string& cdromInfoPath,
         std::optional<std::string> root = MountPointOf(device, mounts);
         if (!root) root = MountPointOf(device, fstab);
         if (!root || root->empty()) continue;
-        if (root->back() != '/') *root += '/';
-        list.cdDrives.push_back(*root);
+        list.cdDrives.push_back(WithTrailingSlash(*root));
     }
 }
 

@@ -57,10 +57,6 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& prefix) {
     return entries;
 }
 
-std::string PrefixOf(const std::string& folder) {
-    return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
-}
-
 std::optional<FolderId> IdOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
@@ -109,14 +105,14 @@ bool IsFolder(const std::string& path) {
 
 void WalkFolders(const std::string& folder, int maxDepth,
                  const std::function<void(std::string path)>& found) {
-    const std::string prefix = PrefixOf(folder);
+    const std::string prefix = WithTrailingSlash(folder);
     if (const auto entries = ListFolder(prefix))
         FolderWalk(maxDepth, found).Start(prefix, *entries);
 }
 
 std::string SearchFolder(Playlist& playlist, const std::string& start, int levels) {
     if (start.empty()) return {};
-    const std::string prefix = PrefixOf(start);
+    const std::string prefix = WithTrailingSlash(start);
     if (::chdir(prefix.c_str()) != 0) return std::strerror(errno);
     const auto entries = ListFolder(prefix);
     if (!entries) return std::strerror(errno);
