@@ -103,22 +103,20 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void WalkFolders(const std::string& folder, int maxDepth,
+bool WalkFolders(const std::string& folder, int maxDepth,
                  const std::function<void(std::string path)>& found) {
     const std::string prefix = WithTrailingSlash(folder);
-    if (const auto entries = ListFolder(prefix))
-        FolderWalk(maxDepth, found).Start(prefix, *entries);
+    const auto entries = ListFolder(prefix);
+    if (!entries) return false;
+    FolderWalk(maxDepth, found).Start(prefix, *entries);
+    return true;
 }
 
 std::string SearchFolder(Playlist& playlist, const std::string& start, int levels) {
     if (start.empty()) return {};
-    const std::string prefix = WithTrailingSlash(start);
-    if (::chdir(prefix.c_str()) != 0) return std::strerror(errno);
-    const auto entries = ListFolder(prefix);
-    if (!entries) return std::strerror(errno);
-    FolderWalk(levels, [&playlist](std::string path) {
-        playlist.AddEntry(path);
-    }).Start(prefix, *entries);
+    if (::chdir(WithTrailingSlash(start).c_str()) != 0 ||
+        !WalkFolders(start, levels, [&playlist](std::string path) { playlist.AddEntry(path); }))
+        return std::strerror(errno);
     return {};
 }
 

@@ -19,8 +19,9 @@ constexpr std::int16_t kAllFolderLevels = 30000;
 // cannot be entered or listed, or that vanish meanwhile, are passed over, and
 // a folder met again through a link is not walked twice, which also ends
 // loops of links. Each path found is the folder's path, "/" unless it ends in
-// one, and the name.
-void WalkFolders(const std::string& folder, int maxDepth,
+// one, and the name. False when folder itself cannot be listed; errno then
+// says why.
+bool WalkFolders(const std::string& folder, int maxDepth,
                  const std::function<void(std::string path)>& found);
 
 // The playlist window's folder and CD searches: makes start the current
