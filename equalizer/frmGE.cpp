@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "dialogs/FormFont.h"
+
 namespace korimba {
 
 namespace {
@@ -53,26 +55,13 @@ constexpr std::array<Place, kEqualizerPresets.size()> kPresetPlaces{{{8, 112, 87
                                                                      {96, 144, 87, 19},
                                                                      {184, 112, 95, 19}}};
 
-// "ＭＳ Ｐゴシック" 8.25 points where it exists, else its free proportional
-// twin, in pixels at 96 dpi.
-const QStringList kFontFamilies{"ＭＳ Ｐゴシック", "IPAPGothic"};
-constexpr int kSmallPixels = 11;
-constexpr int kFormPixels = 12;
-
-QFont JapaneseFont(int pixels) {
-    QFont font;
-    font.setFamilies(kFontFamilies);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 // A caption at its place, widened where the font in use needs more room than
 // the place has: from its left edge, or for a right-aligned one to the left
 // of its right edge.
 QLabel* SmallCaption(QWidget* parent, const char* text, Place place,
                      Qt::Alignment alignment = Qt::AlignLeft) {
     auto* label = new QLabel(text, parent);
-    label->setFont(JapaneseFont(kSmallPixels));
+    label->setFont(FormFont(kSmallPixels));
     label->setAlignment(alignment | Qt::AlignVCenter);
     const int width = std::max(place.width, label->sizeHint().width());
     const int left = alignment & Qt::AlignRight ? place.left + place.width - width : place.left;
@@ -101,7 +90,7 @@ frmGE::frmGE(QWidget* owner, EqualizerState& state, engine::Engine& engine)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
-    setFont(JapaneseFont(kFormPixels));
+    setFont(FormFont());
 
     for (int i = 0; i < kEqualizerBands; ++i) {
         const auto band = static_cast<size_t>(i);
@@ -130,13 +119,13 @@ frmGE::frmGE(QWidget* owner, EqualizerState& state, engine::Engine& engine)
     for (size_t k = 0; k < optGE.size(); ++k) {
         optGE[k] = Placed(new QRadioButton(kEqualizerPresets[k].caption, this),
                           QString("optGE%1").arg(k), kPresetPlaces[k]);
-        optGE[k]->setFont(JapaneseFont(kSmallPixels));
+        optGE[k]->setFont(FormFont(kSmallPixels));
         connect(optGE[k], &QRadioButton::clicked, this, [this, k] {
             m_dialog.ChoosePreset(int(k));
             ShowDialogState();
         });
     }
-    chkUse->setFont(JapaneseFont(kSmallPixels));
+    chkUse->setFont(FormFont(kSmallPixels));
     connect(chkUse, &QCheckBox::clicked, this, [this](bool checked) {
         m_dialog.SetChecked(checked);
         cmdReload->setEnabled(m_dialog.ApplyEnabled());

@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "dialogs/FormFont.h"
 #include "pet/PetGrowth.h"
 
 namespace korimba {
@@ -23,12 +24,8 @@ constexpr const char* kCaptionSuffix = "のバージョン情報";
 constexpr const char* kTitleVersionMark = " Ver";
 constexpr int kNameLength = 15;
 
-// "ＭＳ Ｐゴシック" where it exists, else its free proportional twin; sizes in
-// pixels at 96 dpi (9.75 points are 13 pixels, 8.25 points 11).
-const QStringList kFontFamilies{"ＭＳ Ｐゴシック", "IPAPGothic"};
+// The title is larger: 9.75 points are 13 pixels at 96 dpi.
 constexpr int kTitlePixels = 13;
-constexpr int kSmallPixels = 11;
-constexpr int kFormPixels = 12;
 
 const QColor kBackground(192, 192, 192);
 const QColor kTitleColour(192, 0, 192);
@@ -36,13 +33,6 @@ const QColor kDescriptionColour(0, 0, 192);
 const QColor kShadowLine(128, 128, 128);
 const QColor kLightLine(255, 255, 255);
 constexpr int kLineY = 36;
-
-QFont JapaneseFont(int pixels) {
-    QFont font;
-    font.setFamilies(kFontFamilies);
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h) {
     auto* label = new QLabel(parent);
@@ -74,7 +64,7 @@ frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::
       cmdOK(new QPushButton(kRegister, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
-    setFont(JapaneseFont(kFormPixels));
+    setFont(FormFont());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kBackground);
     setPalette(palette);
@@ -83,10 +73,10 @@ frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::
     // The owner's icon, else the application's: the program icon.
     picIcon->setPixmap(windowIcon().pixmap(32, 32));
     lblTitle->setAlignment(Qt::AlignHCenter);
-    lblTitle->setFont(JapaneseFont(kTitlePixels));
+    lblTitle->setFont(FormFont(kTitlePixels));
     SetTextColour(lblTitle, kTitleColour);
     lblDescription->setAlignment(Qt::AlignHCenter);
-    lblDescription->setFont(JapaneseFont(kSmallPixels));
+    lblDescription->setFont(FormFont(kSmallPixels));
     SetTextColour(lblDescription, kDescriptionColour);
     lblDescription->setText(kDescription);
     lblDescription->adjustSize();
@@ -96,7 +86,7 @@ frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::
     TeRegist->setGeometry(40, 40, 121, 18);
     TeRegist->setMaxLength(kNameLength);
     TeRegist->hide();
-    LaRegist->setFont(JapaneseFont(kSmallPixels));
+    LaRegist->setFont(FormFont(kSmallPixels));
     LaRegist->hide();
     cmdOK->setObjectName("cmdOK");
     cmdOK->setGeometry(12, 60, 156, 21);

@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "dialogs/FormFont.h"
+
 namespace korimba {
 
 namespace {
@@ -28,10 +30,6 @@ constexpr const char* kOk = "設定(&S)";
 constexpr const char* kCancel = "ｷｬﾝｾﾙ";
 constexpr const char* kExtensionPrefix = "*.";
 
-// "ＭＳ Ｐゴシック" where it exists, else its free proportional twin; 9 points
-// at 96 dpi are 12 pixels.
-const QStringList kFontFamilies{"ＭＳ Ｐゴシック", "IPAPGothic"};
-constexpr int kFormPixels = 12;
 constexpr const char* kNarrowIndicatorGap = "QRadioButton, QCheckBox { spacing: 2px; }";
 
 template <typename Control>
@@ -57,10 +55,7 @@ FrmSetting::FrmSetting(QWidget* owner, Parts parts)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
-    QFont font;
-    font.setFamilies(kFontFamilies);
-    font.setPixelSize(kFormPixels);
-    setFont(font);
+    setFont(FormFont());
     // The captions fill their designed widths; the toolkit's wider gap after
     // the indicator would cut their ends.
     setStyleSheet(kNarrowIndicatorGap);

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "common/TextHelpers.h"
+#include "dialogs/FormFont.h"
 #include "tageditor/MpegInfoReport.h"
 
 namespace korimba {
@@ -27,9 +28,6 @@ constexpr int kCommentLength = 30;
 constexpr int kWriteId3v1 = 1;
 constexpr int kWriteId3v2 = 1;
 const QColor kGrey(192, 192, 192);
-// "ＭＳ Ｐゴシック" where it exists, else its free twin; 9 points are 12 pixels.
-const QStringList kFontFamilies{"ＭＳ Ｐゴシック", "IPAPGothic"};
-constexpr int kFormPixels = 12;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -84,10 +82,7 @@ frmTagInput::frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorS
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
-    QFont font;
-    font.setFamilies(kFontFamilies);
-    font.setPixelSize(kFormPixels);
-    setFont(font);
+    setFont(FormFont());
 
     MakeLabel(this, "ﾀｲﾄﾙ", 8, 26, 39, 12);
     MakeLabel(this, "ｱｰﾃｨｽﾄ", 8, 44, 39, 12);
