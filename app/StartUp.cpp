@@ -93,18 +93,8 @@ struct Player {
                                                   [] { QCoreApplication::processEvents(); });
                         }};
     EqualizerState equalizer;
-    SecondaryWindows windows{{playlist,
-                              controller,
-                              cdDrives,
-                              messages,
-                              pet.petState,
-                              random,
-                              skin,
-                              paths.folder,
-                              {engine, controller, settings, settingsFile, cdDrives, messages},
-                              questions,
-                              engine,
-                              equalizer}};
+    SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet.petState, random, skin,
+                              paths.folder, settings, settingsFile, questions, engine, equalizer}};
     FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
                      windows, [this] { frmCenter.TimGetFile.start(); }, EndProcessNow}};
 };

@@ -38,7 +38,10 @@ void SecondaryWindows::ShowAbout(QWidget& owner) {
 void SecondaryWindows::ShowSettings(QWidget& owner) {
     if (!m_settings)
         m_settings = new FrmSetting(
-            &owner, {m.settingForm, m.questions, UserMimeSystem(), RunningExecutablePath()});
+            &owner, {{m.engine, m.controller, m.settings, m.settingsFile, m.cdDrives, m.messages},
+                     m.questions,
+                     UserMimeSystem(),
+                     RunningExecutablePath()});
     BringForward(*m_settings);
 }
 

@@ -30,13 +30,14 @@ public:
     struct Parts {
         Playlist& playlist;
         PlaybackController& controller;
-        const CdDriveList& cdDrives;
+        CdDriveList& cdDrives;
         MessageBoxes& messages;
         PetState& pet;
         RandomGenerator& random;
         const Skin& skin;
         std::string programFolder;
-        SettingForm::Parts settingForm;
+        Settings& settings;
+        const SettingsFile& settingsFile;
         Questions& questions;
         engine::Engine& engine;
         EqualizerState& equalizer;

@@ -49,17 +49,8 @@ protected:
     PetState pet;
     NoQuestions questions;
     EqualizerState equalizer;
-    SecondaryWindows windows{{playlist,
-                              controller,
-                              cdDrives,
-                              messages,
-                              pet,
-                              random,
-                              LoadSkin(),
-                              dir.Path() + "/",
-                              {engine, controller, settings, settingsFile, cdDrives, messages},
-                              questions,
-                              engine,
+    SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, LoadSkin(),
+                              dir.Path() + "/", settings, settingsFile, questions, engine,
                               equalizer}};
 };
 
