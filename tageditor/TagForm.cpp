@@ -112,9 +112,11 @@ std::vector<GenreEntry> GenreList(engine::Engine& engine) {
         if (!name.empty()) genres.push_back({std::move(name), number});
     }
     std::stable_sort(genres.begin(), genres.end(), [](const GenreEntry& a, const GenreEntry& b) {
-        return LowerCase(a.name) < LowerCase(b.name);
+        return GenreBefore(a.name, b.name);
     });
     return genres;
 }
+
+bool GenreBefore(const std::string& a, const std::string& b) { return LowerCase(a) < LowerCase(b); }
 
 }  // namespace korimba

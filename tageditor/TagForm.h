@@ -47,6 +47,8 @@ int32_t ParseTrackNumber(std::string_view text);
 // The names the engine gives genre numbers 0..255, without the empty or
 // blank ones, in alphabetical order (case ignored), each with its number.
 std::vector<GenreEntry> GenreList(engine::Engine& engine);
+// The order of the genre list: by name, without regard to ASCII case.
+bool GenreBefore(const std::string& a, const std::string& b);
 
 // What the user is told when the engine refused to write or erase a tag
 // (its failure number); the file is as it was.

@@ -154,7 +154,7 @@ void frmTagInput::SelectGenre(const std::string& name, int32_t number) {
     if (index < 0) {
         index = 0;
         while (index < cbGenre->count() &&
-               LowerCase(cbGenre->itemText(index).toStdString()) < LowerCase(name))
+               GenreBefore(cbGenre->itemText(index).toStdString(), name))
             ++index;
         cbGenre->insertItem(index, Text(name), number);
     }
