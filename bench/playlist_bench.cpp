@@ -1,7 +1,6 @@
 // Playlist speed, run by hand: adding 30,000 distinct paths one by one,
 // reading a 30,000-line M3U, and for comparison the same adds with a plain
 // linear duplicate scan. Each figure is the best of several runs, in ms.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "common/RandomGenerator.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistFile.h"
 
 namespace {
+
+namespace bench = korimba::bench;
 
 constexpr int kPaths = 30000;
 constexpr int kRuns = 5;
@@ -26,32 +28,19 @@ std::vector<std::string> MakePaths() {
     return paths;
 }
 
-template <typename Work>
-double BestMilliseconds(Work work) {
-    double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        if (took.count() < best) best = took.count();
-    }
-    return best;
-}
-
 }  // namespace
 
 int main() {
     const std::vector<std::string> paths = MakePaths();
     korimba::RandomGenerator random;
 
-    const double add = BestMilliseconds([&] {
+    const double add = bench::BestMilliseconds(kRuns, [&] {
         korimba::Playlist playlist(random);
         for (const std::string& path : paths) playlist.AddEntry(path);
         if (playlist.Count() != kPaths) std::abort();
     });
 
-    const double linear = BestMilliseconds([&] {
+    const double linear = bench::BestMilliseconds(kRuns, [&] {
         std::vector<std::string> list;
         for (const std::string& path : paths) {
             bool found = false;
@@ -73,7 +62,7 @@ int main() {
         out << "#EXTM3U\r\n";
         for (const std::string& path : paths) out << "#EXTINF:200,Title\r\n" << path << "\r\n";
     }
-    const double read = BestMilliseconds([&] {
+    const double read = bench::BestMilliseconds(kRuns, [&] {
         korimba::Playlist playlist(random);
         korimba::ReadPlaylistFile(playlist, m3u);
         if (playlist.Count() != kPaths) std::abort();

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QListView>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "common/RandomGenerator.h"
 #include "engine/ScriptedEngine.h"
 #include "playlistwindow/FrmPlayList.h"
@@ -25,6 +25,7 @@
 namespace {
 
 using namespace korimba;
+namespace bench = korimba::bench;
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 5;
@@ -38,18 +39,13 @@ protected:
     FileDialogs& Dialogs() override { return dialogs; }
 };
 
+// The best of the runs of work until the list is laid out and painted.
 template <typename Work>
-double BestMilliseconds(Work work) {
-    double best = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+double BestShownMilliseconds(Work work) {
+    return bench::BestMilliseconds(kRuns, [&] {
         work();
-        QCoreApplication::processEvents();  // the list is laid out and painted
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
-        if (took.count() < best) best = took.count();
-    }
-    return best;
+        QCoreApplication::processEvents();
+    });
 }
 
 void Touch(const fs::path& path) { std::ofstream(path, std::ios::binary) << "x"; }
@@ -78,7 +74,7 @@ int main(int argc, char** argv) {
     // The tree stands for a disc, so that the search walks every level.
     rig.cdDrives.cdDrives = {tree.string() + "/"};
     rig.cdDrives.discMounted = [](const std::string&) { return true; };
-    const double folder = BestMilliseconds([&] {
+    const double folder = BestShownMilliseconds([&] {
         window->mnuCD->trigger();  // clears the list, then walks every level
         if (rig.playlist.Count() != 10000) std::abort();
     });
@@ -90,21 +86,21 @@ int main(int argc, char** argv) {
             out << "/home/user/Music/Artist " << i % 97 << "/" << i << " - Track title.mp3\r\n";
     }
     window->dialogs.answer = m3u;
-    const double load = BestMilliseconds([&] {
+    const double load = BestShownMilliseconds([&] {
         window->mnuLoad->trigger();
         if (rig.playlist.Count() != 10000) std::abort();
     });
 
     rig.playlist.ClearList();
     for (int i = 0; i < 30000; ++i) rig.playlist.AddEntry("/home/user/Music/" + std::to_string(i));
-    const double refresh = BestMilliseconds([&] { window->RefreshListBox(); });
+    const double refresh = BestShownMilliseconds([&] { window->RefreshListBox(); });
 
     std::vector<std::string> dropped;
     for (int i = 0; i < 1000; ++i) {
         dropped.push_back(rig.dir / ("dropped " + std::to_string(i) + ".mp3"));
         Touch(dropped.back());
     }
-    const double drop = BestMilliseconds([&] {
+    const double drop = BestShownMilliseconds([&] {
         rig.playlist.ClearList();
         testing::DropFilesOn(*window->LiPlayList->viewport(), dropped);
         if (rig.playlist.Count() != 1000) std::abort();

@@ -10,7 +10,6 @@
 #include <X11/Xlib.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,12 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "bench/HandOverNames.h"
 #include "bench/PlayerRun.h"
 
 namespace {
 
 namespace bench = korimba::bench;
+using bench::Median;
 using bench::Spawn;
 using bench::Stop;
 namespace fs = std::filesystem;
@@ -34,11 +35,6 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* kDisplay = ":97";
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The player's sound goes to a file there, where the hand-over can be heard.
 std::vector<std::string> CaptureEnv(const bench::ProgramFolder& folder) {

@@ -2,7 +2,6 @@
 // it makes its files with sox and lame under $TMPDIR.
 //   tag_read_ms   vbmp3_getFileTagInfoEX of 1,000 tagged files, median per file
 //   tag_write_ms  vbmp3_setTagInfoEX on a 10 MB file with a 500 kB picture frame, median
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "engine/Vbmp3.h"
 
 namespace {
@@ -34,11 +34,6 @@ std::string ReadAll(const fs::path& path) {
 
 void WriteAll(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double MillisecondsSince(Clock::time_point start) {
@@ -126,7 +121,7 @@ int main() {
     vbmp3_free();
     fs::remove_all(folder);
 
-    std::printf("tag_read_ms=%.3f\n", Median(reads));
-    std::printf("tag_write_ms=%.1f\n", Median(writes));
+    std::printf("tag_read_ms=%.3f\n", korimba::bench::Median(reads));
+    std::printf("tag_write_ms=%.1f\n", korimba::bench::Median(writes));
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Figures.h"
 #include "bench/PlayerRun.h"
 
 namespace {
@@ -31,11 +32,6 @@ constexpr int kRate = 44100;  // the tracks' own rate, which the player keeps
 // or two at its zero crossings; a gap is a run of at least a millisecond.
 constexpr float kSilence = 1e-3f;
 constexpr std::size_t kShortestGap = kRate / 1000;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The first run of silent frames that has sound before and after it: the
 // gap between the first track and the second.
@@ -109,6 +105,6 @@ int main(int argc, char* argv[]) {
         }
         gaps.push_back(gap);
     }
-    std::printf("track_gap_ms=%.0f\n", Median(gaps));
+    std::printf("track_gap_ms=%.0f\n", bench::Median(gaps));
     return 0;
 }
