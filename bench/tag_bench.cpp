@@ -7,18 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench/Figures.h"
 #include "engine/Vbmp3.h"
+#include "tests/engine/Id3Bytes.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+using korimba::engine::test::Frame23;
+using korimba::engine::test::Latin1Text;
+using korimba::engine::test::Tag23;
 
 constexpr int kReadFiles = 1000;
 constexpr size_t kBigFileBytes = 10 * 1000 * 1000;
@@ -27,33 +30,15 @@ constexpr int kWrites = 9;
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string Be32(uint32_t n) { return {char(n >> 24), char(n >> 16), char(n >> 8), char(n)}; }
-std::string Syncsafe(uint32_t n) {
-    return {char((n >> 21) & 127), char((n >> 14) & 127), char((n >> 7) & 127), char(n & 127)};
 }
 
 // An ID3v2.3 tag holding a title and a picture of the given size.
 std::string TagWithPicture(size_t pictureBytes) {
     std::string picture = std::string("\0image/jpeg\0\x03\0", 14);
     for (size_t i = 0; i < pictureBytes; ++i) picture += char((i * 2654435761u) >> 24);
-    const std::string title = std::string(1, '\0') + "Picture";
-    const std::string frames = "TIT2" + Be32(uint32_t(title.size())) + std::string(2, '\0') +
-                               title + "APIC" + Be32(uint32_t(picture.size())) +
-                               std::string(2, '\0') + picture;
-    return std::string("ID3\x03\0\0", 6) + Syncsafe(uint32_t(frames.size())) + frames;
+    return Tag23(Frame23("TIT2", Latin1Text("Picture")) + Frame23("APIC", picture));
 }
 
 TagRecordEx Record(const std::string& title) {
@@ -70,10 +55,9 @@ TagRecordEx Record(const std::string& title) {
 }  // namespace
 
 int main() {
-    const char* tmp = std::getenv("TMPDIR");
-    const fs::path folder = fs::path(tmp ? tmp : "/tmp") / "korimba-tag-bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder / "many");
+    const korimba::testing::TempDir temp;
+    const fs::path folder = temp.Path();
+    fs::create_directory(folder / "many");
     const fs::path wav = folder / "one.wav";
     const fs::path tagged = folder / "tagged.mp3";
     const fs::path plain = folder / "plain.mp3";
@@ -102,11 +86,10 @@ int main() {
         }
     }
 
-    const std::string audio = ReadAll(plain);
+    const std::string audio = korimba::testing::ReadFile(plain.string());
     std::string big = TagWithPicture(kPictureBytes);
     while (big.size() < kBigFileBytes) big += audio;
-    const fs::path bigFile = folder / "big.mp3";
-    WriteAll(bigFile, big);
+    const std::string bigFile = temp.Write("big.mp3", big);
     std::vector<double> writes;
     for (int i = 0; i < kWrites; ++i) {
         const TagRecordEx record = Record("Title " + std::to_string(i));
@@ -119,7 +102,6 @@ int main() {
         }
     }
     vbmp3_free();
-    fs::remove_all(folder);
 
     std::printf("tag_read_ms=%.3f\n", korimba::bench::Median(reads));
     std::printf("tag_write_ms=%.1f\n", korimba::bench::Median(writes));
