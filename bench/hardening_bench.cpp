@@ -91,7 +91,7 @@ public:
     }
 
     void Round(bool duringExit) {
-        const std::string petBefore = ReadFile(Path("data.dat"));
+        const std::string petBefore = korimba::testing::ReadFile(Path("data.dat"));
         const pid_t player = StartUntilReceiverUp({m_tone});
         if (player < 0) return;
         if (duringExit) {
@@ -107,7 +107,7 @@ public:
 
         if (duringExit) {
             ++m_exitKills;
-            m_killsAfterPetSave += ReadFile(Path("data.dat")) != petBefore;
+            m_killsAfterPetSave += korimba::testing::ReadFile(Path("data.dat")) != petBefore;
         }
         const bool settingsWhole = SettingsWhole();
         const bool petLoads = PetLoads();
@@ -116,7 +116,7 @@ public:
         m_damaged += !settingsWhole + !(petLoads && petKept);
         if (!settingsWhole) WriteSettings();
         if (!petLoads || !petKept) WritePet();
-        m_leftovers += RemoveTemporaryFiles();
+        m_leftovers += korimba::testing::TemporaryFilesIn(m_folder.path, true);
     }
 
     int Damaged() const { return m_damaged; }
@@ -132,14 +132,8 @@ public:
 private:
     std::string Path(const std::string& name) const { return m_folder.path + "/" + name; }
 
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     Clock::duration Draw(Clock::duration longest) {
-        return Clock::duration(
-            std::uniform_int_distribution<Clock::rep>(0, longest.count())(m_random));
+        return korimba::testing::DrawDuration(longest, m_random);
     }
 
     // The player's id, or -1 when its receiver did not come up in time.
@@ -208,16 +202,6 @@ private:
         fs::remove(Path("check.dat"));
         fs::remove(Path(std::string("check.dat") + korimba::kSetAsideSuffix));
         return loads;
-    }
-
-    int RemoveTemporaryFiles() const {
-        int found = 0;
-        for (const auto& entry : fs::directory_iterator(m_folder.path)) {
-            if (entry.path().filename().string().find(".korimba-") == std::string::npos) continue;
-            ++found;
-            fs::remove(entry.path());
-        }
-        return found;
     }
 
     void WriteSettings() const { std::ofstream(Path("dor3_setting.ini")) << kSettings; }

@@ -20,6 +20,25 @@
 
 namespace korimba::testing {
 
+// The temporary files that saves left in folder, those with
+// kTemporaryInfix in their names; removed when remove is set.
+inline int TemporaryFilesIn(const std::string& folder, bool remove) {
+    int found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().find(kTemporaryInfix) == std::string::npos) continue;
+        ++found;
+        if (remove) std::filesystem::remove(entry.path());
+    }
+    return found;
+}
+
+// A time from none to longest, evenly drawn.
+inline std::chrono::steady_clock::duration DrawDuration(std::chrono::steady_clock::duration longest,
+                                                        std::mt19937& draws) {
+    using Duration = std::chrono::steady_clock::duration;
+    return Duration(std::uniform_int_distribution<Duration::rep>(0, longest.count())(draws));
+}
+
 // Saves of one playlist file cut short by SIGKILL: in each round a child
 // process saves two lists over the file in turn until it is killed at a
 // random moment. The file must then hold the one or the other whole, and
@@ -60,15 +79,15 @@ public:
         char byte = 0;
         const bool began = ::read(started[0], &byte, 1) == 1;
         ::close(started[0]);
-        if (began) std::this_thread::sleep_for(Draw());
+        if (began) std::this_thread::sleep_for(DrawDuration(m_longestWait, m_draws));
         ::kill(saver, SIGKILL);
         ::waitpid(saver, nullptr, 0);
 
         const std::string text = ReadText();
         m_damaged += text != m_firstText && text != m_secondText;
-        m_killsWithinASave += TemporaryFiles(false) > 0;
+        m_killsWithinASave += TemporaryFilesIn(m_folder, false) > 0;
         Save(m_first);
-        m_leftovers += TemporaryFiles(true);
+        m_leftovers += TemporaryFilesIn(m_folder, true);
     }
 
     // Rounds after which the file held neither list whole.
@@ -95,24 +114,6 @@ private:
     std::string ReadText() const {
         std::ifstream in(m_path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    std::chrono::steady_clock::duration Draw() {
-        using Duration = std::chrono::steady_clock::duration;
-        return Duration(
-            std::uniform_int_distribution<Duration::rep>(0, m_longestWait.count())(m_draws));
-    }
-
-    // The temporary files beside the saved one, removed when remove is set.
-    int TemporaryFiles(bool remove) const {
-        int found = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder)) {
-            if (entry.path().filename().string().find(kTemporaryInfix) == std::string::npos)
-                continue;
-            ++found;
-            if (remove) std::filesystem::remove(entry.path());
-        }
-        return found;
     }
 
     std::string m_folder;
