@@ -98,6 +98,21 @@ inline bool ReceiverUp(const std::string& runFolder, pid_t pid) {
     return false;
 }
 
+// Starts the player as Spawn does and waits until its receiver is up in
+// runFolder. Returns its pid, or -1 when the receiver is not up within
+// timeout; that player is then killed.
+inline pid_t StartPlayer(const std::vector<std::string>& command,
+                         const std::vector<std::string>& extraEnv, const std::string& runFolder,
+                         std::chrono::steady_clock::duration timeout = std::chrono::seconds(10)) {
+    const pid_t pid = Spawn(command, extraEnv);
+    if (WaitUntil([&] { return ReceiverUp(runFolder, pid); },
+                  std::chrono::steady_clock::now() + timeout))
+        return pid;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 // A fresh program folder holding a copy of the player, with its own runtime
 // folder, so that no earlier run's state or instance is met.
 struct ProgramFolder {

@@ -140,14 +140,9 @@ private:
     pid_t StartUntilReceiverUp(const std::vector<std::string>& arguments) {
         std::vector<std::string> command = {m_folder.Program()};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        const pid_t player = bench::Spawn(command, m_env);
-        if (bench::WaitUntil([&] { return bench::ReceiverUp(m_folder.path + "/run", player); },
-                             Clock::now() + 10s))
-            return player;
-        std::fprintf(stderr, "a player did not come up\n");
-        ::kill(player, SIGKILL);
-        ::waitpid(player, nullptr, 0);
-        return -1;
+        const pid_t player = bench::StartPlayer(command, m_env, m_folder.path + "/run");
+        if (player < 0) std::fprintf(stderr, "a player did not come up\n");
+        return player;
     }
 
     // The start after a kill, closed as a user would, as late as an exit
@@ -239,9 +234,8 @@ constexpr auto kStoppedFor = 3s;
 int LostFiles(const std::string& program, bool stopped) {
     bench::ProgramFolder folder(program);
     const std::vector<std::string> env = PlayerEnv(folder);
-    const pid_t player = bench::Spawn({folder.Program()}, env);
-    if (!bench::WaitUntil([&] { return bench::ReceiverUp(folder.path + "/run", player); },
-                          Clock::now() + 10s)) {
+    const pid_t player = bench::StartPlayer({folder.Program()}, env, folder.path + "/run");
+    if (player < 0) {
         std::fprintf(stderr, "the player did not come up\n");
         std::exit(1);
     }

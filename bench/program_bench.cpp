@@ -78,8 +78,11 @@ double HandoverMs(const std::string& program, const std::string& tone) {
     bench::ProgramFolder folder(program);
     std::vector<std::string> env = CaptureEnv(folder);
     env.push_back("QT_QPA_PLATFORM=offscreen");
-    const pid_t receiver = Spawn({folder.Program()}, env);
-    while (!bench::ReceiverUp(folder.path + "/run", receiver)) std::this_thread::sleep_for(5ms);
+    const pid_t receiver = bench::StartPlayer({folder.Program()}, env, folder.path + "/run");
+    if (receiver < 0) {
+        std::fprintf(stderr, "the receiving player did not come up\n");
+        std::exit(1);
+    }
     std::this_thread::sleep_for(1500ms);  // well past its start-up
 
     const auto start = Clock::now();
