@@ -40,8 +40,6 @@
 #include <thread>
 #include <vector>
 
-#include <time.h>
-
 using namespace korimba;
 using Clock = std::chrono::steady_clock;
 
@@ -153,16 +151,10 @@ int BareStoppedDisplay() {
     vbmp3_init();
     DisplayRig rig;
 
-    constexpr long kTickNanoseconds = 150'000'000;
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
+    auto next = Clock::now();
     for (;;) {
-        next.tv_nsec += kTickNanoseconds;
-        if (next.tv_nsec >= 1'000'000'000) {
-            next.tv_nsec -= 1'000'000'000;
-            ++next.tv_sec;
-        }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        next += std::chrono::milliseconds(150);
+        std::this_thread::sleep_until(next);
         const WaveBoxes changed = rig.display.SpectrumTick();
         if (changed.picWave) PutBox(x, window, gc, kPicWave.topLeft(), rig.display.picWave());
         if (changed.PicSuraPlace)
