@@ -25,10 +25,35 @@ namespace {
 constexpr std::size_t kAcceptedLinesCapacity = 1000;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string TrackPathOf(std::string line, const std::filesystem::path& folder) {
-    std::replace(line.begin(), line.end(), '\\', '/');
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string Resolved(std::string line, const std::filesystem::path& folder) {
     if (line.front() == '/') return line;
     return (folder / line).lexically_normal().string();
+}
+
+std::string WithSlashes(std::string line) {
+    std::replace(line.begin(), line.end(), '\\', '/');
+    return line;
+}
+
+// The path a cleaned line names. Linux names are bytes in no particular
+// encoding, so a line whose bytes name something that exists is that, first
+// as they stand ("\" may be part of a name, and it is the second byte of CP932
+// characters such as "ソ"), then with "\" as "/"; any other line is text,
+// UTF-8 when valid, else CP932 as old Japanese playlists are.
+std::string TrackPathOf(const std::string& line, const std::filesystem::path& folder) {
+    const bool utf8 = IsValidUtf8(line);
+    const bool backslash = line.find('\\') != std::string::npos;
+    std::string asWritten = Resolved(line, folder);
+    if (utf8 && !backslash) return asWritten;  // every reading gives this path
+    if (Exists(asWritten)) return asWritten;
+    std::string withSlashes = Resolved(WithSlashes(line), folder);
+    if (utf8 || (backslash && Exists(withSlashes))) return withSlashes;
+    return Resolved(WithSlashes(Cp932ToUtf8(line)), folder);
 }
 
 }  // namespace
@@ -41,15 +66,14 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     if (playlist.m_playlistReadDepth == 0) playlist.m_playlistBytesLeft = kMaxPlaylistReadBytes;
     if (!playlist.m_playlistFilesRead.insert({info.st_dev, info.st_ino}).second) return;
 
-    // The text is UTF-8 only when all of it is, so a first pass decides, and
-    // the second reads the same bytes of the same open file. CR and LF are
-    // never part of a character in either encoding, so lines can be decoded
-    // one by one.
+    // A first pass takes the lines within the budget, so that the files this
+    // one names are read with what is left after it; the second reads the
+    // same bytes of the same open file. Each line is decoded on its own, once
+    // it is parted: the bytes that part it (CR, LF, NUL, blanks, "#", "=") lie
+    // below 0x40 and so are never part of a CP932 character.
     LineFile file(path);
-    bool utf8 = true;
     const std::optional<std::size_t> size =
-        file.ForEachLine(playlist.m_playlistBytesLeft,
-                         [&utf8](std::string_view line) { utf8 = utf8 && IsValidUtf8(line); });
+        file.ForEachLine(playlist.m_playlistBytesLeft, [](std::string_view) {});
     if (!size) {
         if (playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
         return;
@@ -58,8 +82,8 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
 
     std::vector<std::string> acceptedLines;
-    const auto accept = [&](std::string line) {
-        std::string trackPath = TrackPathOf(std::move(line), folder);
+    const auto accept = [&](const std::string& line) {
+        std::string trackPath = TrackPathOf(line, folder);
         if (acceptedLines.size() < kAcceptedLinesCapacity) acceptedLines.push_back(trackPath);
         playlist.AddEntry(trackPath);
     };
@@ -69,20 +93,18 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     std::vector<PlsFileEntry> plsEntries;
     ++playlist.m_playlistReadDepth;
     file.ForEachLine(*size, [&](std::string_view raw) {
-        if (firstLine && utf8 && raw.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        if (std::exchange(firstLine, false) && raw.substr(0, kUtf8Bom.size()) == kUtf8Bom)
             raw.remove_prefix(kUtf8Bom.size());
-        firstLine = false;
-        std::string text = utf8 ? std::string(raw) : Cp932ToUtf8(raw);
-        std::string line = CleanText(text);
+        const std::string line = CleanText(std::string(raw));
         if (line.empty() || line.front() == '#') return;
         if (std::exchange(firstEntry, false) && IsPlsHeader(line)) pls = true;
         if (!pls) {
-            accept(std::move(line));
+            accept(line);
         } else if (std::optional<PlsFileEntry> entry = PlsFileEntryOf(line)) {
             plsEntries.push_back(std::move(*entry));
         }
     });
-    for (std::string& line : PlsFilePaths(std::move(plsEntries))) accept(std::move(line));
+    for (const std::string& line : PlsFilePaths(std::move(plsEntries))) accept(line);
     if (--playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
 
     switch (playlist.playMode) {

@@ -13,8 +13,12 @@ class Playlist;
 // "\" reads as "/"; a relative line is taken relative to the playlist's own
 // folder. A file whose first line other than a comment is "[playlist]", in
 // any extension, is a PLS file: its paths are the values of its FileN keys
-// in the order of N, and its other lines are no entries. Text is UTF-8 when
-// the bytes are valid UTF-8, else CP932; lines end in CR LF, CR or LF.
+// in the order of N, and its other lines are no entries. Linux names are
+// bytes in no encoding, so each line is decided on its own: one whose bytes
+// name something that exists, as they stand or with "\" as "/", is that,
+// byte for byte; any other line is UTF-8 when valid, else CP932 (old
+// Japanese playlists). A UTF-8 BOM before the first line is dropped; lines
+// end in CR LF, CR or LF.
 // Afterwards startPath is the first accepted path (list and repeat mode) or
 // a random one (random mode). A missing or unreadable file, and anything
 // that is no regular file (a pipe, a device), changes nothing.
@@ -29,8 +33,9 @@ constexpr std::size_t kMaxPlaylistReadBytes = std::size_t(16) << 20;
 constexpr int kMaxPlaylistNesting = 64;
 void ReadPlaylistFile(Playlist& playlist, const std::string& path);
 
-// Writes every entry's path, in list order, each followed by CR LF, as
-// UTF-8, replacing the file through a temporary one. False when it could
+// Writes every entry's path, in list order, each followed by CR LF, as its
+// bytes (UTF-8 but for names in no encoding, which the reader takes back as
+// they are), replacing the file through a temporary one. False when it could
 // not be written; an old file is then left as it was. A playlist lies
 // wherever the user saved it, where no clean-up at start-up looks, so each
 // save first removes the temporary files that an earlier save of the same

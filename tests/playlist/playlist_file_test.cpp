@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 
+#include "common/TextHelpers.h"
 #include "playlist/Playlist.h"
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TempDir.h"
@@ -106,6 +107,80 @@ TEST_F(PlaylistFileTest, Utf8WithOrWithoutBomElseCp932) {
     ReadPlaylistFile(playlist,
                      dir.Write("sjis.m3u", "/\x8B\xC8/\xB6\xC0\xB6\xC5.mp3\r\n/\x82\xA0.mp3\r\n"));
     EXPECT_EQ(Stored(), (Paths{"/曲/ｶﾀｶﾅ.mp3", "/あ.mp3"}));  // the CP932 曲 is a duplicate
+}
+
+// Each line is read on its own, so a CP932 line leaves the UTF-8 lines
+// beside it as they are; a BOM opens a file of either.
+TEST_F(PlaylistFileTest, Utf8AndCp932LinesMixInOneFile) {
+    struct Row {
+        std::string text;
+        Paths expected;
+    };
+    const Row rows[] = {
+        {"/曲/あ.mp3\r\n/\x82\xA0.mp3\r\n/曲/ｶﾀｶﾅ.mp3\r\n",
+         {"/曲/あ.mp3", "/あ.mp3", "/曲/ｶﾀｶﾅ.mp3"}},
+        {"\xEF\xBB\xBF/曲.mp3\n/\x8B\xC8/\xB6\xC0.mp3\n", {"/曲.mp3", "/曲/ｶﾀ.mp3"}},
+        {"[playlist]\nFile1=/曲.mp3\nFile2=/\x82\xA0.mp3\n", {"/曲.mp3", "/あ.mp3"}},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        playlist.ClearList();
+        ReadPlaylistFile(playlist, dir.Write("mixed" + std::to_string(++n) + ".m3u", row.text));
+        EXPECT_EQ(Stored(), row.expected) << row.text;
+    }
+}
+
+// Names of no file on this machine are text: UTF-8 when valid, else CP932,
+// which also makes the "\" that ends a CP932 character such as "ソ" part of
+// the character and not a separator.
+TEST_F(PlaylistFileTest, LinesOfMissingFilesAreDecodedAsCp932) {
+    struct Row {
+        std::string line;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"/missing/\x83\x65\x83\x58\x83\x67.mp3", "/missing/テスト.mp3"},
+        {"/missing/\x83\x5C.mp3", "/missing/ソ.mp3"},
+        {"missing\\\x83\x65.mp3", In("missing/テ.mp3")},
+        {"/missing/caf\xE9.mp3", "/missing/caf\xEF\xBF\xBD.mp3"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        playlist.ClearList();
+        ReadPlaylistFile(playlist, dir.Write("old" + std::to_string(++n) + ".m3u", row.line));
+        EXPECT_EQ(Stored(), Paths{row.expected}) << row.line;
+    }
+}
+
+// Linux names are bytes: a line whose bytes name something that exists, as
+// the line would be taken (relative to the playlist's folder, "\" as "/" or
+// as it stands), is that file or folder, whatever the encoding.
+TEST_F(PlaylistFileTest, LinesNamingExistingFilesByTheirBytesAreThoseFiles) {
+    std::filesystem::create_directories(In("sub/caf\xE9"));
+    for (const char* name :
+         {"caf\xE9.mp3", "sub/caf\xE9.mp3", "sub/caf\xE9/in.mp3", "\x83\x5C.mp3", "a\\b.mp3"})
+        dir.Write(name, "");
+    dir.Write("n\xE9.m3u", "/nested.mp3\n");
+    struct Row {
+        std::string text;
+        Paths expected;
+    };
+    const Row rows[] = {
+        {"caf\xE9.mp3\n", {In("caf\xE9.mp3")}},
+        {"sub\\caf\xE9.mp3\n./sub/../caf\xE9.mp3\n", {In("sub/caf\xE9.mp3"), In("caf\xE9.mp3")}},
+        {In("\x83\x5C.mp3") + "\n\x83\x5C.mp3\n", {In("\x83\x5C.mp3")}},
+        {"a\\b.mp3\n", {In("a\\b.mp3")}},
+        {"sub\\caf\xE9\n", {In("sub/caf\xE9/in.mp3")}},
+        {"n\xE9.m3u\n", {"/nested.mp3"}},
+        {"[playlist]\nFile1=caf\xE9.mp3\nFile2=/missing/\x83\x65.mp3\n",
+         {In("caf\xE9.mp3"), "/missing/テ.mp3"}},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        playlist.ClearList();
+        ReadPlaylistFile(playlist, dir.Write("raw" + std::to_string(++n) + ".m3u", row.text));
+        EXPECT_EQ(Stored(), row.expected) << row.text;
+    }
 }
 
 TEST_F(PlaylistFileTest, DuplicatesAreNotAddedButCanStartPlayback) {
@@ -239,6 +314,35 @@ TEST_F(PlaylistFileTest, WriterGivesCrLfLinesAndRoundTrips) {
     for (const PlaylistEntry& entry : loaded.Entries()) back.push_back(entry.path);
     EXPECT_EQ(back,
               (Paths{"/m/a b.mp3", "/曲/ｶﾀｶﾅ.mp3", "/m/c.mp3"}));  // the empty line is a comment
+}
+
+// What the list held comes back byte for byte for any name the file system
+// holds: Latin-1, CP932 (from archives unpacked as they came from Japanese
+// Windows, "ソ" ending in the byte of "\"), UTF-8, a "\" of a Linux name.
+TEST_F(PlaylistFileTest, SaveThenLoadGivesBackEveryNameByteForByte) {
+    const Paths names = {"caf\xE9.mp3", "\x83\x65\x83\x58\x83\x67.mp3", "\x83\x5C.mp3",
+                         "曲/ｶﾀｶﾅ.mp3", "caf\xE9/\x83\x65.mp3",         "a\\b.mp3"};
+    Paths saved;
+    for (const std::string& name : names) {
+        std::filesystem::create_directories(std::filesystem::path(In(name)).parent_path());
+        saved.push_back(dir.Write(name, ""));
+        playlist.AddEntry(saved.back());
+    }
+    const std::string list = In("all.m3u");
+    ASSERT_TRUE(WritePlaylistFile(playlist, list));
+
+    RandomGenerator otherRandom;
+    Playlist loaded(otherRandom);
+    ReadPlaylistFile(loaded, list);
+    Paths back;
+    for (const PlaylistEntry& entry : loaded.Entries()) back.push_back(entry.path);
+    EXPECT_EQ(back, saved);
+    for (const std::string& path : back) EXPECT_TRUE(FileExists(path)) << path;
+
+    ASSERT_TRUE(WritePlaylistFile(loaded, list));  // a second save writes the same bytes
+    std::string expected;
+    for (const std::string& path : saved) expected += path + "\r\n";
+    EXPECT_EQ(testing::ReadFile(list), expected);
 }
 
 TEST_F(PlaylistFileTest, EmptyListWritesAnEmptyFileThatLoadsAsNothing) {
