@@ -5,6 +5,15 @@
 
 namespace korimba::engine {
 
+namespace {
+
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+}  // namespace
+
 void ScriptedEngine::Record(const char* name, std::vector<int32_t> args, std::string path) {
     m_calls.push_back({name, std::move(args), std::move(path)});
 }
@@ -17,6 +26,19 @@ std::vector<std::string> ScriptedEngine::CallNames() const {
 
 void ScriptedEngine::AddFile(const std::string& path, const StreamInfo& info) {
     m_files[path] = info;
+}
+
+void ScriptedEngine::AddTag(const std::string& path, const TagRecordEx& record) {
+    m_tags[path] = record;
+    TagFields& fields = m_tagFields[path];
+    fields.title = FieldText(record.title);
+    fields.artist = FieldText(record.artist);
+    fields.album = FieldText(record.album);
+    fields.year = FieldText(record.year);
+    fields.comment = FieldText(record.comment);
+    fields.genre = record.genre;
+    fields.genreName = FieldText(record.genreName);
+    fields.trackNo = record.trackNo;
 }
 
 void ScriptedEngine::SetSpectrum(const std::array<int32_t, kSpectrumSize>& left,
@@ -209,6 +231,23 @@ int32_t ScriptedEngine::SetTagInfoEx(const char* path, const TagRecordEx* record
                                      int32_t writeId3v1, int32_t writeId3v2) {
     Record("setTagInfoEX", {writeId3v1, writeId3v2}, path ? path : "");
     if (record != nullptr) m_tagWrites.push_back({path ? path : "", *record});
+    if (m_tagWriteError == kErrNone) return 1;
+    m_lastError = m_tagWriteError;
+    return 0;
+}
+
+int32_t ScriptedEngine::GetFileTagFields(const char* path, TagFields* fields) {
+    Record("getFileTagFields", {}, path ? path : "");
+    const auto found = path ? m_tagFields.find(path) : m_tagFields.end();
+    if (fields != nullptr) *fields = found == m_tagFields.end() ? TagFields{} : found->second;
+    if (found != m_tagFields.end()) return 1;
+    m_lastError = kErrUnreadable;
+    return 0;
+}
+
+int32_t ScriptedEngine::SetTagFields(const char* path, const TagChanges* changes) {
+    Record("setTagFields", {}, path ? path : "");
+    if (changes != nullptr) m_tagFieldsWrites.push_back({path ? path : "", *changes});
     if (m_tagWriteError == kErrNone) return 1;
     m_lastError = m_tagWriteError;
     return 0;

@@ -30,7 +30,12 @@ public:
     void SetSpectrum(const std::array<int32_t, kSpectrumSize>& left,
                      const std::array<int32_t, kSpectrumSize>& right);
     // Tags and stream facts of files; a path without them reads nothing.
-    void AddTag(const std::string& path, const TagRecordEx& record) { m_tags[path] = record; }
+    // The record also serves GetFileTagFields, its texts up to their zero.
+    void AddTag(const std::string& path, const TagRecordEx& record);
+    // Fields whole, beyond the record's widths, for GetFileTagFields alone.
+    void AddTagFields(const std::string& path, const TagFields& fields) {
+        m_tagFields[path] = fields;
+    }
     void AddFileInfo(const std::string& path, const MpegInfoRecord& info) {
         m_fileInfo[path] = info;
     }
@@ -60,6 +65,12 @@ public:
         TagRecordEx record;
     };
     const std::vector<TagWrite>& TagWrites() const { return m_tagWrites; }
+    // Every TagChanges given to SetTagFields, in order.
+    struct TagFieldsWrite {
+        std::string path;
+        TagChanges changes;
+    };
+    const std::vector<TagFieldsWrite>& TagFieldsWrites() const { return m_tagFieldsWrites; }
     bool FadeIn() const { return m_fadeIn; }
     bool FadeOut() const { return m_fadeOut; }
 
@@ -93,6 +104,8 @@ public:
     int32_t GetFileTagInfoEx(const char* path, TagRecordEx* record) override;
     int32_t SetTagInfoEx(const char* path, const TagRecordEx* record, int32_t writeId3v1,
                          int32_t writeId3v2) override;
+    int32_t GetFileTagFields(const char* path, TagFields* fields) override;
+    int32_t SetTagFields(const char* path, const TagChanges* changes) override;
     int32_t CutId3v2(const char* path) override;
     void GetGenre(TagRecord* record) override;
     int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) override;
@@ -104,10 +117,12 @@ private:
     std::function<void()> m_endNotice;
     std::map<std::string, StreamInfo> m_files;
     std::map<std::string, TagRecordEx> m_tags;
+    std::map<std::string, TagFields> m_tagFields;
     std::map<std::string, MpegInfoRecord> m_fileInfo;
     std::map<int32_t, std::string> m_genres;
     int32_t m_tagWriteError = kErrNone;
     std::vector<TagWrite> m_tagWrites;
+    std::vector<TagFieldsWrite> m_tagFieldsWrites;
     int32_t m_openError = kErrNotAudio;
     int32_t m_decodeOptionResult = 1;
     int32_t m_lastError = kErrNone;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace korimba::engine {
 namespace {
@@ -101,6 +102,44 @@ TEST(ScriptedEngine, RefusesWhatTheRealEngineRefuses) {
     const DecoderOptions options{0, 0, 44100};
     EXPECT_EQ(engine.SetDecodeOption(&options), 0);
     EXPECT_EQ(engine.SetVolume(101, 0), 0);
+}
+
+TEST(ScriptedEngine, ServesAndRecordsTagFields) {
+    ScriptedEngine engine;
+    TagRecordEx record{};
+    std::strcpy(record.title, "Title");
+    std::strcpy(record.genreName, "Rock");
+    record.genre = 17;
+    record.trackNo = 4;
+    engine.AddTag("a.mp3", record);
+    TagFields whole;
+    whole.album = std::string(300, 'a');
+    engine.AddTagFields("b.mp3", whole);
+    Engine& api = engine;
+
+    TagFields fields;
+    ASSERT_EQ(api.GetFileTagFields("a.mp3", &fields), 1);
+    EXPECT_EQ(fields.title, "Title");
+    EXPECT_EQ(fields.artist, "");
+    EXPECT_EQ(fields.genreName, "Rock");
+    EXPECT_EQ(fields.genre, 17);
+    EXPECT_EQ(fields.trackNo, 4);
+    ASSERT_EQ(api.GetFileTagFields("b.mp3", &fields), 1);
+    EXPECT_EQ(fields.album.size(), 300u);
+    EXPECT_EQ(api.GetFileTagFields("c.mp3", &fields), 0);
+    EXPECT_EQ(api.GetLastErrorNo(), kErrUnreadable);
+
+    TagChanges changes;
+    changes.values.title = "New";
+    changes.changed = kTagTitle;
+    EXPECT_EQ(api.SetTagFields("a.mp3", &changes), 1);
+    engine.SetTagWriteError(kErrReadOnlyFile);
+    EXPECT_EQ(api.SetTagFields("b.mp3", &changes), 0);
+    EXPECT_EQ(api.GetLastErrorNo(), kErrReadOnlyFile);
+    ASSERT_EQ(engine.TagFieldsWrites().size(), 2u);
+    EXPECT_EQ(engine.TagFieldsWrites()[0].path, "a.mp3");
+    EXPECT_EQ(engine.TagFieldsWrites()[0].changes.values.title, "New");
+    EXPECT_EQ(engine.TagFieldsWrites()[1].changes.changed, uint32_t(kTagTitle));
 }
 
 }  // namespace
