@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "common/TextHelpers.h"
-#include "common/Utf8.h"
 
 namespace korimba {
 
@@ -31,42 +31,62 @@ std::string FieldText(const char (&field)[N]) {
     return CutAtZero(std::string_view(field, N));
 }
 
-// text cut to the field's width at a character boundary, then spaces.
-template <size_t N>
-void PutPadded(char (&field)[N], std::string_view text) {
-    const std::string_view whole = FirstBytesWhole(text, N);
-    std::memset(field, ' ', N);
-    std::memcpy(field, whole.data(), whole.size());
-}
-
 }  // namespace
 
-TagFormValues FormValuesOf(const TagRecordEx& record) {
+TagFormValues FormValuesOf(const engine::TagFields& fields) {
     TagFormValues values;
-    values.title = FieldText(record.title);
-    values.artist = FieldText(record.artist);
-    values.album = FieldText(record.album);
-    values.year = FieldText(record.year);
-    values.comment = FieldText(record.comment);
-    values.genreName = FieldText(record.genreName);
-    values.genre = record.genre;
-    values.version11 = record.trackNo != -1;
-    if (values.version11) values.trackText = std::to_string(record.trackNo);
+    values.title = fields.title;
+    values.artist = fields.artist;
+    values.album = fields.album;
+    values.year = fields.year;
+    values.comment = fields.comment;
+    values.genreName = fields.genreName;
+    values.genre = fields.genre;
+    values.version11 = fields.trackNo != -1;
+    if (values.version11) values.trackText = std::to_string(fields.trackNo);
     return values;
 }
 
-TagRecordEx PackTagRecord(const TagFormValues& values) {
-    TagRecordEx record{};
-    PutPadded(record.title, values.title);
-    PutPadded(record.artist, values.artist);
-    PutPadded(record.album, values.album);
-    PutPadded(record.year, values.year);
-    PutPadded(record.comment, values.comment);
-    PutPadded(record.genreName, values.genreName);
-    record.genre = values.genreName.empty() ? -1 : values.genre;
+int32_t TrackNumberOf(const TagFormValues& values) {
     const bool hasTrack = values.version11 && !CutAtZero(values.trackText).empty();
-    record.trackNo = hasTrack ? ParseTrackNumber(values.trackText) : -1;
-    return record;
+    return hasTrack ? ParseTrackNumber(values.trackText) : -1;
+}
+
+engine::TagChanges TagChangesOf(const engine::TagFields& loaded, const TagFormValues& shown,
+                                const TagFormValues& now) {
+    engine::TagChanges changes;
+    changes.values = loaded;
+    engine::TagFields& values = changes.values;
+    struct Text {
+        engine::TagField field;
+        std::string TagFormValues::*box;
+        std::string engine::TagFields::*value;
+    };
+    for (const Text& text : {
+             Text{engine::kTagTitle, &TagFormValues::title, &engine::TagFields::title},
+             Text{engine::kTagArtist, &TagFormValues::artist, &engine::TagFields::artist},
+             Text{engine::kTagAlbum, &TagFormValues::album, &engine::TagFields::album},
+             Text{engine::kTagYear, &TagFormValues::year, &engine::TagFields::year},
+             Text{engine::kTagComment, &TagFormValues::comment, &engine::TagFields::comment},
+         }) {
+        if (shown.*text.box == now.*text.box) continue;
+        values.*text.value = now.*text.box;
+        changes.changed |= text.field;
+    }
+    const auto genreOf = [](const TagFormValues& form) {
+        return std::pair(form.genreName, form.genreName.empty() ? -1 : form.genre);
+    };
+    if (genreOf(shown) != genreOf(now)) {
+        std::tie(values.genreName, values.genre) = genreOf(now);
+        changes.changed |= engine::kTagGenre;
+    }
+    if (TrackNumberOf(shown) != TrackNumberOf(now)) {
+        values.trackNo = TrackNumberOf(now);
+        changes.changed |= engine::kTagTrackNo;
+    }
+    changes.writeId3v1 = true;
+    changes.writeId3v2 = true;
+    return changes;
 }
 
 int32_t ParseTrackNumber(std::string_view text) {

@@ -28,16 +28,22 @@ struct GenreEntry {
     int32_t number;
 };
 
-// The fields as the editor fills them from a record the engine read: texts
-// up to their first zero byte without outer spaces; "v1.0" with an empty
-// track box for trackNo -1, else "v1.1" with the number.
-TagFormValues FormValuesOf(const TagRecordEx& record);
+// The fields as the editor fills them from what the engine read: texts
+// whole (a box then shows what its length holds); "v1.0" with an empty track
+// box for trackNo -1, else "v1.1" with the number.
+TagFormValues FormValuesOf(const engine::TagFields& fields);
 
-// The record the editor hands to the engine: every text padded with spaces
-// to its field's width and cut there (at a character boundary), no
-// terminating zero; no genre is -1 with a name of spaces; the track number
-// only with "v1.1" and a track box holding more than spaces, else -1.
-TagRecordEx PackTagRecord(const TagFormValues& values);
+// The track number a write sends: with "v1.1" and a track box holding more
+// than spaces the number in it, else -1.
+int32_t TrackNumberOf(const TagFormValues& values);
+
+// What a write sends, both tags: the fields whose box, genre or track number
+// differs between shown (the editor just after filling) and now are marked
+// changed and carry now's values whole; the others keep loaded's, as the
+// engine read them, so no box's length cuts a text the user left alone. No
+// genre selected is -1 with an empty name.
+engine::TagChanges TagChangesOf(const engine::TagFields& loaded, const TagFormValues& shown,
+                                const TagFormValues& now);
 
 // The number at the start of text (after spaces; a sign and a fraction
 // allowed), rounded to the nearest integer with halves to even, held within

@@ -25,8 +25,6 @@ constexpr int kArtistLength = 64;
 constexpr int kAlbumLength = 30;
 constexpr int kYearLength = 4;
 constexpr int kCommentLength = 30;
-constexpr int kWriteId3v1 = 1;
-constexpr int kWriteId3v2 = 1;
 const QColor kGrey(192, 192, 192);
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -133,18 +131,22 @@ void frmTagInput::Load() {
 void frmTagInput::FormAct(int16_t slot, const std::string& path) {
     editPath = path;
     slotNumber = slot;
-    TagRecordEx record{};
-    if ((m_engine.GetFileTagInfoEx(editPath.c_str(), &record) & 0xffff) == 0) return;
-    const TagFormValues values = FormValuesOf(record);
-    txtTrack->setText(Text(values.title));
-    txtArtist->setText(Text(values.artist));
-    txtAlbum->setText(Text(values.album));
-    txtYYYYMM->setText(Text(values.year));
-    txtComment->setText(Text(values.comment));
-    if (!values.genreName.empty()) SelectGenre(values.genreName, values.genre);
-    chkSelVer[values.version11 ? 1 : 0]->setChecked(true);
-    txtTrackNo->setText(Text(values.trackText));
-    ShowMpegInfo();
+    engine::TagFields fields;
+    if ((m_engine.GetFileTagFields(editPath.c_str(), &fields) & 0xffff) != 0) {
+        m_loaded = fields;
+        const TagFormValues values = FormValuesOf(fields);
+        txtTrack->setText(Text(values.title));
+        txtArtist->setText(Text(values.artist));
+        txtAlbum->setText(Text(values.album));
+        txtYYYYMM->setText(Text(values.year));
+        txtComment->setText(Text(values.comment));
+        if (!values.genreName.empty()) SelectGenre(values.genreName, values.genre);
+        chkSelVer[values.version11 ? 1 : 0]->setChecked(true);
+        txtTrackNo->setText(Text(values.trackText));
+        ShowMpegInfo();
+    }
+    // Taken from the boxes, whose lengths may have cut a longer text.
+    m_shown = Values();
 }
 
 // A genre that the list lacks (a name of the file's own) joins the list
@@ -190,9 +192,8 @@ TagFormValues frmTagInput::Values() const {
 
 void frmTagInput::CmdRegClick() {
     if (!FileExists(editPath)) return;
-    const TagRecordEx record = PackTagRecord(Values());
-    if (Succeeded(m_engine.SetTagInfoEx(editPath.c_str(), &record, kWriteId3v1, kWriteId3v2)))
-        close();
+    const engine::TagChanges changes = TagChangesOf(m_loaded, m_shown, Values());
+    if (Succeeded(m_engine.SetTagFields(editPath.c_str(), &changes))) close();
 }
 
 void frmTagInput::CmdDelId3Click() {

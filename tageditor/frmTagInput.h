@@ -72,6 +72,10 @@ private:
     EditorSlots& m_slots;
     std::string editPath;
     int16_t slotNumber = 0;
+    // The file's fields as read, and the editor just after filling: a write
+    // changes only what the user changed since.
+    engine::TagFields m_loaded;
+    TagFormValues m_shown;
 };
 
 }  // namespace korimba

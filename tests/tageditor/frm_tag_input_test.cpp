@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,9 +180,11 @@ TEST_F(TagEditorTest, WithoutTrackNumberVersion10AndAnEmptyBox) {
     EXPECT_EQ(editor.txtTrackNo->text(), "");
     EXPECT_EQ(editor.cbGenre->currentIndex(), -1);
     editor.cmdReg->click();
-    ASSERT_EQ(engine.TagWrites().size(), 1u);
-    EXPECT_EQ(engine.TagWrites()[0].record.trackNo, -1);
-    EXPECT_EQ(engine.TagWrites()[0].record.genre, -1);
+    ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
+    const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
+    EXPECT_EQ(changes.changed, 0u);
+    EXPECT_EQ(changes.values.trackNo, -1);
+    EXPECT_EQ(changes.values.genre, -1);
 }
 
 TEST_F(TagEditorTest, AGenreOutsideTheListJoinsItInItsPlace) {
@@ -190,9 +193,14 @@ TEST_F(TagEditorTest, AGenreOutsideTheListJoinsItInItsPlace) {
     EXPECT_EQ(editor.cbGenre->currentText(), "J-Pop");
     EXPECT_EQ(GenresShown(editor),
               (std::vector<std::string>{"Blues=0", "Folk=80", "J-Pop=-1", "Jazz=8", "Rock=17"}));
+    // Chosen again after another, it is the genre the file has.
+    editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("Rock"));
+    editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("J-Pop"));
     editor.cmdReg->click();
-    ASSERT_EQ(engine.TagWrites().size(), 1u);
-    EXPECT_EQ(std::string(engine.TagWrites()[0].record.genreName, 5), "J-Pop");
+    ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
+    const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
+    EXPECT_EQ(changes.changed & engine::kTagGenre, 0u);
+    EXPECT_EQ(changes.values.genreName, "J-Pop");
 }
 
 TEST_F(TagEditorTest, AnUnreadableTagLeavesEverythingEmpty) {
@@ -204,12 +212,12 @@ TEST_F(TagEditorTest, AnUnreadableTagLeavesEverythingEmpty) {
         EXPECT_FALSE(editor.chkSelVer[1]->isChecked());
         EXPECT_EQ(editor.TxtEditFileName->text(), "");
         EXPECT_EQ(editor.LaMpegInfo->text(), "");
-        EXPECT_EQ(engine.CallNames().back(), "getFileTagInfoEX");
+        EXPECT_EQ(engine.CallNames().back(), "getFileTagFields");
         // Write and erase change no file when there is none.
         if (path.empty()) {
             editor.cmdReg->click();
             editor.cmdDelID3->click();
-            EXPECT_TRUE(engine.TagWrites().empty());
+            EXPECT_TRUE(engine.TagFieldsWrites().empty());
             EXPECT_EQ(editors.Editor(1), &editor);  // still open
         }
         editor.close();
@@ -232,32 +240,128 @@ TEST_F(TagEditorTest, WriteSendsTheFieldsAndCloses) {
     editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("Jazz"));
     editor.txtTrackNo->setText("2.5");
     editor.cmdReg->click();
-    ASSERT_EQ(engine.TagWrites().size(), 1u);
-    const engine::ScriptedEngine::TagWrite& write = engine.TagWrites()[0];
+    ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
+    const engine::ScriptedEngine::TagFieldsWrite& write = engine.TagFieldsWrites()[0];
     EXPECT_EQ(write.path, song);
-    EXPECT_EQ(std::string(write.record.title, 12), "新しい題");
-    EXPECT_EQ(write.record.title[12], ' ');
-    EXPECT_EQ(std::string(write.record.year, 5), "1999 ");
-    EXPECT_EQ(write.record.genre, 8);
-    EXPECT_EQ(write.record.trackNo, 2);
-    EXPECT_EQ(engine.Calls().back().args, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(write.changes.changed,
+              uint32_t(engine::kTagTitle | engine::kTagGenre | engine::kTagTrackNo));
+    EXPECT_EQ(write.changes.values.title, "新しい題");
+    EXPECT_EQ(write.changes.values.year, "1999");
+    EXPECT_EQ(write.changes.values.genreName, "Jazz");
+    EXPECT_EQ(write.changes.values.genre, 8);
+    EXPECT_EQ(write.changes.values.trackNo, 2);
+    EXPECT_TRUE(write.changes.writeId3v1);
+    EXPECT_TRUE(write.changes.writeId3v2);
+    EXPECT_TRUE(engine.TagWrites().empty());
     Settle();
     EXPECT_EQ(editors.Editor(1), nullptr);
     EXPECT_EQ(editors.FindFreeEditorSlot(), 1);
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+// Texts longer than the boxes hold, as ID3v2 keeps them.
+engine::TagFields LongFields() {
+    engine::TagFields fields;
+    fields.title = "Title";
+    fields.artist = "Artist";
+    fields.album = std::string(50, 'A');
+    fields.year = "2001-05-12";
+    fields.comment = Repeated("説明", 20);
+    fields.genreName = "Rock";
+    fields.genre = 17;
+    fields.trackNo = 3;
+    return fields;
+}
+
+TEST_F(TagEditorTest, TextsLongerThanTheBoxesStayWholeWhenUntouched) {
+    engine.AddTagFields(song, LongFields());
+    frmTagInput& editor = Open(song);
+    EXPECT_EQ(editor.txtAlbum->text().toStdString(), std::string(30, 'A'));
+    EXPECT_EQ(editor.txtYYYYMM->text(), "2001");
+    EXPECT_EQ(editor.txtComment->text().toStdString(), Repeated("説明", 15));
+    editor.cmdReg->click();
+    ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
+    const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
+    EXPECT_EQ(changes.changed, 0u);  // no frame of the file is rewritten
+    EXPECT_EQ(changes.values.album, std::string(50, 'A'));
+    EXPECT_EQ(changes.values.year, "2001-05-12");
+    EXPECT_EQ(changes.values.comment, Repeated("説明", 20));
+    Settle();
+    EXPECT_EQ(editors.Editor(1), nullptr);
+}
+
+TEST_F(TagEditorTest, AWriteMarksWhatTheUserChangedAlone) {
+    struct Case {
+        const char* name;
+        void (*edit)(frmTagInput&);
+        uint32_t changed;
+    };
+    const Case cases[] = {
+        {"title", [](frmTagInput& e) { e.txtTrack->setText("新しい題"); }, engine::kTagTitle},
+        {"year", [](frmTagInput& e) { e.txtYYYYMM->setText("2002"); }, engine::kTagYear},
+        {"album typed back as shown",
+         [](frmTagInput& e) {
+             e.txtAlbum->setText("other");
+             e.txtAlbum->setText(QString(30, 'A'));
+         },
+         0},
+        {"comment emptied", [](frmTagInput& e) { e.txtComment->clear(); }, engine::kTagComment},
+        {"genre", [](frmTagInput& e) { e.cbGenre->setCurrentIndex(e.cbGenre->findText("Jazz")); },
+         engine::kTagGenre},
+        {"track", [](frmTagInput& e) { e.txtTrackNo->setText("4"); }, engine::kTagTrackNo},
+        {"track written alike", [](frmTagInput& e) { e.txtTrackNo->setText("3.0"); }, 0},
+        {"v1.0", [](frmTagInput& e) { e.chkSelVer[0]->setChecked(true); }, engine::kTagTrackNo},
+    };
+    engine.AddTagFields(song, LongFields());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmTagInput& editor = Open(song);
+        c.edit(editor);
+        editor.cmdReg->click();
+        ASSERT_FALSE(engine.TagFieldsWrites().empty());
+        const engine::TagChanges& changes = engine.TagFieldsWrites().back().changes;
+        EXPECT_EQ(changes.changed, c.changed);
+        EXPECT_EQ(changes.values.year, c.changed == engine::kTagYear ? "2002" : "2001-05-12");
+        EXPECT_EQ(changes.values.album, std::string(50, 'A'));
+        Settle();
+    }
+    EXPECT_EQ(engine.TagFieldsWrites()[0].changes.values.title, "新しい題");
+}
+
+TEST_F(TagEditorTest, AJapaneseArtistAsLongAsTheBoxTakesIsSentWhole) {
+    frmTagInput& editor = Open(song);
+    const std::string artist = Repeated("歌", 64);
+    // Japanese reaches the box as the input method's committed text.
+    editor.txtArtist->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromStdString(artist + "手"));
+    QApplication::sendEvent(editor.txtArtist, &typed);
+    EXPECT_EQ(editor.txtArtist->text().toStdString(), artist);  // the 65th is refused
+    editor.cmdReg->click();
+    ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
+    const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
+    EXPECT_EQ(changes.changed, uint32_t(engine::kTagArtist));
+    EXPECT_EQ(changes.values.artist.size(), 192u);
+    EXPECT_EQ(changes.values.artist, artist);
 }
 
 TEST_F(TagEditorTest, EnterWritesEscapeCancels) {
     frmTagInput& first = Open(song);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(first.txtTrack, &enter);
-    EXPECT_EQ(engine.TagWrites().size(), 1u);
+    EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
     Settle();
     frmTagInput& second = Open(song);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(second.txtArtist, &escape);
     Settle();
     EXPECT_EQ(editors.Editor(1), nullptr);
-    EXPECT_EQ(engine.TagWrites().size(), 1u);
+    EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
     // On a focused button Enter clicks that button.
     frmTagInput& third = Open(song);
     third.cmdCancel->setFocus();
@@ -265,7 +369,7 @@ TEST_F(TagEditorTest, EnterWritesEscapeCancels) {
     QApplication::sendEvent(third.cmdCancel, &enterOnCancel);
     Settle();
     EXPECT_EQ(editors.Editor(1), nullptr);
-    EXPECT_EQ(engine.TagWrites().size(), 1u);
+    EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
 }
 
 TEST_F(TagEditorTest, EraseCutsTheId3v2TagAndCloses) {

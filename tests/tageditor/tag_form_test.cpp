@@ -1,8 +1,7 @@
-// The tag editor's rules without widgets: the record it hands to the
-// engine, the track number, the genre list, the slots, the MPEG report.
+// The tag editor's rules without widgets: the fields it shows, what a write
+// changes, the track number, the genre list, the slots, the MPEG report.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/ScriptedEngine.h"
@@ -13,60 +12,94 @@
 namespace korimba {
 namespace {
 
-template <size_t N>
-std::string Bytes(const char (&field)[N]) {
-    return std::string(field, N);
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
 }
 
-TEST(PackTagRecord, TextsArePaddedWithSpacesWithoutZero) {
-    TagFormValues values;
-    values.title = std::string(30, 'T');
-    values.artist = "Artist";
-    values.year = "2024";
-    values.comment = "";
-    for (int i = 0; i < 50; ++i) values.album += "日";  // 150 bytes: 42 characters fit
-    const TagRecordEx record = PackTagRecord(values);
-    struct Row {
-        const char* field;
-        std::string bytes;
-        std::string expected;
+// A file's fields whose texts are longer than the editor's boxes hold.
+engine::TagFields LongFields() {
+    engine::TagFields fields;
+    fields.title = std::string(50, 'T');
+    fields.artist = Repeated("歌", 70);
+    fields.album = Repeated("日", 50);
+    fields.year = "2001-05-12";
+    fields.comment = std::string(40, 'c');
+    fields.genreName = "Rock";
+    fields.genre = 17;
+    fields.trackNo = 5;
+    return fields;
+}
+
+TEST(TagChangesOf, NothingChangedMarksNothingAndKeepsTheFieldsAsRead) {
+    const engine::TagFields loaded = LongFields();
+    TagFormValues shown = FormValuesOf(loaded);
+    shown.album = Repeated("日", 30);  // what the 30-character box shows
+    shown.year = "2001";
+    const engine::TagChanges changes = TagChangesOf(loaded, shown, shown);
+    EXPECT_EQ(changes.changed, 0u);
+    EXPECT_EQ(changes.values.album, loaded.album);
+    EXPECT_EQ(changes.values.year, "2001-05-12");
+    EXPECT_EQ(changes.values.trackNo, 5);
+    EXPECT_TRUE(changes.writeId3v1);
+    EXPECT_TRUE(changes.writeId3v2);
+}
+
+TEST(TagChangesOf, EachChangedFieldAloneIsMarkedAndSentWhole) {
+    struct Case {
+        const char* name;
+        void (*edit)(TagFormValues&);
+        uint32_t changed;
+        void (*check)(const engine::TagFields&);
     };
-    std::string album;
-    for (int i = 0; i < 42; ++i) album += "日";
-    album += "  ";
-    for (const Row& row : {
-             Row{"title", Bytes(record.title), std::string(30, 'T') + std::string(98, ' ')},
-             Row{"artist", Bytes(record.artist), "Artist" + std::string(122, ' ')},
-             Row{"album", Bytes(record.album), album},
-             Row{"year", Bytes(record.year), "2024 "},
-             Row{"comment", Bytes(record.comment), std::string(128, ' ')},
-             Row{"alignment", Bytes(record.alignment), std::string(3, '\0')},
-             Row{"genreName", Bytes(record.genreName), std::string(128, ' ')},
-         })
-        EXPECT_EQ(row.bytes, row.expected) << row.field;
-    EXPECT_EQ(record.genre, -1);
-    EXPECT_EQ(record.trackNo, -1);
+    const Case cases[] = {
+        {"title", [](TagFormValues& v) { v.title = std::string(200, 'x'); }, engine::kTagTitle,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.title, std::string(200, 'x')); }},
+        {"artist", [](TagFormValues& v) { v.artist = Repeated("日", 64); }, engine::kTagArtist,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.artist.size(), 192u); }},
+        {"album", [](TagFormValues& v) { v.album = Repeated("本", 50); }, engine::kTagAlbum,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.album, Repeated("本", 50)); }},
+        {"year", [](TagFormValues& v) { v.year = "123456"; }, engine::kTagYear,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.year, "123456"); }},
+        {"comment emptied", [](TagFormValues& v) { v.comment.clear(); }, engine::kTagComment,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.comment, ""); }},
+        {"genre", [](TagFormValues& v) { v.genreName = "Jazz", v.genre = 8; }, engine::kTagGenre,
+         [](const engine::TagFields& f) {
+             EXPECT_EQ(f.genreName, "Jazz");
+             EXPECT_EQ(f.genre, 8);
+         }},
+        {"genre number alone", [](TagFormValues& v) { v.genre = -1; }, engine::kTagGenre,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.genre, -1); }},
+        {"no genre selected", [](TagFormValues& v) { v.genreName.clear(), v.genre = 17; },
+         engine::kTagGenre,
+         [](const engine::TagFields& f) {
+             EXPECT_EQ(f.genreName, "");
+             EXPECT_EQ(f.genre, -1);
+         }},
+        {"track", [](TagFormValues& v) { v.trackText = "6"; }, engine::kTagTrackNo,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.trackNo, 6); }},
+        {"v1.0", [](TagFormValues& v) { v.version11 = false; }, engine::kTagTrackNo,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.trackNo, -1); }},
+        {"track written alike", [](TagFormValues& v) { v.trackText = " 5.0"; }, 0,
+         [](const engine::TagFields& f) { EXPECT_EQ(f.trackNo, 5); }},
+    };
+    const engine::TagFields loaded = LongFields();
+    const TagFormValues shown = FormValuesOf(loaded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TagFormValues now = shown;
+        c.edit(now);
+        const engine::TagChanges changes = TagChangesOf(loaded, shown, now);
+        EXPECT_EQ(changes.changed, c.changed);
+        c.check(changes.values);
+        if (c.changed != engine::kTagTitle) {
+            EXPECT_EQ(changes.values.title, loaded.title);
+        }
+    }
 }
 
-TEST(PackTagRecord, LongTextsAreCutAtTheFieldsWidth) {
-    TagFormValues values;
-    values.title = std::string(200, 'x');
-    values.year = "123456";
-    const TagRecordEx record = PackTagRecord(values);
-    EXPECT_EQ(Bytes(record.title), std::string(128, 'x'));
-    EXPECT_EQ(Bytes(record.year), "12345");
-}
-
-TEST(PackTagRecord, SelectedGenreCarriesItsNumber) {
-    TagFormValues values;
-    values.genreName = "Rock";
-    values.genre = 17;
-    const TagRecordEx record = PackTagRecord(values);
-    EXPECT_EQ(Bytes(record.genreName), "Rock" + std::string(124, ' '));
-    EXPECT_EQ(record.genre, 17);
-}
-
-TEST(PackTagRecord, TrackNumberOnlyWithVersion11) {
+TEST(TagChangesOf, TheTrackNumberOnlyWithVersion11) {
     struct Case {
         bool version11;
         const char* text;
@@ -76,11 +109,14 @@ TEST(PackTagRecord, TrackNumberOnlyWithVersion11) {
          {Case{true, "7", 7}, Case{true, "2.5", 2}, Case{true, "3.5", 4}, Case{true, "12abc", 12},
           Case{true, "abc", 0}, Case{true, "  9", 9}, Case{true, "", -1}, Case{true, "   ", -1},
           Case{false, "7", -1}, Case{false, "", -1}}) {
-        TagFormValues values;
-        values.version11 = c.version11;
-        values.trackText = c.text;
-        EXPECT_EQ(PackTagRecord(values).trackNo, c.trackNo)
-            << c.text << (c.version11 ? " v1.1" : " v1.0");
+        TagFormValues now;
+        now.version11 = c.version11;
+        now.trackText = c.text;
+        EXPECT_EQ(TrackNumberOf(now), c.trackNo) << c.text << (c.version11 ? " v1.1" : " v1.0");
+        // From a file without a track number (-1, shown as "v1.0").
+        const engine::TagChanges changes = TagChangesOf({}, TagFormValues{}, now);
+        EXPECT_EQ(changes.values.trackNo, c.trackNo) << c.text;
+        EXPECT_EQ(changes.changed, c.trackNo == -1 ? 0u : uint32_t(engine::kTagTrackNo)) << c.text;
     }
 }
 
@@ -96,24 +132,21 @@ TEST(ParseTrackNumber, TheNumberAtTheStartRoundedHalvesToEven) {
         EXPECT_EQ(ParseTrackNumber(c.text), c.number) << c.text;
 }
 
-TEST(FormValuesOf, ReadsTheRecordAsTheEngineFilledIt) {
-    TagRecordEx record{};
-    std::memcpy(record.title, "  Title  ", 9);
-    std::memset(record.artist, ' ', sizeof record.artist);
-    std::memcpy(record.year, "1999 ", 5);
-    std::strcpy(record.genreName, "Rock");
-    record.genre = 17;
-    record.trackNo = -1;
-    TagFormValues values = FormValuesOf(record);
-    EXPECT_EQ(values.title, "Title");
-    EXPECT_EQ(values.artist, "");
-    EXPECT_EQ(values.year, "1999");
+TEST(FormValuesOf, ShowsTheFieldsWhole) {
+    engine::TagFields fields = LongFields();
+    fields.trackNo = -1;
+    TagFormValues values = FormValuesOf(fields);
+    EXPECT_EQ(values.title, fields.title);
+    EXPECT_EQ(values.artist, fields.artist);
+    EXPECT_EQ(values.album, fields.album);
+    EXPECT_EQ(values.year, "2001-05-12");
+    EXPECT_EQ(values.comment, fields.comment);
     EXPECT_EQ(values.genreName, "Rock");
     EXPECT_EQ(values.genre, 17);
     EXPECT_FALSE(values.version11);
     EXPECT_EQ(values.trackText, "");
-    record.trackNo = 12;
-    values = FormValuesOf(record);
+    fields.trackNo = 12;
+    values = FormValuesOf(fields);
     EXPECT_TRUE(values.version11);
     EXPECT_EQ(values.trackText, "12");
 }
