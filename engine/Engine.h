@@ -47,6 +47,8 @@ public:
     virtual int32_t GetFileTagInfoEx(const char* path, TagRecordEx* record) = 0;
     virtual int32_t SetTagInfoEx(const char* path, const TagRecordEx* record, int32_t writeId3v1,
                                  int32_t writeId3v2) = 0;
+    virtual int32_t GetFileTagFields(const char* path, TagFields* fields) = 0;
+    virtual int32_t SetTagFields(const char* path, const TagChanges* changes) = 0;
     virtual int32_t CutId3v2(const char* path) = 0;
     virtual void GetGenre(TagRecord* record) = 0;
     virtual int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) = 0;

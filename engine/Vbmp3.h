@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/TagFields.h"
+
 // Filled by vbmp3_open. Fixed layout shared with the player: do not reorder.
 struct StreamInfo {
     char title[128];       // UTF-8, zero-terminated within the field
@@ -172,10 +174,12 @@ int32_t vbmp3_getFileTagInfoEX(const char* path, TagRecordEx* record);
 // Writes the record's fields into the ID3v1 tag (writeId3v1 1; ID3v1.1 with
 // the track number, ID3v1.0 when trackNo is -1; CP932 text) and the ID3v2
 // tag (writeId3v2 1; the version the file has, v2.4 for a new tag), and
-// keeps everything else of the file. The new file replaces the old by a
-// rename, keeping its mode; on failure (kErrUnreadable, kErrNotAudio,
-// kErrUnsupported for a RIFF container, kErrReadOnlyFile, kErrReadOnlyFolder,
-// kErrWriteFailed) the file stays as it was and the result is 0.
+// keeps everything else of the file. A field that reads back as the record
+// holds it is the user's unchanged field: its ID3v2 frame keeps its bytes.
+// The file keeps its links, owner, mode and attributes; on failure
+// (kErrUnreadable, kErrNotAudio, kErrUnsupported for a RIFF container,
+// kErrReadOnlyFile, kErrReadOnlyFolder, kErrWriteFailed) the file stays as
+// it was and the result is 0.
 int32_t vbmp3_setTagInfoEX(const char* path, const TagRecordEx* record, int32_t writeId3v1,
                            int32_t writeId3v2);
 // Removes the ID3v2 tag and nothing else; failures as vbmp3_setTagInfoEX.
@@ -188,3 +192,9 @@ void vbmp3_getGenre(TagRecord* record);
 int32_t vbmp3_getFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info);
 
 }  // extern "C"
+
+// The tags' fields whole, beyond the records' fixed widths (TagFields.h):
+// read as vbmp3_getFileTagInfoEX reads them, and written as
+// vbmp3_setTagInfoEX writes them, but only the fields named changed.
+int32_t vbmp3_getFileTagFields(const char* path, korimba::engine::TagFields* fields);
+int32_t vbmp3_setTagFields(const char* path, const korimba::engine::TagChanges* changes);

@@ -49,6 +49,12 @@ public:
                          int32_t writeId3v2) override {
         return vbmp3_setTagInfoEX(path, record, writeId3v1, writeId3v2);
     }
+    int32_t GetFileTagFields(const char* path, TagFields* fields) override {
+        return vbmp3_getFileTagFields(path, fields);
+    }
+    int32_t SetTagFields(const char* path, const TagChanges* changes) override {
+        return vbmp3_setTagFields(path, changes);
+    }
     int32_t CutId3v2(const char* path) override { return vbmp3_cutID3v2(path); }
     void GetGenre(TagRecord* record) override { vbmp3_getGenre(record); }
     int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) override {
