@@ -331,6 +331,16 @@ int32_t Player::WriteTag(const char* path, const TagRecordEx* record, bool write
     return Result(WriteTagRecord(path, *record, writeId3v1, writeId3v2));
 }
 
+int32_t Player::ReadTagFields(const char* path, TagFields* fields) {
+    if (path == nullptr || fields == nullptr) return Result(kErrUnreadable);
+    return Result(engine::ReadTagFields(path, *fields));
+}
+
+int32_t Player::WriteTagFields(const char* path, const TagChanges* changes) {
+    if (path == nullptr || changes == nullptr) return Result(kErrUnreadable);
+    return Result(WriteTagChanges(path, *changes));
+}
+
 int32_t Player::CutId3v2(const char* path) {
     if (path == nullptr) return Result(kErrUnreadable);
     return Result(CutId3v2Tag(path));

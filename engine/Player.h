@@ -72,6 +72,8 @@ public:
     // Tags and stream facts of files (TagRecords); the current play goes on.
     int32_t ReadTag(const char* path, TagRecordEx* record);
     int32_t WriteTag(const char* path, const TagRecordEx* record, bool writeId3v1, bool writeId3v2);
+    int32_t ReadTagFields(const char* path, TagFields* fields);
+    int32_t WriteTagFields(const char* path, const TagChanges* changes);
     int32_t CutId3v2(const char* path);
     int32_t FileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info);
 

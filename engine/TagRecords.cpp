@@ -1,16 +1,18 @@
 #include "engine/TagRecords.h"
 
-#include "common/FileIo.h"
+#include "common/FileEnds.h"
 #include "common/TextHelpers.h"
-#include "engine/MemoryFile.h"
+#include "engine/Id3v1Block.h"
 #include "engine/MpegDecoder.h"
 #include "engine/StreamOpener.h"
 #include "engine/TagText.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -54,25 +56,68 @@ bool MayWrite(const std::string& path) {
            ::access(path.c_str(), W_OK) == 0;
 }
 
-// Replaces the MPEG audio file at path with change(its bytes), keeping its
-// mode; on any failure the file stays as it was.
-int32_t RewriteMpegFile(const std::string& path,
-                        const std::function<std::string(std::string)>& change) {
+// The bytes at an offset of an open file; fewer at its end.
+std::string BytesAt(int fd, uint64_t at, size_t count) {
+    std::string bytes(count, '\0');
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(at + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+using RewritePlan =
+    std::function<std::unique_ptr<TagRewrite>(std::string tag, std::string_view fileEnd)>;
+
+// Changes the tags of the MPEG audio file at path as plan says, given the
+// file's ID3v2 tag and its last bytes; on any failure the file stays as it
+// was. Only the tag and the file's end are read.
+int32_t RewriteMpegTags(const std::string& path, const RewritePlan& plan) {
     std::error_code error;
     const std::filesystem::path target = std::filesystem::canonical(path, error);
     if (error || !std::filesystem::is_regular_file(target, error)) return kErrUnreadable;
     if (!MayWrite(target)) return kErrReadOnlyFile;
     if (!MayWrite(target.parent_path())) return kErrReadOnlyFolder;
-    std::optional<std::string> bytes = ReadWholeFile(target);
-    if (!bytes) return kErrUnreadable;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kErrUnreadable;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return kErrUnreadable;
+    }
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    const std::string head = BytesAt(fd, 0, kId3v2HeaderSize);
+    const uint64_t tagSize = std::min(Id3v2TagSize(head), size);
+    std::string tag = BytesAt(fd, 0, tagSize);
+    const std::string end =
+        size >= tagSize + kId3v1Size ? BytesAt(fd, size - kId3v1Size, kId3v1Size) : std::string();
+    ::close(fd);
     // A tag before a RIFF header would make the file no RIFF file.
-    if (std::string_view(*bytes).substr(0, kRiff.size()) == kRiff) return kErrUnsupported;
-    MemoryFile memory(
-        std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
+    if (std::string_view(head).substr(0, kRiff.size()) == kRiff) return kErrUnsupported;
     int32_t notAudio = kErrNone;
-    if (!MpegDecoder::Open(memory, 0, false, notAudio)) return kErrNotAudio;
-    if (!WriteFileAtomically(target, change(std::move(*bytes)))) return kErrWriteFailed;
+    if (!MpegDecoder::Open(target, 0, false, notAudio)) return kErrNotAudio;
+    const std::unique_ptr<TagRewrite> rewrite = plan(std::move(tag), end);
+    if (ChangeFileEnds(target, rewrite->Change()) == FileEndsWrite::kFailed) return kErrWriteFailed;
     return kErrNone;
+}
+
+// The fields that a record holds otherwise than a read of the file gives
+// them: those the user changed.
+uint32_t ChangedFields(const TagFields& record, const TagFields& shown) {
+    uint32_t changed = 0;
+    if (record.title != shown.title) changed |= kTagTitle;
+    if (record.artist != shown.artist) changed |= kTagArtist;
+    if (record.album != shown.album) changed |= kTagAlbum;
+    if (record.year != shown.year) changed |= kTagYear;
+    if (record.comment != shown.comment) changed |= kTagComment;
+    if (record.genre != shown.genre || record.genreName != shown.genreName) changed |= kTagGenre;
+    if (record.trackNo != shown.trackNo) changed |= kTagTrackNo;
+    return changed;
 }
 
 int32_t Clamped(std::uintmax_t value) {
@@ -109,16 +154,41 @@ int32_t ReadTagRecord(const std::string& path, TagRecordEx& record) {
     return kErrNone;
 }
 
+int32_t ReadTagFields(const std::string& path, TagFields& fields) {
+    fields = TagFields{};
+    const OpenedStream opened = OpenStream(path, DecoderOptions{0, 0, 0});
+    if (!opened.decoder) return opened.error;
+    fields = opened.tags;
+    return kErrNone;
+}
+
 int32_t WriteTagRecord(const std::string& path, const TagRecordEx& record, bool writeId3v1,
                        bool writeId3v2) {
-    const TagFields fields = FieldsOfRecord(record);
-    return RewriteMpegFile(path, [&](std::string file) {
-        return Retagged(std::move(file), fields, writeId3v1, writeId3v2);
+    TagChanges changes;
+    changes.values = FieldsOfRecord(record);
+    changes.writeId3v1 = writeId3v1;
+    changes.writeId3v2 = writeId3v2;
+    return RewriteMpegTags(path, [&](std::string tag, std::string_view fileEnd) {
+        // What the record would hold for the file as it is now.
+        const std::string ends = tag + std::string(fileEnd);
+        TagRecordEx shown{};
+        FillRecord(
+            ReadTags(std::span(reinterpret_cast<const unsigned char*>(ends.data()), ends.size())),
+            shown);
+        changes.changed = ChangedFields(changes.values, FieldsOfRecord(shown));
+        return TagRewrite::Edit(std::move(tag), fileEnd, changes);
+    });
+}
+
+int32_t WriteTagChanges(const std::string& path, const TagChanges& changes) {
+    return RewriteMpegTags(path, [&](std::string tag, std::string_view fileEnd) {
+        return TagRewrite::Edit(std::move(tag), fileEnd, changes);
     });
 }
 
 int32_t CutId3v2Tag(const std::string& path) {
-    return RewriteMpegFile(path, [](std::string file) { return WithoutId3v2(std::move(file)); });
+    return RewriteMpegTags(
+        path, [](std::string tag, std::string_view) { return TagRewrite::Removal(tag.size()); });
 }
 
 void FillGenreName(TagRecord& record) { PutField(record.genreName, GenreName(record.genre)); }

@@ -150,3 +150,12 @@ int32_t vbmp3_getFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info
 }
 
 }  // extern "C"
+
+int32_t vbmp3_getFileTagFields(const char* path, korimba::engine::TagFields* fields) {
+    if (fields != nullptr) *fields = korimba::engine::TagFields{};
+    return WithEngine([&](Player& p) { return p.ReadTagFields(path, fields); }, 0);
+}
+
+int32_t vbmp3_setTagFields(const char* path, const korimba::engine::TagChanges* changes) {
+    return WithEngine([&](Player& p) { return p.WriteTagFields(path, changes); }, 0);
+}

@@ -20,9 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t choice = data[0];
     const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
-    TagFields fields = TagsOf(file);
-    fields.title += "\xe6\x97\xa5";  // a change that needs more than Latin-1
-    const std::string written = Retagged(file, fields, choice & 1, choice & 2);
+    TagChanges changes{TagsOf(file), static_cast<uint32_t>(choice >> 2) & kAllTagFields,
+                       (choice & 1) != 0, (choice & 2) != 0};
+    changes.values.title += "\xe6\x97\xa5";  // a change that needs more than Latin-1
+    const std::string written = Retagged(file, changes);
     TagsOf(written);
     TagsOf(WithoutId3v2(written));
     GenreName(choice);

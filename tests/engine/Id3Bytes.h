@@ -25,6 +25,18 @@ inline std::string Frame23(const std::string& id, const std::string& body) {
     return id + Be32(uint32_t(body.size())) + std::string(2, '\0') + body;
 }
 inline std::string Latin1Text(const std::string& text) { return std::string(1, '\0') + text; }
+inline std::string Utf8Text(const std::string& text) { return std::string(1, '\3') + text; }
+inline std::string Tag24(const std::string& frames, uint32_t claimedSize, char flags = 0) {
+    return std::string("ID3\x04\x00", 5) + flags + Syncsafe(claimedSize) + frames;
+}
+inline std::string Frame24(const std::string& id, const std::string& body) {
+    return id + Syncsafe(uint32_t(body.size())) + std::string(2, '\0') + body;
+}
+// A comment with a description, in Latin-1.
+inline std::string Comment(const std::string& description, const std::string& text,
+                           const std::string& language = "eng") {
+    return std::string(1, '\0') + language + description + std::string(1, '\0') + text;
+}
 
 struct DamagedTag {
     const char* name;

@@ -193,7 +193,8 @@ TEST_P(Id3v2Damage, IsReadAsFarAsItGoesWithoutHarm) {
     const TagFields fields = TagsOf(GetParam().bytes);
     EXPECT_EQ(fields.title, GetParam().title);
     // Writing over it stays bounded and keeps what follows the tag.
-    const std::string written = Retagged(GetParam().bytes, fields, true, true);
+    const std::string written =
+        Retagged(GetParam().bytes, TagChanges{fields, kAllTagFields, true, true});
     EXPECT_LT(written.size(), GetParam().bytes.size() + 64 * 1024);
     EXPECT_EQ(written.substr(written.size() - kId3v1Size, 3), "TAG");
 }

@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 #include "engine/Vbmp3.h"
 #include "tests/engine/Id3Bytes.h"
+#include "tests/engine/MutagenReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,7 @@ namespace {
 using korimba::testing::ReadFile;
 using korimba::testing::TempDir;
 using test::Fixture;
-
-// name=value lines of read_tags.py.
-std::map<std::string, std::string> ReadByMutagen(const std::string& path) {
-    const std::string command = std::string(KORIMBA_TAG_READER) + " '" + path + "'";
-    std::map<std::string, std::string> values;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return values;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        const size_t equals = text.find('=');
-        if (equals != std::string::npos) values[text.substr(0, equals)] = text.substr(equals + 1);
-    }
-    EXPECT_EQ(::pclose(pipe), 0) << command;
-    return values;
-}
+using test::ReadByMutagen;
 
 uint32_t Id3v2Size(const std::string& file) {
     if (file.compare(0, 3, "ID3") != 0) return 0;
