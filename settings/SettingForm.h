@@ -54,7 +54,8 @@ private:
     Parts m;
 };
 
-// The output rate box holds at most this many characters.
-inline constexpr std::size_t kOutRateLength = 5;
+// The output rate box holds at most this many characters: enough for every
+// rate the engine accepts, up to 192000 Hz.
+inline constexpr std::size_t kOutRateLength = 6;
 
 }  // namespace korimba

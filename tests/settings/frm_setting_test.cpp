@@ -119,7 +119,7 @@ TEST_F(FrmSettingTest, EveryControlAtItsPlace) {
     }
     EXPECT_TRUE(dialog->cmdOK->isDefault());
     EXPECT_FALSE(dialog->CmbCD->isEditable());
-    EXPECT_EQ(dialog->TeOutRate->maxLength(), 5);
+    EXPECT_EQ(dialog->TeOutRate->maxLength(), 6);
     EXPECT_EQ(dialog->TeOutRate->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
@@ -132,7 +132,7 @@ TEST_F(FrmSettingTest, TheControlsShowWhatIsStored) {
     EXPECT_TRUE(dialog->OptRate[1]->isChecked());
     EXPECT_TRUE(dialog->OptChan[1]->isChecked());
     EXPECT_FALSE(dialog->OptChan[0]->isChecked());
-    EXPECT_EQ(dialog->TeOutRate->text(), "19200");  // five characters
+    EXPECT_EQ(dialog->TeOutRate->text(), "192000");
     EXPECT_TRUE(dialog->chkFadeIn->isChecked());
     EXPECT_FALSE(dialog->chkFadeOut->isChecked());
     ASSERT_EQ(dialog->CmbCD->count(), 2);
@@ -149,11 +149,35 @@ TEST_F(FrmSettingTest, WithoutACdDriveTheListSaysSo) {
     EXPECT_EQ(dialog->TeOutRate->text(), "44100");
 }
 
-TEST_F(FrmSettingTest, TheRateBoxTakesFiveCharacters) {
+// Six characters: the highest rates the engine accepts can be typed, and no
+// more.
+TEST_F(FrmSettingTest, TheRateBoxTakesEveryRateTheEngineAccepts) {
     Open();
     dialog->TeOutRate->clear();
     QTest::keyClicks(dialog->TeOutRate, "1234567");
-    EXPECT_EQ(dialog->TeOutRate->text(), "12345");
+    EXPECT_EQ(dialog->TeOutRate->text(), "123456");
+
+    dialog->TeOutRate->clear();
+    QTest::keyClicks(dialog->TeOutRate, "176400");
+    EXPECT_EQ(dialog->TeOutRate->text(), "176400");
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    EXPECT_NE(Stored().find("\nBitRate=176400\n"), std::string::npos) << Stored();
+    EXPECT_EQ(engine.DecodeOptions().outputRate, 176400);
+}
+
+// Opening the dialog and pressing OK keeps the stored rate, whatever its
+// length.
+TEST_F(FrmSettingTest, AStoredRateSurvivesOkUnchanged) {
+    for (const char* rate : {"8000", "44100", "176400", "192000"}) {
+        dir.Write("dor3_setting.ini", std::string("[Option]\nBitRate=") + rate + "\n");
+        Open();
+        EXPECT_EQ(dialog->TeOutRate->text().toStdString(), rate);
+        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        EXPECT_TRUE(Closed()) << rate;
+        EXPECT_NE(Stored().find(std::string("\nBitRate=") + rate + "\n"), std::string::npos)
+            << Stored();
+        EXPECT_EQ(engine.DecodeOptions().outputRate, std::stoi(rate)) << rate;
+    }
 }
 
 // OK as a click or as Enter outside the other buttons; Cancel, Escape and

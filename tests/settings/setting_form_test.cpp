@@ -71,10 +71,12 @@ TEST_F(SettingFormTest, LoadShowsWhatIsStored) {
         {"[Option]\nreduction=7\n", {}, 0, 0, "44100", false, false, {"NOT FOUND"}, 1},
         {"[Option]\nreduction=-1\n", {}, 0, 0, "44100", false, false, {"NOT FOUND"}, 1},
         {"[Option]\nreduction=junk\n", {}, 0, 0, "44100", false, false, {"NOT FOUND"}, 1},
-        // The box holds five characters.
+        // The box holds six characters, enough for the engine's highest rates.
         {"[Option]\nBitRate=0\n", {}, 0, 0, "0", false, false, {"NOT FOUND"}, 1},
         {"[Option]\nBitRate=-1\n", {}, 0, 0, "-1", false, false, {"NOT FOUND"}, 1},
-        {"[Option]\nBitRate=999999\n", {}, 0, 0, "99999", false, false, {"NOT FOUND"}, 1},
+        {"[Option]\nBitRate=176400\n", {}, 0, 0, "176400", false, false, {"NOT FOUND"}, 1},
+        {"[Option]\nBitRate=192000\n", {}, 0, 0, "192000", false, false, {"NOT FOUND"}, 1},
+        {"[Option]\nBitRate=1234567\n", {}, 0, 0, "123456", false, false, {"NOT FOUND"}, 1},
         {"[Option]\nBitRate=fast\n", {}, 0, 0, "0", false, false, {"NOT FOUND"}, 1},
     };
     for (const Row& row : rows) {
