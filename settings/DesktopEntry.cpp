@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/Utf8.h"
+
 namespace korimba {
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 constexpr std::string_view kReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
 // Characters that take a backslash inside the quotes.
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";
+// Signs besides letters and digits that a plain path may hold.
+constexpr std::string_view kPlainSigns = "/._-+";
 constexpr const char* kFileFieldCode = " %f";
 constexpr const char* kIconName = "korimba";
 
@@ -26,6 +30,18 @@ std::string DesktopExecLine(const std::string& programPath) {
     }
     if (quoted) argument += '"';
     return argument + kFileFieldCode;
+}
+
+bool IsPlainExecPath(const std::string& path) {
+    if (path.empty() || path[0] != '/' || !IsValidUtf8(path)) return false;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool letterOrDigit = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                   (byte >= '0' && byte <= '9');
+        if (byte < 0x80 && !letterOrDigit && kPlainSigns.find(c) == std::string_view::npos)
+            return false;
+    }
+    return true;
 }
 
 std::string EscapeDesktopValue(const std::string& value) {

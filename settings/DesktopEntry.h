@@ -11,6 +11,13 @@ namespace korimba {
 // format's escapes inside the quotes and a literal "%" doubled.
 std::string DesktopExecLine(const std::string& programPath);
 
+// Whether every launcher starts the program at path when Exec names it as
+// it is: an absolute path of valid UTF-8 that holds no blank, quote, "%" or
+// other sign beyond "/", ".", "_", "-" and "+". GLib finds no program whose
+// "%" is doubled, and xdg-open's own launcher cuts a quoted path at its
+// blanks.
+bool IsPlainExecPath(const std::string& path);
+
 // A string value of a desktop entry or of mimeapps.list as written in the
 // file: backslash, line break, tab and carriage return escaped.
 std::string EscapeDesktopValue(const std::string& value);

@@ -1,9 +1,14 @@
 #include "settings/FileAssociations.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 
 #include "common/FileIo.h"
 #include "settings/DesktopEntry.h"
@@ -29,6 +34,14 @@ constexpr const char* kMimeTypeKey = "MimeType";
 constexpr const char* kMimeAppsList = "mimeapps.list";
 constexpr const char* kUpdateMimeDatabase = "update-mime-database";
 constexpr const char* kUpdateDesktopDatabase = "update-desktop-database";
+// Our link to the program, under the data folder, for a program whose own
+// path launchers cannot all take.
+constexpr const char* kProgramLinkFolder = "korimba/bin";
+constexpr const char* kProgramLinkName = "korimba";
+constexpr std::string_view kTemporaryLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kTemporaryLetterCount = 6;
+constexpr int kTemporaryNameAttempts = 100;
 
 // An absolute path from the environment variable, else home + fallback.
 std::string BaseFolder(const char* variable, const char* fallback) {
@@ -43,6 +56,41 @@ bool WriteInFolder(const std::filesystem::path& folder, const std::string& name,
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return WriteFileAtomically((folder / name).string(), contents);
+}
+
+// Makes path a symbolic link to target unless it is one already. The new
+// link is made beside it and renamed over it, so that a launcher never finds
+// the name missing or half made.
+bool LinkTo(const std::filesystem::path& path, const std::string& target) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(path, error) == target && !error) return true;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> letter(0, kTemporaryLetters.size() - 1);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        std::string temporary = path.string() + std::string(kTemporaryInfix);
+        for (int i = 0; i < kTemporaryLetterCount; ++i)
+            temporary += kTemporaryLetters[letter(random)];
+        if (::symlink(target.c_str(), temporary.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return false;
+}
+
+// The path that the entry's Exec names: the program's own when every
+// launcher takes it as it is, else our link to the program when that path
+// is plain and the link can be made; else the program's own, which Exec
+// then quotes.
+std::string LaunchedPath(const std::string& programPath, const std::filesystem::path& data) {
+    if (IsPlainExecPath(programPath)) return programPath;
+    const std::filesystem::path link = data / kProgramLinkFolder / kProgramLinkName;
+    if (IsPlainExecPath(link.string()) && LinkTo(link, programPath)) return link.string();
+    return programPath;
 }
 
 }  // namespace
@@ -81,7 +129,8 @@ void RegisterFileType(const FileTypeRow& row, const std::string& caption,
         ReadDefaultValue((applications / kDesktopId).string(), kDesktopEntryGroup, kMimeTypeKey));
     if (std::find(types.begin(), types.end(), mimeType) == types.end()) types.push_back(mimeType);
     const bool entryWritten =
-        WriteInFolder(applications, kDesktopId, DesktopEntryText(caption, programPath, types));
+        WriteInFolder(applications, kDesktopId,
+                      DesktopEntryText(caption, LaunchedPath(programPath, data), types));
 
     const std::filesystem::path config = system.folders.configHome;
     const std::optional<std::string> list = ReadWholeFile((config / kMimeAppsList).string());

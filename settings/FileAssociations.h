@@ -50,10 +50,14 @@ std::string AssociationQuestion(const std::string& extension);
 // user: the own type's package when the database does not know the
 // extension, the desktop entry korimba.desktop (Name the caption, Exec the
 // program with one file) listing every type associated so far, and the
-// type's line in mimeapps.list; then the caches are refreshed. Every file is
-// replaced through a temporary file; a folder that cannot be written leaves
-// its files as they were, and nothing is reported. Doing it again writes the
-// same bytes again.
+// type's line in mimeapps.list; then the caches are refreshed. Where the
+// program's path would need quotes or a "%" in Exec, Exec names instead the
+// symbolic link korimba/bin/korimba under the data folder, made or turned to
+// the program when it points elsewhere, so that every launcher can start
+// it; the path is quoted only when even the link's path would need it. Every
+// file is replaced through a temporary file; a folder that cannot be written
+// leaves its files as they were, and nothing is reported. Doing it again
+// writes the same bytes again.
 void RegisterFileType(const FileTypeRow& row, const std::string& caption,
                       const std::string& programPath, const MimeSystem& system);
 

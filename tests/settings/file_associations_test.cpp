@@ -1,6 +1,7 @@
 #include "settings/FileAssociations.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -56,6 +57,30 @@ TEST(DesktopEntry, ExecQuotesOnlyWhatTheFormatRequires) {
         EXPECT_EQ(DesktopExecLine(row.program), row.exec) << row.program;
         EXPECT_EQ(EscapeDesktopValue(DesktopExecLine(row.program)), row.written) << row.program;
     }
+}
+
+TEST(DesktopEntry, APlainPathHoldsNothingALauncherCouldReadOtherwise) {
+    struct Row {
+        const char* path;
+        bool plain;
+    };
+    const Row rows[] = {
+        {"/opt/korimba/korimba", true},
+        {"/home/u/.local/share/korimba/bin/korimba", true},
+        {"/a/b-c_d+e.f/k", true},
+        {"/tmp/日本語/こりんば", true},
+        {"/home/u/My Apps/korimba", false},
+        {"/tmp/100%/k", false},
+        {"/tmp/a$b/k", false},
+        {"/tmp/it's/k", false},
+        {"/tmp/a\\b/k", false},
+        {"/tmp/[1]/k", false},
+        {"/tmp/a=b/k", false},
+        {"/tmp/\xff/k", false},
+        {"korimba", false},
+        {"", false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(IsPlainExecPath(row.path), row.plain) << row.path;
 }
 
 TEST(DesktopEntry, TheEntryOpensOneFileWithTheProgram) {
@@ -145,8 +170,22 @@ protected:
     void Register(int index) {
         RegisterFileType(kFileTypeRows[index], kAssociationCaption, "/opt/k/korimba", System());
     }
+    void RegisterProgram(const std::string& program) {
+        RegisterFileType(kFileTypeRows[0], kAssociationCaption, program, System());
+    }
     std::string Data(const std::string& name) { return ReadFile(dir / ("data/" + name)); }
     std::string MimeApps() { return ReadFile(dir / "config/mimeapps.list"); }
+    std::string Exec(const std::string& data = "data") {
+        return ReadDefaultValue(dir / (data + "/applications/korimba.desktop"), "Desktop Entry",
+                                "Exec");
+    }
+    // The names in the folder of our link to the program.
+    std::vector<std::string> LinkFolder() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir / "data/korimba/bin"))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
 
     testing::TempDir dir;
     std::map<std::string, std::string> known{
@@ -160,7 +199,8 @@ TEST_F(RegisterFileTypeTest, AKnownTypeGetsTheProgramAndKeepsItsOwnDescription) 
               "[Desktop Entry]\nType=Application\nName=いでよ！！こりんばくん\n"
               "Exec=/opt/k/korimba %f\nIcon=korimba\nTerminal=false\nMimeType=audio/mpeg;\n");
     EXPECT_EQ(MimeApps(), "[Default Applications]\naudio/mpeg=korimba.desktop;\n");
-    EXPECT_FALSE(fs::exists(dir / "data/mime"));  // nothing of the type itself is written
+    EXPECT_FALSE(fs::exists(dir / "data/mime"));     // nothing of the type itself is written
+    EXPECT_FALSE(fs::exists(dir / "data/korimba"));  // its path needs no link
     EXPECT_EQ(tools,
               (std::vector<std::string>{"update-desktop-database " + dir / "data/applications"}));
 }
@@ -204,6 +244,54 @@ TEST_F(RegisterFileTypeTest, EveryButtonAddsItsTypeAndASecondPressChangesNothing
 
     for (int index = 0; index < 4; ++index) Register(index);
     EXPECT_EQ(Snapshot(dir.Path()), once);
+}
+
+// GLib takes no program whose path holds a "%", xdg-open's own launcher none
+// in quotes: Exec names our link, which points at the program.
+TEST_F(RegisterFileTypeTest, AProgramWhosePathNeedsQuotesIsStartedThroughALink) {
+    const std::string link = dir / "data/korimba/bin/korimba";
+    for (const char* program :
+         {"/home/u/My Apps/korimba", "/tmp/100%/korimba", "/tmp/it's $HOME (1)/korimba"}) {
+        RegisterProgram(program);
+        EXPECT_EQ(fs::read_symlink(link), program);
+        EXPECT_EQ(Exec(), link + " %f") << program;
+        EXPECT_EQ(LinkFolder(), std::vector<std::string>{"korimba"}) << program;
+    }
+}
+
+// A link that already points at the program is left as it is; one that
+// points elsewhere is replaced.
+TEST_F(RegisterFileTypeTest, TheLinkIsReplacedOnlyWhenItPointsElsewhere) {
+    const std::string link = dir / "data/korimba/bin/korimba";
+    fs::create_directories(dir / "data/korimba/bin");
+    fs::create_symlink("/old place/korimba", link);
+    RegisterProgram("/new place/korimba");
+    EXPECT_EQ(fs::read_symlink(link), "/new place/korimba");
+    struct stat before {};
+    ASSERT_EQ(::lstat(link.c_str(), &before), 0);
+    RegisterProgram("/new place/korimba");
+    struct stat after {};
+    ASSERT_EQ(::lstat(link.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(LinkFolder(), std::vector<std::string>{"korimba"});
+}
+
+// Where the link's own path would need quotes, or its place is taken by a
+// folder, Exec names the program in quotes as before.
+TEST_F(RegisterFileTypeTest, WithoutALinkOfPlainPathExecQuotesTheProgram) {
+    const std::string program = "/home/u/My Apps/korimba";
+    RegisterFileType(kFileTypeRows[0], kAssociationCaption, program,
+                     {{dir / "my data", dir / "config"},
+                      System().typeOfExtension,
+                      [](const std::string&, const std::vector<std::string>&) {}});
+    EXPECT_EQ(Exec("my data"), "\"/home/u/My Apps/korimba\" %f");
+    EXPECT_FALSE(fs::exists(dir / "my data/korimba"));
+
+    fs::create_directories(dir / "data/korimba/bin/korimba/inside");
+    RegisterProgram(program);
+    EXPECT_EQ(Exec(), "\"/home/u/My Apps/korimba\" %f");
+    EXPECT_TRUE(fs::is_directory(dir / "data/korimba/bin/korimba/inside"));
+    EXPECT_EQ(LinkFolder(), std::vector<std::string>{"korimba"});
 }
 
 // Folders that cannot be written, and a mimeapps.list that cannot be read,
