@@ -57,6 +57,11 @@ std::string Repeated(const std::string& text, int times) {
     return out;
 }
 
+std::string Frame22(const std::string& id, const std::string& body) {
+    const auto n = uint32_t(body.size());
+    return id + std::string{char(n >> 16), char(n >> 8), char(n)} + body;
+}
+
 // A tag of size bytes after its header: frames, then padding.
 std::string Padded23(const std::string& frames, size_t size) {
     return Tag23(frames + std::string(size - frames.size(), '\0'));
@@ -233,7 +238,9 @@ TEST_F(TagKeeping, UnchangedFieldsKeepTextsLongerThanTheirBoxes) {
 TEST_F(TagKeeping, WholeTextsReachTheTagAndComeBack) {
     for (const std::string& tag :
          {Padded23(Frame23("TIT2", Latin1Text("Old")), 256),
-          Padded24(Frame24("TIT2", Latin1Text("Old")), 256), std::string()}) {
+          Padded24(Frame24("TIT2", Latin1Text("Old")), 256),
+          Tag23(Frame22("TT2", Latin1Text("Old")) + std::string(256, '\0')).replace(3, 1, "\x02"),
+          std::string()}) {
         const std::string path = Track("whole.mp3", tag);
         TagChanges changes;
         changes.values.artist = kLongJapanese;
