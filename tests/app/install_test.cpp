@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "app/HandOver.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace korimba {
 namespace {
@@ -40,16 +42,20 @@ std::string ToolOnPath(const std::string& name) {
 class InstallTest : public ::testing::Test {
 protected:
     InstallTest() {
+        installed = Install(prefix);
+        fs::create_directory(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+    }
+
+    bool Install(const std::string& into) {
         // Every rule is of the default component; naming it keeps the
         // list of installed files of the build (install_manifest.txt) the
         // user's own.
         testing::ChildProcess install(
             KORIMBA_CMAKE,
-            {"--install", KORIMBA_BUILD_DIR, "--prefix", prefix, "--component", "Unspecified"}, {},
+            {"--install", KORIMBA_BUILD_DIR, "--prefix", into, "--component", "Unspecified"}, {},
             {dir / "install.log", dir / "install.log"});
-        installed = install.Wait(60s) == 0;
-        fs::create_directory(dir / "run");
-        fs::permissions(dir / "run", fs::perms::owner_all);
+        return install.Wait(60s) == 0;
     }
 
     std::string Share(const std::string& name) const { return prefix + "/share/" + name; }
@@ -91,10 +97,12 @@ TEST_F(InstallTest, ProgramDesktopEntryMimeTypeAndMetainfoLandUnderThePrefix) {
     EXPECT_EQ(::access((prefix + "/bin/korimba").c_str(), X_OK), 0);
 
     const std::string entry = testing::ReadFile(Share("applications/korimba.desktop"));
-    for (const char* line : {"\nName=KORIMBA\n", "\nExec=korimba %F\n", "\nIcon=korimba\n",
-                             "\nCategories=AudioVideo;Audio;Player;\n",
-                             "\nComment=スライムが育つ小さなMP3プレーヤー\n"})
-        EXPECT_NE(entry.find(line), std::string::npos) << line;
+    const std::string exec = "\nExec=" + prefix + "/bin/korimba %F\n";
+    for (const std::string& line :
+         {std::string("\nName=KORIMBA\n"), exec, std::string("\nIcon=korimba\n"),
+          std::string("\nCategories=AudioVideo;Audio;Player;\n"),
+          std::string("\nComment=スライムが育つ小さなMP3プレーヤー\n")})
+        EXPECT_NE(entry.find(line), std::string::npos) << line << entry;
     const std::size_t types = entry.find("\nMimeType=");
     ASSERT_NE(types, std::string::npos);
     std::set<std::string> typeSet;
@@ -138,6 +146,52 @@ TEST_F(InstallTest, DesktopEntryPassesDesktopFileValidate) {
                                 {dir / "validate.log", dir / "validate.log"});
     EXPECT_EQ(check.Wait(30s), 0);
     EXPECT_EQ(testing::ReadFile(dir / "validate.log"), "");
+}
+
+// The entry names the program by its full path, quoted where the prefix
+// holds a blank, so that gtk-launch starts it although its folder is not on
+// PATH (as ~/.local/bin often is not). The installed program is replaced by
+// one that writes down its arguments.
+TEST_F(InstallTest, GtkLaunchStartsTheInstalledProgramOffThePath) {
+    const std::string gtkLaunch = ToolOnPath("gtk-launch");
+    const std::string validate = ToolOnPath("desktop-file-validate");
+    if (gtkLaunch.empty() || validate.empty() || ToolOnPath("Xvfb").empty())
+        GTEST_SKIP() << "gtk-launch, desktop-file-validate or Xvfb is not installed";
+    ASSERT_TRUE(installed) << testing::ReadFile(dir / "install.log");
+    const testing::VirtualDisplay display;  // gtk-launch opens one before it starts anything
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not come up";
+    const std::string song = dir.Write("a song.mp3", "");
+    const std::string arguments = dir / "arguments";
+    struct Row {
+        std::string prefix;
+        std::string exec;
+    };
+    const Row rows[] = {{prefix, prefix + "/bin/korimba %F"},
+                        {dir / "my prefix", "\"" + dir / "my prefix/bin/korimba\" %F"}};
+    for (const Row& row : rows) {
+        const std::string& into = row.prefix;
+        if (into != prefix) ASSERT_TRUE(Install(into)) << testing::ReadFile(dir / "install.log");
+        const std::string entry = into + "/share/applications/korimba.desktop";
+        EXPECT_NE(testing::ReadFile(entry).find("\nExec=" + row.exec + "\n"), std::string::npos)
+            << testing::ReadFile(entry);
+        testing::ChildProcess check(validate, {entry}, {},
+                                    {dir / "validate.log", dir / "validate.log"});
+        EXPECT_EQ(check.Wait(30s), 0) << testing::ReadFile(dir / "validate.log");
+
+        std::ofstream(into + "/bin/korimba", std::ios::trunc)
+            << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << arguments << "'\n";
+        fs::remove(arguments);
+        testing::ChildProcess launch(
+            "/usr/bin/env",
+            {"-i", "PATH=/usr/bin:/bin", "HOME=" + dir.Path(), "DISPLAY=" + display.Name(),
+             "XDG_DATA_DIRS=" + into + "/share", "XDG_DATA_HOME=" + dir / "data",
+             "XDG_CONFIG_HOME=" + dir / "config", gtkLaunch, "korimba", song},
+            {}, {dir / "launch.log", dir / "launch.log"});
+        EXPECT_EQ(launch.Wait(30s), 0) << into << ": " << testing::ReadFile(dir / "launch.log");
+        EXPECT_TRUE(
+            testing::WaitUntil([&] { return testing::ReadFile(arguments) == song + "\n"; }, 5s))
+            << into << ": " << testing::ReadFile(entry);
+    }
 }
 
 TEST_F(InstallTest, MetainfoPassesAppstreamValidation) {

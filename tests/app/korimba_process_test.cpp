@@ -229,6 +229,19 @@ TEST_F(ProgramTest, HelpShowsTheProgramsOwnFolderAsTheStateFolder) {
     EXPECT_TRUE(fs::is_empty(dir / "run"));
 }
 
+// An association may start the program through a link of ours in another
+// folder: the program still keeps its state in its own folder.
+TEST_F(ProgramTest, AStartThroughALinkKeepsTheStateInTheProgramsOwnFolder) {
+    fs::create_directory(dir / "link");
+    fs::create_symlink(program, dir / "link/korimba");
+    testing::ChildProcess help(dir / "link/korimba", {"--help"}, {{"XDG_RUNTIME_DIR", dir / "run"}},
+                               {dir / "help.txt", ""});
+    EXPECT_EQ(help.Wait(5s), 0);
+    const std::string text = testing::ReadFile(dir / "help.txt");
+    EXPECT_NE(text.find("  " + dir.Path() + "/\n  (プログラムのフォルダ)\n"), std::string::npos)
+        << text;
+}
+
 TEST_F(ProgramTest, AHandedOverFileArrivesAtTheFirstTickAndPlays) {
     auto player = Start({});
     WaitForReceiver();  // still starting up: the receiver's timer is not running yet
