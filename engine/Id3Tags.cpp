@@ -339,9 +339,16 @@ std::unique_ptr<TagRewrite> TagRewrite::Edit(std::string tag, std::string_view f
     const auto header = ParseId3v2Header(tag);
     TagFields current;
     if (header) {
-        rewrite->m_body = tag.substr(kId3v2HeaderSize, header->bodySize);
-        if (header->Unsynchronised()) rewrite->m_body = Resynchronised(rewrite->m_body);
-        const std::string& body = rewrite->m_body;
+        // The tag is kept whole and its body seen in place: a tag holding a
+        // large picture is not copied.
+        rewrite->m_tag = std::move(tag);
+        rewrite->m_body =
+            std::string_view(rewrite->m_tag).substr(kId3v2HeaderSize, header->bodySize);
+        if (header->Unsynchronised()) {
+            rewrite->m_resynchronised = Resynchronised(rewrite->m_body);
+            rewrite->m_body = rewrite->m_resynchronised;
+        }
+        const std::string_view body = rewrite->m_body;
         FillFromId3v2(ReadFieldFrames(*header, body.size(), MemoryReader(body)), current);
         rewrite->m_layout.header = *header;
     }
@@ -352,7 +359,7 @@ std::unique_ptr<TagRewrite> TagRewrite::Edit(std::string tag, std::string_view f
 
     FileEndsChange& change = *rewrite->m_change;
     if (changes.writeId3v2 && changes.changed != 0 && rewrite->PlanId3v2(changes, current)) {
-        change.oldHeadSize = header ? tag.size() : 0;
+        change.oldHeadSize = header ? rewrite->m_tag.size() : 0;
         change.newHeadMinSize = rewrite->m_layout.MinimumSize();
         change.headRoomWhenMoved = kTagRoomWhenMoved;
         const Id3v2Layout* layout = &rewrite->m_layout;

@@ -67,7 +67,9 @@ private:
     bool PlanId3v2(const TagChanges& changes, const TagFields& current);
     void SetHead();
 
-    std::string m_body;  // the old tag's body, a tag-wide unsynchronisation undone
+    std::string m_tag;             // the old tag
+    std::string m_resynchronised;  // its body, where a tag-wide unsynchronisation is undone
+    std::string_view m_body;       // the body as the frames are read from it
     std::deque<std::string> m_newFrames;
     Id3v2Layout m_layout;
     std::unique_ptr<FileEndsChange> m_change;

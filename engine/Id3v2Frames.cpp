@@ -350,7 +350,8 @@ std::optional<std::string> Id3v2FrameContent(const Id3v2Header& header, uint16_t
             ((flags & kV4Grouped) != 0 ? 1 : 0) + ((flags & kV4LengthIndicator) != 0 ? 4 : 0);
         if (body.size() < extra) return std::nullopt;
         body.remove_prefix(extra);
-        if ((flags & kV4Unsynchronised) != 0) {
+        // A v2.4 header's flag says that every frame is unsynchronised.
+        if ((flags & kV4Unsynchronised) != 0 || (header.flags & 0x80) != 0) {
             data = Resynchronised(body);
             body = data;
         }

@@ -33,10 +33,10 @@ enum TagField : uint32_t {
 };
 
 struct TagChanges {
-    TagFields values;          // the new values of the changed fields
-    uint32_t changed = 0;      // TagField bits
-    bool writeId3v1 = true;    // the ID3v1 tag is rewritten from all fields
-    bool writeId3v2 = true;    // the changed fields' ID3v2 frames are written
+    TagFields values;        // the new values of the changed fields
+    uint32_t changed = 0;    // TagField bits
+    bool writeId3v1 = true;  // the ID3v1 tag is rewritten from all fields
+    bool writeId3v2 = true;  // the changed fields' ID3v2 frames are written
 };
 
 }  // namespace korimba::engine
