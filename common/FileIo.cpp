@@ -1,16 +1,15 @@
 #include "common/FileIo.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
+
+#include "common/TemporaryFiles.h"
 
 namespace korimba {
 
@@ -19,21 +18,6 @@ namespace {
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr std::size_t kLineChunkBytes = 1 << 16;
-// What mkstemp puts in place of its six X.
-constexpr std::string_view kTemporaryLetters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kTemporaryLetterCount = 6;
-
-// The file a write to path really lands in: a link's target, else path.
-std::string ResolvedTarget(const std::string& path) {
-    char resolved[PATH_MAX];
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-        ::realpath(path.c_str(), resolved) != nullptr)
-        return resolved;
-    return path;
-}
-
 // A descriptor of the regular file at path, or -1. Opening does not wait
 // for a writer, so a pipe is refused instead of blocking.
 int OpenRegularFile(const std::string& path) {
@@ -61,61 +45,6 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size) {
 std::size_t LineEndIn(std::string_view text) {
     const auto isEnd = [](char c) { return c == '\r' || c == '\n'; };
     return static_cast<std::size_t>(std::find_if(text.begin(), text.end(), isEnd) - text.begin());
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether path still names the file open as fd, not following a link.
-bool StillNamed(int fd, const std::string& path) {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           SameFile(opened, named);
-}
-
-// Creates the temporary file for a write to target and takes its flock;
-// -1 when it cannot be created. A clean-up may delete the new file before
-// its flock is taken; then it is made anew. Where the file system refuses
-// flocks the file goes on unlocked, and a clean-up takes nothing there.
-int CreateLockedTemporary(const std::string& target, std::string& temporary) {
-    for (;;) {
-        temporary = target + std::string(kTemporaryInfix) + std::string(kTemporaryLetterCount, 'X');
-        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd < 0) return -1;
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
-        if (locked != 0 || StillNamed(fd, temporary)) return fd;
-        ::close(fd);
-    }
-}
-
-bool IsTemporaryNameOf(std::string_view name, std::string_view targetName) {
-    const std::size_t lettersAt = targetName.size() + kTemporaryInfix.size();
-    if (name.size() != lettersAt + kTemporaryLetterCount ||
-        name.substr(0, targetName.size()) != targetName ||
-        name.substr(targetName.size(), kTemporaryInfix.size()) != kTemporaryInfix)
-        return false;
-    return name.find_first_not_of(kTemporaryLetters, lettersAt) == std::string_view::npos;
-}
-
-// Deletes file when it is this user's own single-named regular file and no
-// writer holds it.
-void RemoveIfLeftover(const std::string& file) {
-    struct stat named {};
-    if (::lstat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1 ||
-        named.st_uid != ::geteuid())
-        return;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return;
-    // Deleted while the flock is held here: a writer that has just created
-    // the file and waits for its flock then finds it gone and makes another.
-    struct stat opened {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
-        SameFile(opened, named) && StillNamed(fd, file))
-        ::unlink(file.c_str());
-    ::close(fd);
 }
 
 }  // namespace
@@ -236,7 +165,7 @@ void RemoveLeftoverTemporaryFiles(const std::string& path) {
     std::error_code error;
     for (auto entry = std::filesystem::directory_iterator(folder, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        if (IsTemporaryNameOf(entry->path().filename().string(), targetName))
+        if (TargetOfTemporaryName(entry->path().filename().string()) == targetName)
             RemoveIfLeftover(entry->path().string());
     }
 }

@@ -54,7 +54,8 @@ private:
 // file, or the disk is full.
 //
 // The temporary file is named after the target, kTemporaryInfix and six
-// letters or digits ("data.dat.korimba-Ab12Cd"), and is held under an
+// letters or digits, at least one a digit ("data.dat.korimba-Ab12Cd"; a
+// user's "data.dat.korimba-backup" is no such name), and is held under an
 // exclusive flock from its creation to its rename, so that a clean-up never
 // takes the file of a live writer for a leftover.
 bool WriteFileAtomically(const std::string& path, std::string_view contents);
@@ -64,9 +65,9 @@ inline constexpr std::string_view kTemporaryInfix = ".korimba-";
 // Deletes the temporary files that WriteFileAtomically(path, ...) left beside
 // the target when its process ended before the rename. A file is taken for
 // such a leftover only when all of this holds: its name is the target's, then
-// kTemporaryInfix and six letters or digits; it is a regular file (no link)
-// with no other name, owned by this process's user; and no writer holds its
-// flock. Anything else is left alone.
+// kTemporaryInfix and six letters or digits, at least one a digit; it is a
+// regular file (no link) with no other name, owned by this process's user;
+// and no writer holds its flock. Anything else is left alone.
 void RemoveLeftoverTemporaryFiles(const std::string& path);
 
 }  // namespace korimba

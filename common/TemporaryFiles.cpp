@@ -1,0 +1,105 @@
+#include "common/TemporaryFiles.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "common/FileIo.h"
+
+namespace korimba {
+
+namespace {
+
+// What mkstemp puts in place of its six X.
+constexpr std::string_view kTemporaryLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kTemporaryLetterCount = 6;
+constexpr std::string_view kDigits = "0123456789";
+
+// A digit among them: a name that a user gives, such as
+// "a.mp3.korimba-backup", has none.
+bool IsTemporaryLetters(std::string_view letters) {
+    return letters.size() == kTemporaryLetterCount &&
+           letters.find_first_not_of(kTemporaryLetters) == std::string_view::npos &&
+           letters.find_first_of(kDigits) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string ResolvedTarget(const std::string& path) {
+    char resolved[PATH_MAX];
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+        ::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    return path;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool StillNamed(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           SameFile(opened, named);
+}
+
+int CreateLockedTemporary(const std::string& target, std::string& temporary) {
+    for (;;) {
+        temporary = target + std::string(kTemporaryInfix) + std::string(kTemporaryLetterCount, 'X');
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        if (!IsTemporaryLetters(
+                std::string_view(temporary).substr(target.size() + kTemporaryInfix.size()))) {
+            ::unlink(temporary.c_str());
+            ::close(fd);
+            continue;
+        }
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+        if (locked != 0 || StillNamed(fd, temporary)) return fd;
+        ::close(fd);
+    }
+}
+
+std::optional<std::string_view> TargetOfTemporaryName(std::string_view name) {
+    const std::size_t suffixSize = kTemporaryInfix.size() + kTemporaryLetterCount;
+    if (name.size() <= suffixSize) return std::nullopt;
+    const std::size_t targetSize = name.size() - suffixSize;
+    if (name.substr(targetSize, kTemporaryInfix.size()) != kTemporaryInfix ||
+        !IsTemporaryLetters(name.substr(targetSize + kTemporaryInfix.size())))
+        return std::nullopt;
+    return name.substr(0, targetSize);
+}
+
+int HoldLeftover(const std::string& file) {
+    struct stat named {};
+    if (::lstat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1 ||
+        named.st_uid != ::geteuid())
+        return -1;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return -1;
+    // Taken while the flock is held here: a writer that has just created
+    // the file and waits for its flock then finds it gone and makes another.
+    struct stat opened {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+        SameFile(opened, named) && StillNamed(fd, file))
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+void RemoveIfLeftover(const std::string& file) {
+    const int fd = HoldLeftover(file);
+    if (fd < 0) return;
+    ::unlink(file.c_str());
+    ::close(fd);
+}
+
+}  // namespace korimba
