@@ -2,6 +2,37 @@
 // tags sit at its start and its end: the bytes between the ends are kept,
 // and so is the file itself (its links, owner, group, mode, ACLs and
 // extended attributes), whichever way the change has to be written.
+//
+// How a change is written:
+// - In place (kInPlace), when the new head fits the old one's place (or no
+//   head comes or goes): the head is written over the old one, the tail
+//   over the last bytes (or after them), and the file is synced. Nothing
+//   else of the file is touched. A tail that grows is written past the end
+//   first, so a full disk refuses it before an old byte has changed.
+// - Replaced (kReplaced), when the middle moves and the file has one name
+//   and an owner and group that this user may give (root, or its owner in
+//   its group): the new content is built beside it under the name of
+//   FileIo.h's temporary files, "<name>.korimba-" and six letters or digits
+//   (one a digit), under flock, the middle copied in chunks of 1 MB. It is
+//   given the old file's owner, group, extended attributes (ACLs among
+//   them) and mode, synced, renamed over the old file, and the folder is
+//   synced.
+// - Rewritten (kRewritten), when the middle moves otherwise (other names,
+//   or an owner or an attribute that a new file cannot be given): the new
+//   content is built the same way, synced and renamed to
+//   "<name>.korimba-XXXXXX.complete-<inode number of the file>" (the folder
+//   synced), which marks it whole; then it is written over the old file
+//   from the start, the file cut to its new length and synced, and the copy
+//   deleted.
+// Before every write the leftovers of killed writers in the folder go: a
+// "<any name>.korimba-XXXXXX" that is this user's own regular file with one
+// name and a free flock is deleted; a complete copy of the same kind is
+// first written over its file when that file is still the inode its name
+// gives (else it only goes). Nothing else is taken: a user's
+// "a.mp3.korimba-backup", another user's file or one with two names stays.
+// A kill therefore leaves the old file whole, or the new one whole, or
+// (during the overwrite) a complete copy that the next write in the folder
+// finishes.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +64,8 @@ struct FileEndsChange {
 };
 
 enum class FileEndsWrite {
-    kFailed,     // nothing changed: the file is as it was
+    kFailed,     // nothing changed: the file is as it was (but for a rewrite
+                 // that the disk breaks off midway, left as after a kill)
     kInPlace,    // the head fitted: only the bytes of the two ends were written
     kReplaced,   // a new file with the moved middle was renamed over the old
     kRewritten,  // the file was rewritten in place (other links, or an owner
@@ -46,8 +78,11 @@ enum class FileEndsWrite {
 // had, else by rewriting the old file in place from a complete copy. A
 // process killed at any moment leaves the old file or the new one whole
 // (until the next write in that folder completes it), and the leftovers of
-// killed writes in the folder are cleared before every write.
-// Memory stays within a few MB beyond what renderHead holds.
+// killed writes in the folder are cleared before every write. A killed
+// rewrite of this very file is completed instead of writing change, which
+// was made from the content it replaced: kFailed.
+// Memory stays within a few MB beyond what renderHead holds (and, where the
+// head fits its place, the head itself, laid out whole before it is written).
 FileEndsWrite ChangeFileEnds(const std::string& path, const FileEndsChange& change);
 
 }  // namespace korimba

@@ -8,12 +8,12 @@
 
 namespace korimba::testing {
 
-// A fresh folder under the system's temporary folder, removed with its
-// content when the test ends.
+// A fresh folder under the system's temporary folder (or parent, where that
+// one lacks what a test needs), removed with its content when the test ends.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korimba-XXXXXX").string();
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+        std::string pattern = (parent / "korimba-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
     ~TempDir() {
