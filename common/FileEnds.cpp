@@ -193,11 +193,26 @@ bool ClearLeftovers(const std::string& folder, const struct stat& self, Copier& 
     return completedSelf;
 }
 
-// The head is laid out whole before anything is written, so that a head
-// that fails leaves the file as it was.
+// A head of up to kWholeHeadBytes is laid out whole before anything is
+// written, so that a head that fails leaves the file as it was; a larger one
+// (a tag holding a large picture) is written piece by piece as it comes,
+// after the tail, so that memory stays within what the head's maker holds.
+constexpr uint64_t kWholeHeadBytes = uint64_t(4) << 20;
+
+bool WriteHeadInPieces(int file, const FileEndsChange& change) {
+    uint64_t at = 0;
+    const auto write = [&](std::string_view piece) {
+        if (piece.size() > change.oldHeadSize - at || !WriteAt(file, piece, at)) return false;
+        at += piece.size();
+        return true;
+    };
+    return change.renderHead(change.oldHeadSize, write) && at == change.oldHeadSize;
+}
+
 FileEndsWrite ChangeInPlace(int file, uint64_t oldSize, const FileEndsChange& change) {
     std::string head;
-    if (change.renderHead) {
+    const bool inPieces = change.renderHead && change.oldHeadSize > kWholeHeadBytes;
+    if (change.renderHead && !inPieces) {
         head.reserve(change.oldHeadSize);
         const auto write = [&](std::string_view piece) {
             if (piece.size() > change.oldHeadSize - head.size()) return false;
@@ -222,7 +237,8 @@ FileEndsWrite ChangeInPlace(int file, uint64_t oldSize, const FileEndsChange& ch
             (tail.size() < change.oldTailSize && !TruncateTo(file, tailAt + tail.size())))
             return FileEndsWrite::kFailed;
     }
-    if (!WriteAt(file, head, 0) || ::fdatasync(file) != 0) return FileEndsWrite::kFailed;
+    const bool headWritten = inPieces ? WriteHeadInPieces(file, change) : WriteAt(file, head, 0);
+    if (!headWritten || ::fdatasync(file) != 0) return FileEndsWrite::kFailed;
     return FileEndsWrite::kInPlace;
 }
 

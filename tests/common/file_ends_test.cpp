@@ -141,10 +141,13 @@ TEST(ChangeFileEnds, WritesAChangeThatFitsInPlace) {
         {"a head kept, the tail kept", {4096, 4096, 0, 128, std::nullopt}},
         {"no head, the tail removed", {0, std::nullopt, 0, 128, ""}},
         {"no head, a longer tail", {0, std::nullopt, 0, 128, std::string(300, '1')}},
+        // Written piece by piece, not laid out whole first.
+        {"a head of several MB", {5 << 20, 3 << 20, 0, 128, std::string(128, '1')}},
     };
     for (const Row& row : rows) {
         TempDir dir;
-        const std::string old = Track(row.ends.oldHead, row.ends.oldTail);
+        const std::string old =
+            Track(row.ends.oldHead, row.ends.oldTail, row.ends.oldHead + kTrackBytes);
         const std::string track = dir.Write("a.mp3", old);
         ASSERT_EQ(::link(track.c_str(), (dir / "b.mp3").c_str()), 0);
         const ino_t inode = StatOf(track).st_ino;
