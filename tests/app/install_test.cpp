@@ -170,7 +170,9 @@ TEST_F(InstallTest, GtkLaunchStartsTheInstalledProgramOffThePath) {
                         {dir / "my prefix", "\"" + dir / "my prefix/bin/korimba\" %F"}};
     for (const Row& row : rows) {
         const std::string& into = row.prefix;
-        if (into != prefix) ASSERT_TRUE(Install(into)) << testing::ReadFile(dir / "install.log");
+        if (into != prefix) {
+            ASSERT_TRUE(Install(into)) << testing::ReadFile(dir / "install.log");
+        }
         const std::string entry = into + "/share/applications/korimba.desktop";
         EXPECT_NE(testing::ReadFile(entry).find("\nExec=" + row.exec + "\n"), std::string::npos)
             << testing::ReadFile(entry);
