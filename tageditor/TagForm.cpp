@@ -35,12 +35,12 @@ std::string FieldText(const char (&field)[N]) {
 
 TagFormValues FormValuesOf(const engine::TagFields& fields) {
     TagFormValues values;
-    values.title = fields.title;
-    values.artist = fields.artist;
-    values.album = fields.album;
-    values.year = fields.year;
-    values.comment = fields.comment;
-    values.genreName = fields.genreName;
+    values.title = CutAtZero(fields.title);
+    values.artist = CutAtZero(fields.artist);
+    values.album = CutAtZero(fields.album);
+    values.year = CutAtZero(fields.year);
+    values.comment = CutAtZero(fields.comment);
+    values.genreName = CutAtZero(fields.genreName);
     values.genre = fields.genre;
     values.version11 = fields.trackNo != -1;
     if (values.version11) values.trackText = std::to_string(fields.trackNo);

@@ -29,7 +29,8 @@ struct GenreEntry {
 };
 
 // The fields as the editor fills them from what the engine read: texts
-// whole (a box then shows what its length holds); "v1.0" with an empty track
+// whole up to a zero, without outer spaces (a box then shows what its length
+// holds); "v1.0" with an empty track
 // box for trackNo -1, else "v1.1" with the number.
 TagFormValues FormValuesOf(const engine::TagFields& fields);
 
