@@ -25,7 +25,11 @@ if(program MATCHES "[ \t\n\"'\\\\><~|&;$*?#()`]")
 endif()
 string(REPLACE "\\" "\\\\" KORIMBA_EXEC "${exec}")
 
-set(entry "${KORIMBA_DESKTOP_STAGING}/korimba.desktop")
+# A folder of this install's own, so that installs run side by side (the
+# install tests do) never install or remove each other's entry.
+string(RANDOM LENGTH 12 staging)
+set(staging "${KORIMBA_DESKTOP_STAGING}/${staging}")
+set(entry "${staging}/korimba.desktop")
 configure_file("${KORIMBA_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
 file(INSTALL DESTINATION "${full_DATADIR}/applications" TYPE FILE FILES "${entry}")
-file(REMOVE "${entry}")
+file(REMOVE_RECURSE "${staging}")
