@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,10 @@ namespace korimba {
 // Everything that is left to read from an open file descriptor; nothing
 // when a read fails.
 std::optional<std::string> ReadAll(int fd);
+
+// Up to count bytes of an open file at an offset: fewer at its end or where
+// a read fails.
+std::string BytesAt(int fd, std::uint64_t at, std::size_t count);
 
 // Writes all of bytes to an open file descriptor; false when a write fails.
 bool WriteAll(int fd, std::string_view bytes);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
 
 #include "common/FileIo.h"
 
@@ -14,7 +15,9 @@ namespace korimba {
 
 namespace {
 
-// What mkstemp puts in place of its six X.
+constexpr mode_t kTemporaryFileMode = 0600;
+constexpr int kMaxNameAttempts = 1000;
+// The letters a temporary name ends in.
 constexpr std::string_view kTemporaryLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kTemporaryLetterCount = 6;
@@ -50,15 +53,27 @@ bool StillNamed(int fd, const std::string& path) {
            SameFile(opened, named);
 }
 
+std::string NewTemporaryName(const std::string& target) {
+    thread_local std::mt19937 draws{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, kTemporaryLetters.size() - 1);
+    std::uniform_int_distribution<std::size_t> place(0, kTemporaryLetterCount - 1);
+    std::uniform_int_distribution<std::size_t> digit(0, kDigits.size() - 1);
+    std::string letters(kTemporaryLetterCount, '\0');
+    for (char& c : letters) c = kTemporaryLetters[letter(draws)];
+    letters[place(draws)] = kDigits[digit(draws)];
+    return target + std::string(kTemporaryInfix) + letters;
+}
+
 int CreateLockedTemporary(const std::string& target, std::string& temporary) {
-    for (;;) {
-        temporary = target + std::string(kTemporaryInfix) + std::string(kTemporaryLetterCount, 'X');
-        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd < 0) return -1;
-        if (!IsTemporaryLetters(
-                std::string_view(temporary).substr(target.size() + kTemporaryInfix.size()))) {
-            ::unlink(temporary.c_str());
-            ::close(fd);
+    for (int attempt = 0; attempt < kMaxNameAttempts;) {
+        // Every name made has its digit from the start: a writer killed at
+        // any moment leaves nothing that a clean-up would not take.
+        temporary = NewTemporaryName(target);
+        const int fd =
+            ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kTemporaryFileMode);
+        if (fd < 0) {
+            if (errno != EEXIST) return -1;
+            ++attempt;
             continue;
         }
         int locked;
@@ -66,6 +81,7 @@ int CreateLockedTemporary(const std::string& target, std::string& temporary) {
         if (locked != 0 || StillNamed(fd, temporary)) return fd;
         ::close(fd);
     }
+    return -1;
 }
 
 std::optional<std::string_view> TargetOfTemporaryName(std::string_view name) {

@@ -19,6 +19,10 @@ bool SameFile(const struct stat& a, const struct stat& b);
 // Whether path still names the file open as fd, not following a link.
 bool StillNamed(int fd, const std::string& path);
 
+// A new name for a temporary file of target: its name, kTemporaryInfix and
+// six letters or digits, at least one a digit. Not created.
+std::string NewTemporaryName(const std::string& target);
+
 // Creates the temporary file for a write to target (its name, kTemporaryInfix
 // and six letters or digits, at least one a digit, into temporary) and takes
 // its flock; -1 when it cannot be created. A clean-up may delete the new file before its flock is

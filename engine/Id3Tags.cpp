@@ -1,6 +1,7 @@
 #include "engine/Id3Tags.h"
 
 #include "common/FileEnds.h"
+#include "common/FileIo.h"
 #include "engine/Id3v1Block.h"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -305,19 +305,7 @@ TagFields ReadTags(const std::string& path) {
     struct stat info {};
     TagFields fields;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        const ByteReader read = [fd](uint64_t at, size_t count) {
-            std::string bytes(count, '\0');
-            size_t got = 0;
-            while (got < count) {
-                const ssize_t n =
-                    ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(at + got));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                got += static_cast<size_t>(n);
-            }
-            bytes.resize(got);
-            return bytes;
-        };
+        const ByteReader read = [fd](uint64_t at, size_t count) { return BytesAt(fd, at, count); };
         fields = ReadFrom(read, static_cast<uint64_t>(info.st_size));
     }
     ::close(fd);

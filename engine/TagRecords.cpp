@@ -1,6 +1,7 @@
 #include "engine/TagRecords.h"
 
 #include "common/FileEnds.h"
+#include "common/FileIo.h"
 #include "common/TextHelpers.h"
 #include "engine/Id3v1Block.h"
 #include "engine/MpegDecoder.h"
@@ -12,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -54,21 +54,6 @@ bool MayWrite(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && (info.st_mode & kAnyWriteBit) != 0 &&
            ::access(path.c_str(), W_OK) == 0;
-}
-
-// The bytes at an offset of an open file; fewer at its end.
-std::string BytesAt(int fd, uint64_t at, size_t count) {
-    std::string bytes(count, '\0');
-    size_t got = 0;
-    while (got < count) {
-        const ssize_t n =
-            ::pread(fd, bytes.data() + got, count - got, static_cast<off_t>(at + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
 }
 
 using RewritePlan =

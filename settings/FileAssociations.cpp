@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <random>
 
 #include "common/FileIo.h"
+#include "common/TemporaryFiles.h"
 #include "settings/DesktopEntry.h"
 #include "settings/MimeAppsList.h"
 
@@ -38,9 +38,6 @@ constexpr const char* kUpdateDesktopDatabase = "update-desktop-database";
 // path launchers cannot all take.
 constexpr const char* kProgramLinkFolder = "korimba/bin";
 constexpr const char* kProgramLinkName = "korimba";
-constexpr std::string_view kTemporaryLetters =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr int kTemporaryLetterCount = 6;
 constexpr int kTemporaryNameAttempts = 100;
 
 // An absolute path from the environment variable, else home + fallback.
@@ -65,12 +62,8 @@ bool LinkTo(const std::filesystem::path& path, const std::string& target) {
     std::error_code error;
     if (std::filesystem::read_symlink(path, error) == target && !error) return true;
     std::filesystem::create_directories(path.parent_path(), error);
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> letter(0, kTemporaryLetters.size() - 1);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::string temporary = path.string() + std::string(kTemporaryInfix);
-        for (int i = 0; i < kTemporaryLetterCount; ++i)
-            temporary += kTemporaryLetters[letter(random)];
+        const std::string temporary = NewTemporaryName(path.string());
         if (::symlink(target.c_str(), temporary.c_str()) != 0) {
             if (errno == EEXIST) continue;
             return false;
