@@ -428,11 +428,14 @@ bool TagRewrite::PlanId3v2(const TagChanges& changes, const TagFields& current) 
     };
     const auto text = [&](const FrameIds& ids, TagField field, const std::string& value) {
         const char* id = ids.Of(major);
-        const bool present = has(id) || (field == kTagYear && has(kOtherYearIds.Of(major)));
-        if (!writes(field, present, !value.empty())) return;
+        // A year the other version's way is read when the own is missing, so
+        // a new year replaces it too.
+        const char* otherId = field == kTagYear ? kOtherYearIds.Of(major) : id;
+        if (!writes(field, has(id) || has(otherId), !value.empty())) return;
         std::optional<std::string> bytes;
         if (!value.empty()) bytes = RenderId3v2TextFrame(major, id, value);
-        replace([id](const Frame& f) { return f.id == id; }, std::move(bytes), false);
+        replace([&](const Frame& f) { return f.id == id || f.id == otherId; }, std::move(bytes),
+                false);
     };
     text(kTitleIds, kTagTitle, merged.title);
     text(kArtistIds, kTagArtist, merged.artist);

@@ -236,5 +236,21 @@ TEST(Id3v2Text, GenresAsNumbersAndNames) {
     }
 }
 
+// A year written the other version's way is read, and a new year replaces
+// it with the version's own frame.
+TEST(Id3v2Text, AYearInTheOtherVersionsFrameIsReadAndReplaced) {
+    const std::string tag = Tag23(Frame23("TDRC", Latin1Text("1999")) + std::string(64, '\0'));
+    EXPECT_EQ(TagsOf(tag).year, "1999");
+    TagChanges changes;
+    changes.values.year = "2024";
+    changes.changed = kTagYear;
+    changes.writeId3v1 = false;
+    const std::string written = Retagged(tag, changes);
+    EXPECT_EQ(TagsOf(written).year, "2024");
+    EXPECT_EQ(written.find("TDRC"), std::string::npos);
+    EXPECT_NE(written.find("TYER"), std::string::npos);
+    EXPECT_EQ(written.size(), tag.size());  // in the padding's room
+}
+
 }  // namespace
 }  // namespace korimba::engine
