@@ -144,13 +144,23 @@ std::optional<std::size_t> ForEachLineOfFile(const std::string& path, std::size_
     return file.ForEachLine(maxBytes, visit);
 }
 
+bool NamesKeptFromOthers(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    const bool trustedOwner = info.st_uid == ::geteuid() || info.st_uid == 0;
+    const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return trustedOwner && (!othersWrite || (info.st_mode & S_ISVTX) != 0);
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view contents) {
     if (path.empty() || path.find('\0') != std::string::npos) return false;
-    const std::string target = ResolvedTarget(path);
+    const std::optional<std::string> trusted = TrustedTarget(path);
+    if (!trusted) return false;
+    const std::string& target = *trusted;
 
     mode_t mode = kNewFileMode;
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
+    if (::lstat(target.c_str(), &info) == 0) {
         // Root may write anything; a file the user made read-only still
         // means "do not change this".
         if (!S_ISREG(info.st_mode) || (info.st_mode & kAnyWriteBit) == 0 ||
@@ -173,7 +183,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents) {
 
 void RemoveLeftoverTemporaryFiles(const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos) return;
-    const std::filesystem::path target(ResolvedTarget(path));
+    const std::optional<std::string> trusted = TrustedTarget(path);
+    if (!trusted) return;  // nothing of ours was ever written through it
+    const std::filesystem::path target(*trusted);
     const std::string targetName = target.filename().string();
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::error_code error;

@@ -51,12 +51,21 @@ private:
     int m_fd;
 };
 
+// Whether nobody but this process's user and root may change the names in
+// folder: it belongs to one of them, and neither its group nor others may
+// write into it, or its sticky bit keeps them to names of their own (as in
+// /tmp). In any other folder another user may rename what stands there, or
+// put a link of theirs in its place.
+bool NamesKeptFromOthers(const std::string& folder);
+
 // Replaces the file at path with contents so that a crash or a failure never
 // leaves half a file: the bytes go to a temporary file in the same folder,
 // which is flushed and renamed over the target. A symbolic link is followed
-// and its target replaced. Returns false, leaving any old file as it was,
-// when the folder cannot be written, the target is read-only or no regular
-// file, or the disk is full.
+// and its target replaced only when no one else could have put it there:
+// this user made it, in a folder whose names are kept from others (see
+// TrustedTarget). Returns false, leaving any old file as it was, when the
+// path is such a link of somebody else's, the folder cannot be written, the
+// target is read-only or no regular file, or the disk is full.
 //
 // The temporary file is named after the target, kTemporaryInfix and six
 // letters or digits, at least one a digit ("data.dat.korimba-Ab12Cd"; a

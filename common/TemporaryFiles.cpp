@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "common/FileIo.h"
@@ -22,6 +23,8 @@ constexpr std::string_view kTemporaryLetters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kTemporaryLetterCount = 6;
 constexpr std::string_view kDigits = "0123456789";
+// As many links as the kernel follows in one name.
+constexpr int kMaxLinks = 40;
 
 // A digit among them: a name that a user gives, such as
 // "a.mp3.korimba-backup", has none.
@@ -40,6 +43,26 @@ std::string ResolvedTarget(const std::string& path) {
         ::realpath(path.c_str(), resolved) != nullptr)
         return resolved;
     return path;
+}
+
+std::optional<std::string> TrustedTarget(const std::string& path) {
+    std::filesystem::path current(path);
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat named {};
+        // A missing file, or one that cannot be looked at, is where the
+        // write goes and fails, as it would without a link.
+        if (::lstat(current.c_str(), &named) != 0 || !S_ISLNK(named.st_mode))
+            return current.string();
+        const std::filesystem::path folder =
+            current.has_parent_path() ? current.parent_path() : std::filesystem::path(".");
+        if (named.st_uid != ::geteuid() || !NamesKeptFromOthers(folder.string()))
+            return std::nullopt;
+        std::error_code error;
+        const std::filesystem::path to = std::filesystem::read_symlink(current, error);
+        if (error) return std::nullopt;
+        current = to.is_absolute() ? to : folder / to;
+    }
+    return std::nullopt;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {

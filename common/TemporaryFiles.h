@@ -14,6 +14,13 @@ namespace korimba {
 // The file a write to path really lands in: a link's target, else path.
 std::string ResolvedTarget(const std::string& path);
 
+// The file a write of one of this user's own files to path lands in, link
+// by link: path itself when it is no link (or missing), else where its links
+// lead, each made by this user in a folder whose names are kept from others
+// (NamesKeptFromOthers). Nothing when a link on the way fails that test,
+// since someone else may have planted it, or the links go round in a circle.
+std::optional<std::string> TrustedTarget(const std::string& path);
+
 bool SameFile(const struct stat& a, const struct stat& b);
 
 // Whether path still names the file open as fd, not following a link.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/AnotherUser.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -113,6 +114,99 @@ TEST(WriteFileAtomically, CreatesMissingFileAndWritesThroughLinks) {
     ASSERT_TRUE(WriteFileAtomically(dir / "link", "through"));
     EXPECT_EQ(testing::ReadFile(dir / "new"), "through");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+}
+
+// A link is written through only when no one else could have put it there:
+// this user made it, in a folder where nobody else may change the names (a
+// folder of theirs, or one with the sticky bit). Any other link is refused:
+// neither it nor what it points to changes.
+TEST(WriteFileAtomically, FollowsOnlyLinksThatThisUserMadeInAFolderOfTheirs) {
+    testing::TempDir dir;
+    const auto folder = [&](const std::string& name, mode_t mode) {
+        std::filesystem::create_directory(dir / name);
+        ::chmod((dir / name).c_str(), mode);
+        return dir / name + "/";
+    };
+    const auto link = [](const std::string& to, const std::string& at) {
+        EXPECT_EQ(::symlink(to.c_str(), at.c_str()), 0) << at;
+        return at;
+    };
+    const std::string kept = dir / "kept";
+    struct Row {
+        const char* name;
+        std::function<std::string()> written;  // the path written to
+        bool followed;
+    };
+    const Row rows[] = {
+        {"OwnLinkInOwnFolder", [&] { return link(kept, dir / "own"); }, true},
+        {"ChainOfOwnLinks",
+         [&] {
+             link(kept, dir / "one");
+             return link("one", dir / "two");  // relative to its folder
+         },
+         true},
+        {"OwnLinkInAFolderWithTheStickyBit",
+         [&] { return link(kept, folder("sticky", 01777) + "link"); }, true},
+        {"OwnLinkInAFolderOthersMayWrite",
+         [&] { return link(kept, folder("shared", 0777) + "link"); }, false},
+        {"OwnLinkInAFolderTheGroupMayWrite",
+         [&] { return link(kept, folder("grouped", 0770) + "link"); }, false},
+        {"OwnLinkToALinkInAFolderOthersMayWrite",
+         [&] { return link(link(kept, folder("open", 0777) + "link"), dir / "first"); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write("kept", "the user's own text");
+        const std::string written = row.written();
+        EXPECT_EQ(WriteFileAtomically(written, "new"), row.followed);
+        EXPECT_EQ(testing::ReadFile(kept), row.followed ? "new" : "the user's own text");
+        EXPECT_TRUE(std::filesystem::is_symlink(written));
+    }
+
+    // A link to a file not made yet: the file is made where it points.
+    const std::string pending = link(dir / "later", dir / "pending");
+    ASSERT_TRUE(WriteFileAtomically(pending, "first"));
+    EXPECT_EQ(testing::ReadFile(dir / "later"), "first");
+    EXPECT_TRUE(std::filesystem::is_symlink(pending));
+}
+
+TEST(WriteFileAtomically, NeverFollowsALinkOfAnotherUser) {
+    if (!testing::CanActAsAnotherUser()) GTEST_SKIP() << "only root can act as another user";
+    testing::TempDir dir;
+    ::chmod(dir.Path().c_str(), 0711);  // the other user may pass through
+    const std::string kept = dir / "kept";
+    struct Row {
+        const char* name;
+        std::function<std::string()> written;
+    };
+    const Row rows[] = {
+        {"TheirLinkInOurFolder",
+         [&] {
+             const std::string at = dir / "theirs";
+             EXPECT_EQ(::symlink(kept.c_str(), at.c_str()), 0);
+             EXPECT_EQ(::lchown(at.c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+             return at;
+         }},
+        // Such as /tmp: nobody may rename what is ours there, but anybody may
+        // put a link of their own under a name we are about to use.
+        {"PlantedInASharedFolderWithTheStickyBit",
+         [&] {
+             std::filesystem::create_directory(dir / "shared");
+             ::chmod((dir / "shared").c_str(), 01777);
+             const std::string at = dir / "shared/planted";
+             EXPECT_TRUE(
+                 testing::AsAnotherUser([&] { return ::symlink(kept.c_str(), at.c_str()) == 0; }));
+             return at;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dir.Write("kept", "the user's own text");
+        const std::string written = row.written();
+        EXPECT_FALSE(WriteFileAtomically(written, "new"));
+        EXPECT_EQ(testing::ReadFile(kept), "the user's own text");
+        EXPECT_TRUE(std::filesystem::is_symlink(written));
+    }
 }
 
 TEST(WriteFileAtomically, FailureLeavesOldFileIntact) {
