@@ -21,22 +21,28 @@ std::chrono::milliseconds PauseBeforeRetest(RandomGenerator& random) {
     return std::chrono::milliseconds(static_cast<int>(std::floor(random.NextUnit() * 100)) + 10);
 }
 
-// Waits until this process has created the lock file. False when it cannot
-// be created at all.
-bool TakeLockFile(const std::string& path, OwnLockFile& lock, RandomGenerator& random,
-                  std::chrono::milliseconds staleLockAge) {
+enum class LockFileTake { kTaken, kFailed, kHeldOn };
+
+// Waits until this process has created the lock file. kFailed when it
+// cannot be created at all, kHeldOn when another holds on to one for longer
+// than staleLockAge.
+LockFileTake TakeLockFile(const std::string& path, OwnLockFile& lock, RandomGenerator& random,
+                          std::chrono::milliseconds staleLockAge) {
     LockFileWatch watch(staleLockAge);
     for (;;) {
-        if (watch.LockFileStands(path)) {
+        switch (watch.Look(path)) {
+        case LockFileSight::kNone: break;
+        case LockFileSight::kAtWork:
             // A sender has no windows, so there are no messages to handle
             // between two tests.
             std::this_thread::sleep_for(PauseBeforeRetest(random));
             continue;
+        case LockFileSight::kHeldOn: return LockFileTake::kHeldOn;
         }
         switch (lock.Create(path)) {
-        case LockFileTry::kCreated: return true;
+        case LockFileTry::kCreated: return LockFileTake::kTaken;
         case LockFileTry::kExists: break;
-        case LockFileTry::kFailed: return false;
+        case LockFileTry::kFailed: return LockFileTake::kFailed;
         }
     }
 }
@@ -58,13 +64,21 @@ std::string ShownLineBreaks(const std::string& name) {
 // Line of the list file: the path normaliser, then the string cleaner.
 std::string NormalisedLine(const std::string& line) { return CleanText(LongPathOf(line)); }
 
-// A hand-over that cannot be written is never lost without a word; the
-// failed call left the system's reason in errno.
-int NotHandedOver(const std::string& path, MessageBoxes& messages) {
-    const std::string reason = std::strerror(errno);
-    messages.ShowMessage(std::string(kHandOverNotWritten) + path + " (" + reason + ")",
-                         kProgramCaption, MessageIcon::Critical);
+// A hand-over that fails is never lost without a word: the message says why
+// and names every name that was not sent, one a line, so the user can open
+// them another way.
+int NotSent(std::string text, const std::vector<std::string>& names, MessageBoxes& messages) {
+    text += kNamesNotSent;
+    for (const std::string& name : names) text += "\n  " + name;
+    messages.ShowMessage(text, kProgramCaption, MessageIcon::Critical);
     return EXIT_FAILURE;
+}
+
+// The failed call left the system's reason in errno.
+int NotWritten(const std::string& path, const std::vector<std::string>& names,
+               MessageBoxes& messages) {
+    const std::string reason = std::strerror(errno);
+    return NotSent(std::string(kHandOverNotWritten) + path + " (" + reason + ")", names, messages);
 }
 
 }  // namespace
@@ -88,23 +102,30 @@ int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               MessageBoxes& messages, std::chrono::milliseconds staleLockAge) {
     const TitleMarker marker(scope, kFrmDummyTitle);
     std::string lines;
-    bool allSent = true;
+    std::vector<std::string> sendable;
     for (const std::string& name : commandNames) {
         const std::string line = LongPathOf(name);
         if (line.find_first_of("\r\n") != std::string::npos) {
             messages.ShowMessage(std::string(kNameWithLineBreak) + ShownLineBreaks(line),
                                  kProgramCaption, MessageIcon::Exclamation);
-            allSent = false;
             continue;
         }
+        sendable.push_back(name);
         lines += line;
         lines += kListLineEnd;
     }
+    if (paths.lockPath.empty())
+        return NotSent(std::string(kNoStateFolder) + paths.stateFolder, sendable, messages);
     OwnLockFile lock;
-    if (!TakeLockFile(paths.lockPath, lock, random, staleLockAge))
-        return NotHandedOver(paths.lockPath, messages);
-    if (!AppendToListFile(paths.listPath, lines)) return NotHandedOver(paths.listPath, messages);
-    return allSent ? EXIT_SUCCESS : EXIT_FAILURE;
+    switch (TakeLockFile(paths.lockPath, lock, random, staleLockAge)) {
+    case LockFileTake::kTaken: break;
+    case LockFileTake::kFailed: return NotWritten(paths.lockPath, sendable, messages);
+    case LockFileTake::kHeldOn:
+        return NotSent(std::string(kLockFileHeldOn) + paths.lockPath, sendable, messages);
+    }
+    if (!AppendToListFile(paths.listPath, lines))
+        return NotWritten(paths.listPath, sendable, messages);
+    return sendable.size() == commandNames.size() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 HandOverReceiver::HandOverReceiver(const AppPaths& paths, const InstanceScope& scope,

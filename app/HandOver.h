@@ -32,9 +32,17 @@ inline constexpr std::size_t kListLinesPerTick = 300;
 // What a sender tells of a name it leaves out; the name follows, its line
 // breaks written as \r and \n.
 inline constexpr std::string_view kNameWithLineBreak = "改行を含むファイル名は渡せません: ";
-// What a sender tells when it cannot write the lock file or the list file;
-// the file and the system's reason follow.
+// What a sender tells when it cannot hand its names over, each followed by
+// what it is about and then kNamesNotSent: when it cannot write the lock file
+// or the list file (the file and the system's reason), when a lock file's
+// flock is held on for longer than the stale age (the lock file), and when
+// the player keeps no state folder (the folder).
 inline constexpr std::string_view kHandOverNotWritten = "ファイルを渡せません。書けないファイル: ";
+inline constexpr std::string_view kLockFileHeldOn =
+    "ファイルを渡せません。ロックファイルを放さないプロセスがあります: ";
+inline constexpr std::string_view kNoStateFolder = "ファイルを渡せません。使えない状態フォルダ: ";
+// Ends those messages; the names not sent follow, one a line.
+inline constexpr std::string_view kNamesNotSent = "\n渡せなかったファイル:";
 
 // Decides at the start of a process whether it is the running player or a
 // second start that hands its names over. The player gets its instance lock,
@@ -47,15 +55,19 @@ std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceS
 // The sender side, run by a second instance with the names of its command
 // line. Holds the sender's window marker (kFrmDummyTitle) for its whole run;
 // waits for the lock file of other senders, a random 10 to 109 ms between
-// two tests drawn from random; a lock file of a live sender is waited for
-// without limit, one whose creator has been gone for staleLockAge is
-// removed. Then appends every name through LongPathOf as one line (a missing
-// file gives an empty line). A name that holds a line break would reach the
-// player as several; it is left out, told through messages (the sender's
-// write to standard error). Returns the process's exit status: EXIT_SUCCESS,
-// or EXIT_FAILURE when a name was left out or the lock file or the list file
-// could not be written; the latter is told through messages too, with the
-// file and the system's reason. The caller ends the process with it.
+// two tests drawn from random, for staleLockAge at most: a lock file whose
+// creator has been gone that long is removed, one whose flock is held that
+// long makes the sender give up (a sender holds it for a moment only, so
+// its holder hangs or means harm). Then appends every name through
+// LongPathOf as one line (a missing file gives an empty line). A name that
+// holds a line break would reach the player as several; it is left out,
+// told through messages (the sender's write to standard error). Returns the
+// process's exit status: EXIT_SUCCESS, or EXIT_FAILURE when a name was left
+// out or nothing was handed over: the lock file or the list file could not
+// be written, the lock file was held on, or there is no state folder
+// (paths without state files, WithoutStateFiles). Those are told through
+// messages too, with what went wrong and every name that was not sent. The
+// caller ends the process with it.
 int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               const std::vector<std::string>& commandNames, RandomGenerator& random,
               MessageBoxes& messages, std::chrono::milliseconds staleLockAge = kStaleLockAge);

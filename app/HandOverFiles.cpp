@@ -36,18 +36,23 @@ bool LockFd(int fd, int operation) {
 // Opens the list file and takes its flock. The other side may have deleted
 // or replaced the file while this one waited for the flock; the file then
 // open is no longer the list file, so it is dropped and the path opened
-// again. -1 when the file cannot be opened or is no regular file, or when it
-// is busy and operation has LOCK_NB.
+// again. -1 when the file cannot be opened, is a link (ELOOP), is no regular
+// file (EEXIST) or another user's (EPERM), or when it is busy and operation
+// has LOCK_NB.
 int OpenLockedListFile(const std::string& path, int flags, int operation) {
     for (;;) {
         // O_NONBLOCK: a pipe put in its place must not hang the open.
-        const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
+        // O_NOFOLLOW: a link in its place may lead to any file of the user's.
+        const int fd =
+            ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, kNewFileMode);
         if (fd < 0) return -1;
         struct stat info {};
         const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        if (!regular || !LockFd(fd, operation)) {
-            // Something that is no file stands in its place.
-            const int reason = regular ? errno : EEXIST;
+        // Names that another user wrote are not this user's to play, nor
+        // this user's names theirs to read.
+        const bool own = regular && info.st_uid == ::geteuid();
+        if (!own || !LockFd(fd, operation)) {
+            const int reason = !regular ? EEXIST : !own ? EPERM : errno;
             ::close(fd);
             errno = reason;
             return -1;
@@ -58,17 +63,11 @@ int OpenLockedListFile(const std::string& path, int flags, int operation) {
 }
 
 // Whether what stands at the lock file's path would never go away by
-// waiting: a folder, a device, a dangling link. Judged from one look at the
-// name itself, and at a link's target only where a link stands, which no
-// sender makes: other senders drop and make the lock file all the time, and
-// a look through the name first found nothing when a lock file was dropped
-// and made anew between the two looks, which looked like a dangling link.
+// waiting: a folder, a device, a link (which no sender makes, and which is
+// never followed).
 bool InTheWay(const std::string& path) {
     struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0) return false;  // gone meanwhile: try again
-    if (!S_ISLNK(named.st_mode)) return !S_ISREG(named.st_mode);
-    struct stat target {};
-    return ::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode);
+    return ::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode);
 }
 
 struct SplitLines {
@@ -99,7 +98,7 @@ SplitLines SplitAtLineEnds(std::string_view content, std::size_t maxLines) {
 
 std::optional<FileId> RegularFileIdOf(const std::string& path) {
     struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return IdOf(info);
 }
@@ -131,28 +130,43 @@ LockFileTry OwnLockFile::Create(const std::string& path) {
     return LockFileTry::kCreated;
 }
 
-bool RemoveStaleLockFile(const std::string& path, FileId watched) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+StaleLockFile RemoveStaleLockFile(const std::string& path, FileId watched) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) return StaleLockFile::kGone;
+    if (OpenFileIdOf(fd) != watched) {
+        ::close(fd);
+        return StaleLockFile::kGone;
+    }
     // Holding the flock while deleting keeps a second waiting sender from
     // taking the lock file that replaces this one for stale too.
-    const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && OpenFileIdOf(fd) == watched &&
-                       RegularFileIdOf(path) == watched;
-    const bool removed = stale && ::unlink(path.c_str()) == 0;
+    StaleLockFile result = StaleLockFile::kStays;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (RegularFileIdOf(path) != watched)
+            result = StaleLockFile::kGone;
+        else if (::unlink(path.c_str()) == 0)
+            result = StaleLockFile::kRemoved;
+    }
     ::close(fd);
-    return removed;
+    return result;
 }
 
-bool LockFileWatch::LockFileStands(const std::string& path) {
+LockFileSight LockFileWatch::Look(const std::string& path) {
     const std::optional<FileId> current = RegularFileIdOf(path);
-    if (!current) return false;
+    if (!current) return LockFileSight::kNone;
     const auto now = std::chrono::steady_clock::now();
     if (current != m_watched) {
         m_watched = current;
         m_watchedSince = now;
-        return true;
+        return LockFileSight::kAtWork;
     }
-    return now - m_watchedSince <= m_staleAge || !RemoveStaleLockFile(path, *current);
+    if (now - m_watchedSince <= m_staleAge) return LockFileSight::kAtWork;
+    switch (RemoveStaleLockFile(path, *current)) {
+    case StaleLockFile::kRemoved: return LockFileSight::kNone;
+    case StaleLockFile::kStays: return LockFileSight::kHeldOn;
+    case StaleLockFile::kGone: break;
+    }
+    // Whatever stands there now is seen at the next look.
+    return LockFileSight::kAtWork;
 }
 
 bool AppendToListFile(const std::string& path, std::string_view lines) {

@@ -19,7 +19,9 @@ namespace korimba {
 // one line, "#TRUE#" CR LF, is never read; only its existence counts. A
 // sender creates it atomically (O_CREAT|O_EXCL), so of two senders only one
 // goes on, and holds an exclusive flock on it until it has deleted it: a lock
-// file whose flock can be taken has lost its creator.
+// file whose flock can be taken has lost its creator. A sender holds it for
+// a moment only, so one whose flock is held on long has a holder that hangs
+// or means harm.
 //
 // List file "add.dat": one path per line, UTF-8, every line ended by CR LF;
 // an empty line stands for a name that named no file. Senders append to it,
@@ -31,7 +33,9 @@ namespace korimba {
 // ones reading it.
 //
 // Both files are created for their owner alone (0600): the names pending in
-// them are nobody else's business.
+// them are nobody else's business. Neither is ever opened through a link,
+// which could lead to any file of the user's, and a list file of another
+// user's is neither read nor written.
 
 inline constexpr std::string_view kLockFileLine = "#TRUE#\r\n";
 inline constexpr std::string_view kListLineEnd = "\r\n";
@@ -47,8 +51,8 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
-// The identity of the regular file at path (links followed); nothing when
-// there is none.
+// The identity of the regular file at path (not a link); nothing when there
+// is none.
 std::optional<FileId> RegularFileIdOf(const std::string& path);
 
 enum class LockFileTry {
@@ -76,21 +80,36 @@ private:
     int m_fd = -1;
 };
 
-// Deletes the lock file at path when it is still the file watched and its
-// creator is gone. True when it was deleted.
-bool RemoveStaleLockFile(const std::string& path, FileId watched);
+enum class StaleLockFile {
+    kRemoved,  // it was the file watched, its creator was gone, and it is deleted
+    kStays,    // it is the file watched, and its flock is held or it cannot be deleted
+    kGone,     // the file watched no longer stands there
+};
 
-// Watches the lock file for a creator that is gone. The age counts from the
-// first sight of one lock file: each new sender makes a new file, so only a
-// file that stays is ever taken for stale.
+// Deletes the lock file at path when it is still the file watched and its
+// creator is gone.
+StaleLockFile RemoveStaleLockFile(const std::string& path, FileId watched);
+
+enum class LockFileSight {
+    kNone,    // no lock file: a sender may create one
+    kAtWork,  // a sender is at work
+    kHeldOn,  // one lock file has stood for longer than the stale age, its flock held
+};
+
+// Watches the lock file for a creator that is gone, or one that does not
+// let go. The age counts from the first sight of one lock file: each new
+// sender makes a new file, so only a file that stays is ever taken for
+// stale or held on.
 class LockFileWatch {
 public:
     explicit LockFileWatch(std::chrono::milliseconds staleAge) : m_staleAge(staleAge) {}
 
-    // Whether a lock file stands at path, so that a sender is at work. A lock
-    // file that has stayed for longer than the stale age and whose creator is
-    // gone is deleted on the way and does not count.
-    bool LockFileStands(const std::string& path);
+    // What stands at path. A lock file that has stayed for longer than the
+    // stale age and whose creator is gone is deleted on the way and counts
+    // as none.
+    LockFileSight Look(const std::string& path);
+    // Whether a sender is at work or holds on: a lock file counts either way.
+    bool LockFileStands(const std::string& path) { return Look(path) != LockFileSight::kNone; }
 
 private:
     std::chrono::milliseconds m_staleAge;
@@ -100,7 +119,8 @@ private:
 
 // Appends lines (whole lines, with their ends) to the list file at path,
 // creating it when missing; waits while another process holds it. False when
-// it cannot be opened or written, with errno saying why.
+// it cannot be opened or written, with errno saying why (ELOOP for a link,
+// EEXIST for something that is no file, EPERM for another user's file).
 bool AppendToListFile(const std::string& path, std::string_view lines);
 
 // The list file held still: while a ListFileHold lives, nobody appends to

@@ -13,9 +13,11 @@
 #include "app/HandOverFiles.h"
 #include "app/InstanceLock.h"
 #include "app/TitleMarker.h"
+#include "common/FileIo.h"
 #include "common/TextHelpers.h"
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/playlist/FakeTrackPlayer.h"
+#include "tests/support/AnotherUser.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 namespace korimba {
@@ -60,6 +62,15 @@ protected:
             return SendFiles(paths, program.scope, names, random, messages, staleLockAge);
         });
         return sender.WaitForExit(5s);
+    }
+
+    // The paths of a program in a folder that every user may write, inside
+    // the program folder, which the other user may pass through.
+    AppPaths SharedFolder(const std::string& name) const {
+        ::chmod(program.dir.Path().c_str(), 0711);
+        std::filesystem::create_directory(In(name));
+        ::chmod(In(name).c_str(), 0777);
+        return BuildAppPaths(In(name + "/korimba"));
     }
 
     testing::ProgramFolder program;
@@ -290,6 +301,56 @@ TEST_F(HandOverTest, HandOverFilesAreForTheUserAlone) {
     EXPECT_EQ(modeOf(paths.listPath), 0600u);
 }
 
+// A link at the list file's name, planted by another user in a shared
+// folder or made by anybody, is never followed: the file it points to is
+// neither cut to its last lines by a reading nor appended to by a sender.
+class PlantedListFileLinkTest : public HandOverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PlantedListFileLinkTest, IsNeverFollowed) {
+    const bool anotherUser = GetParam();
+    if (anotherUser && !testing::CanActAsAnotherUser())
+        GTEST_SKIP() << "only root can act as another user";
+    const AppPaths shared = SharedFolder("shared");
+    const std::string victimText = "first\r\nsecond\r\nthird\r\n";
+    const std::string victim = program.dir.Write("victim.txt", victimText);
+    const auto plant = [&] { return ::symlink(victim.c_str(), shared.listPath.c_str()) == 0; };
+    ASSERT_TRUE(anotherUser ? testing::AsAnotherUser(plant) : plant());
+
+    EXPECT_FALSE(TakeListLines(shared.listPath, 1));
+    EXPECT_FALSE(AppendToListFile(shared.listPath, "/m/a.mp3\r\n"));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(SendFiles(shared, program.scope, {program.Track("a.mp3")}, random, messages),
+              EXIT_FAILURE);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find(shared.listPath), std::string::npos);
+    EXPECT_EQ(ReadFile(victim), victimText);
+    EXPECT_TRUE(std::filesystem::is_symlink(shared.listPath));
+}
+
+INSTANTIATE_TEST_SUITE_P(Planters, PlantedListFileLinkTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "AnotherUser" : "ThisUser");
+                         });
+
+// Names that another user wrote into a shared folder are not this user's to
+// play, and this user's names are not theirs to read.
+TEST_F(HandOverTest, ListFileOfAnotherUserIsNeitherReadNorWritten) {
+    if (!testing::CanActAsAnotherUser()) GTEST_SKIP() << "only root can act as another user";
+    const AppPaths shared = SharedFolder("shared");
+    const std::string theirs = program.Track("theirs.mp3") + "\r\n";
+    ASSERT_TRUE(testing::AsAnotherUser([&] {
+        const int fd = ::open(shared.listPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        return fd >= 0 && WriteAll(fd, theirs) && ::close(fd) == 0;
+    }));
+
+    HandOverReceiver sharedReceiver(shared, program.scope);
+    sharedReceiver.ReceiveFiles(playlist, player, [] {});
+    EXPECT_EQ(playlist.Count(), 0);
+    EXPECT_TRUE(player.calls.empty());
+    EXPECT_FALSE(AppendToListFile(shared.listPath, "/m/mine.mp3\r\n"));
+    EXPECT_EQ(ReadFile(shared.listPath), theirs);
+}
+
 // ------------------------------------------------------------------ sender
 
 TEST_F(HandOverTest, SenderAppendsEachNameNormalisedAsOneLine) {
@@ -362,10 +423,10 @@ TEST_F(HandOverTest, LockFileOfALiveSenderIsWaitedFor) {
     ASSERT_EQ(live->Create(paths.lockPath), LockFileTry::kCreated);
     ChildProcess sender([&](const auto&) {
         RandomGenerator random;
-        return SendFiles(paths, program.scope, {track}, random, messages, 50ms);
+        return SendFiles(paths, program.scope, {track}, random, messages, 3s);
     });
 
-    // Far beyond the stale age, the waiting sender still blocks the receiver.
+    // Within the stale age, the waiting sender blocks the receiver.
     ASSERT_TRUE(testing::WaitUntil([&] { return TitleExists(program.scope, kFrmDummyTitle); }, 5s));
     std::this_thread::sleep_for(300ms);
     Tick();
@@ -377,6 +438,48 @@ TEST_F(HandOverTest, LockFileOfALiveSenderIsWaitedFor) {
     EXPECT_EQ(ReadFile(paths.listPath), track + "\r\n");
     EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
 }
+
+// A lock file whose flock is held on past the stale age, by a sender that
+// hangs or by another user in a shared folder, would keep every sender
+// waiting for ever. A sender gives up then, says so and names what it did
+// not send, and ends with a failing status.
+class LockFileHeldOnTest : public HandOverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LockFileHeldOnTest, SenderGivesUpAfterTheStaleAgeAndSaysWhatItDidNotSend) {
+    const bool anotherUser = GetParam();
+    if (anotherUser && !testing::CanActAsAnotherUser())
+        GTEST_SKIP() << "only root can act as another user";
+    const AppPaths target = anotherUser ? SharedFolder("shared") : paths;
+    ChildProcess holder([&](const auto& ready) {
+        if (anotherUser && !testing::BecomeAnotherUser()) return EXIT_FAILURE;
+        OwnLockFile lock;
+        if (lock.Create(target.lockPath) != LockFileTry::kCreated) return EXIT_FAILURE;
+        ready();
+        ::pause();
+        return EXIT_SUCCESS;
+    });
+    ASSERT_TRUE(holder.WaitUntilReady(5s));
+    const std::string track = program.Track("a.mp3");
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(Send(target, {track}, 200ms), EXIT_FAILURE);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+
+    // Once more in this process, where the message can be read.
+    EXPECT_EQ(SendFiles(target, program.scope, {track}, random, messages, 200ms), EXIT_FAILURE);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& text = messages.shown[0].text;
+    EXPECT_EQ(text.rfind(kLockFileHeldOn, 0), 0u) << text;
+    EXPECT_NE(text.find(target.lockPath), std::string::npos) << text;
+    EXPECT_NE(text.find(track), std::string::npos) << text;
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
+    EXPECT_FALSE(FileExists(target.listPath));
+    EXPECT_TRUE(FileExists(target.lockPath));  // the holder's, left to it
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, LockFileHeldOnTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "AnotherUser" : "HungSender");
+});
 
 // Other senders take and drop the lock file in quick turns: a try that finds
 // it taken must wait, even when the file has been dropped and taken anew

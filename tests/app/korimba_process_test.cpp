@@ -42,12 +42,21 @@ protected:
     }
 
     std::unique_ptr<testing::ChildProcess> Start(const std::vector<std::string>& arguments) {
-        auto child = std::make_unique<testing::ChildProcess>(
-            program, arguments,
-            std::map<std::string, std::string>{{"QT_QPA_PLATFORM", "offscreen"},
-                                               {"SDL_AUDIODRIVER", "disk"},
-                                               {"SDL_DISKAUDIOFILE", capture},
-                                               {"XDG_RUNTIME_DIR", dir / "run"}});
+        return StartCopy(program, arguments);
+    }
+    // A copy of the program at executable, with more environment values,
+    // its output where output says.
+    std::unique_ptr<testing::ChildProcess> StartCopy(
+        const std::string& executable, const std::vector<std::string>& arguments,
+        const std::map<std::string, std::string>& more = {},
+        const testing::ChildOutput& output = {}) {
+        std::map<std::string, std::string> environment{{"QT_QPA_PLATFORM", "offscreen"},
+                                                       {"SDL_AUDIODRIVER", "disk"},
+                                                       {"SDL_DISKAUDIOFILE", capture},
+                                                       {"XDG_RUNTIME_DIR", dir / "run"}};
+        environment.insert(more.begin(), more.end());
+        auto child =
+            std::make_unique<testing::ChildProcess>(executable, arguments, environment, output);
         EXPECT_TRUE(child->Started());
         return child;
     }
@@ -240,6 +249,29 @@ TEST_F(ProgramTest, AStartThroughALinkKeepsTheStateInTheProgramsOwnFolder) {
     const std::string text = testing::ReadFile(dir / "help.txt");
     EXPECT_NE(text.find("  " + dir.Path() + "/\n  (プログラムのフォルダ)\n"), std::string::npos)
         << text;
+}
+
+// A process that holds the lock file's flock and never lets go: a second
+// start gives up after the stale age, names what it did not send and ends
+// with a failing status.
+TEST_F(ProgramTest, ALockFileHeldOnForEverMakesASenderGiveUpAndSaySo) {
+    auto player = Start({});
+    WaitForReceiver();
+    const int held =
+        ::open((dir / "rock.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const auto started = std::chrono::steady_clock::now();
+    auto sender = StartCopy(program, {Tone(440)}, {}, {"", dir / "sender.txt"});
+    EXPECT_EQ(sender->Wait(15s), EXIT_FAILURE);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    const std::string said = testing::ReadFile(dir / "sender.txt");
+    EXPECT_NE(said.find(dir / "rock.txt"), std::string::npos) << said;
+    EXPECT_NE(said.find(Tone(440)), std::string::npos) << said;
+    ::close(held);
+    Quit(*player);
+    EXPECT_TRUE(Heard().empty());
 }
 
 TEST_F(ProgramTest, AHandedOverFileArrivesAtTheFirstTickAndPlays) {
