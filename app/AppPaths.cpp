@@ -1,5 +1,7 @@
 #include "app/AppPaths.h"
 
+#include "common/FileIo.h"
+#include "common/TemporaryFiles.h"
 #include "common/TextHelpers.h"
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace korimba {
@@ -21,11 +24,36 @@ constexpr const char* kConfigHomeVariable = "XDG_CONFIG_HOME";
 constexpr const char* kHomeVariable = "HOME";
 constexpr const char* kConfigInHome = ".config/";
 constexpr const char* kStateFolderName = "korimba/";
+constexpr const char* kLinkOfOthers = "ほかのユーザーが置けたリンクです";
+constexpr const char* kFolderOfAnotherUser = "ほかのユーザーのフォルダです";
+constexpr const char* kFolderOthersMayWrite = "ほかのユーザーも書き込めるフォルダです";
+constexpr const char* kInAFolderOthersMayChange =
+    "ほかのユーザーが名前を変えられるフォルダの中にあります";
+
+// Why an existing folder may not keep this user's state; empty when it may.
+// Others must not be able to put names or links among the state files, nor
+// to rename the folder and put one of theirs in its place: the folder is
+// ours, no one else may write into it, and the folder it sits in keeps its
+// names from others. A link to it counts only when nobody else could have
+// put it there (TrustedTarget).
+std::string Refusal(const std::string& folder) {
+    std::string named = folder;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    const std::optional<std::string> trusted = TrustedTarget(named);
+    if (!trusted) return kLinkOfOthers;
+    struct stat info {};
+    if (::lstat(trusted->c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (info.st_uid != ::geteuid()) return kFolderOfAnotherUser;
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return kFolderOthersMayWrite;
+    const std::filesystem::path real(*trusted);
+    if (!NamesKeptFromOthers(real.has_parent_path() ? real.parent_path().string() : "."))
+        return kInAFolderOthersMayChange;
+    return {};
+}
 
 bool OwnWritableFolder(const std::string& folder) {
-    struct stat info {};
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() &&
+    return Refusal(folder).empty() &&
            ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
@@ -71,17 +99,26 @@ std::string ConfigHome() {
 
 std::string MakeStateFolder(const AppPaths& paths) {
     std::error_code error;
-    if (std::filesystem::is_directory(paths.stateFolder, error)) return {};
-    // Made one level after the other, each for this user alone, as the XDG
-    // rules want the configuration folder made.
-    std::filesystem::path made;
-    for (const std::filesystem::path& part : std::filesystem::path(paths.stateFolder)) {
-        made /= part;
-        if (part.empty() || part == "/") continue;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(paths.stateFolder, error))) {
+        // Made one level after the other, each for this user alone, as the
+        // XDG rules want the configuration folder made.
+        std::filesystem::path made;
+        for (const std::filesystem::path& part : std::filesystem::path(paths.stateFolder)) {
+            made /= part;
+            if (part.empty() || part == "/") continue;
+            if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+        }
     }
-    if (std::filesystem::is_directory(paths.stateFolder, error)) return {};
-    return std::strerror(ENOTDIR);
+    return Refusal(paths.stateFolder);
+}
+
+AppPaths WithoutStateFiles(const AppPaths& paths) {
+    AppPaths without = paths;
+    without.settingsPath.clear();
+    without.lockPath.clear();
+    without.listPath.clear();
+    without.petPath.clear();
+    return without;
 }
 
 std::string RunningExecutablePath() {

@@ -7,13 +7,15 @@ namespace korimba {
 // Where the program keeps its files. Set once at the very start and never
 // changed.
 //
-// The state files live in the program's own folder when this user owns it
-// and may write into it, and it is not the bin folder of an installation (an
-// installation puts kInstalledMarker beside it): a build folder, or a copy
-// the user keeps in a folder of their own. Otherwise, as for a program
-// installed under /usr or /usr/local, they live in "korimba/" under the
+// The state files live in the program's own folder when it is a folder for
+// state (see MakeStateFolder) that this user may write into, and it is not
+// the bin folder of an installation (an installation puts kInstalledMarker
+// beside it): a build folder, or a copy the user keeps in a folder of their
+// own. Otherwise, as for a program installed under /usr or /usr/local or one
+// in a folder that others may write too, they live in "korimba/" under the
 // user's configuration folder ($XDG_CONFIG_HOME, else ~/.config). Without a
-// configuration folder they stay in the program's folder.
+// configuration folder they stay in the program's folder, if it may keep
+// them.
 struct AppPaths {
     std::string folder;        // the program's folder; ends in "/"
     std::string stateFolder;   // the folder of the files below; ends in "/"
@@ -42,9 +44,19 @@ std::string StateFolderFor(const std::string& programFolder, const std::string& 
 std::string ConfigHome();
 
 // Makes the state folder, private to this user (0700), with any missing
-// folders above it, when it does not exist yet. Empty when it exists now;
-// otherwise the system's reason.
+// folders above it, when it does not exist yet, and tells whether it may
+// keep the state: no one else may put names or links among the state files
+// or rename the folder and put another in its place. So it must be a folder
+// of this user's that neither its group nor others may write, in a folder
+// whose names are kept from others (NamesKeptFromOthers, common/FileIo.h);
+// a link to it counts only when this user made it in such a folder too.
+// Empty when it may; otherwise why not, for the user: the system's reason
+// when it cannot be made, or what is wrong with the one that stands there.
 std::string MakeStateFolder(const AppPaths& paths);
+
+// The paths of a player whose state folder cannot be used: no state file is
+// named, so none is read or written; the folders stay.
+AppPaths WithoutStateFiles(const AppPaths& paths);
 
 // The running executable, from /proc/self/exe; empty if that cannot be read.
 std::string RunningExecutablePath();

@@ -43,8 +43,8 @@ constexpr const char* kFstab = "/etc/fstab";
 // Qt's X11 back end paints without shared memory when this is set.
 constexpr const char* kNoSharedMemoryVariable = "QT_XCB_NO_MITSHM";
 constexpr const char* kEngineFailed = "再生エンジンを初期化できません";
-constexpr const char* kStateFolderUnmade =
-    "korimba: %s を作れません (%s)。設定とペットは保存されず、ファイルの受け渡しもできません\n";
+constexpr const char* kStateFolderUnusable =
+    "korimba: %s を使えません (%s)。設定とペットは保存されず、ファイルの受け渡しもできません\n";
 constexpr const char* kNoQtTranslations =
     "korimba: Qt の日本語訳 (qt6-translations-l10n) がないため、Qt のボタンは英語のままです\n";
 
@@ -144,18 +144,25 @@ void ShareNoMemoryWithTheXServer() {
     if (!qEnvironmentVariableIsSet(kNoSharedMemoryVariable)) qputenv(kNoSharedMemoryVariable, "1");
 }
 
+// The paths of this run. A state folder that cannot be made, or that others
+// could change, keeps nothing: no file that stands in it is read or written.
+AppPaths PathsOfThisRun(const AppPaths& found) {
+    const std::string unusable = MakeStateFolder(found);
+    if (unusable.empty()) return found;
+    std::fprintf(stderr, kStateFolderUnusable, found.stateFolder.c_str(), unusable.c_str());
+    return WithoutStateFiles(found);
+}
+
 }  // namespace
 
 int StartUp(int argc, char* argv[]) {
-    const AppPaths paths = RunningAppPaths();
+    const AppPaths found = RunningAppPaths();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (AsksForHelp(arguments)) {
-        std::fputs(HelpText(paths).c_str(), stdout);
+        std::fputs(HelpText(found).c_str(), stdout);
         return EXIT_SUCCESS;
     }
-    const std::string unmade = MakeStateFolder(paths);
-    if (!unmade.empty())
-        std::fprintf(stderr, kStateFolderUnmade, paths.stateFolder.c_str(), unmade.c_str());
+    const AppPaths paths = PathsOfThisRun(found);
     const InstanceScope scope(paths);
     if (!scope.Notice().empty()) std::fprintf(stderr, "%s\n", scope.Notice().c_str());
     RandomGenerator random;

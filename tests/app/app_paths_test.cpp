@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app/Help.h"
+#include "tests/support/AnotherUser.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -78,6 +79,28 @@ TEST(AppPaths, StateFolderRule) {
              const std::string given = folder("given");
              if (::chown(given.c_str(), 54321, 54321) != 0) return std::nullopt;
              return given;
+         },
+         false},
+        // Another user could put links or names among the state files.
+        {"OwnFolderOthersMayWrite",
+         [&] {
+             const std::string shared = folder("shared");
+             ::chmod(shared.c_str(), 0777);
+             return shared;
+         },
+         false},
+        {"OwnFolderTheGroupMayWrite",
+         [&] {
+             const std::string grouped = folder("grouped");
+             ::chmod(grouped.c_str(), 0770);
+             return grouped;
+         },
+         false},
+        {"InAFolderOthersMayWrite",
+         [&] {
+             const std::string inside = folder("open/bin");
+             ::chmod((dir / "open").c_str(), 0777);
+             return inside;
          },
          false},
         {"OwnFolderWithoutWriteRights",
@@ -157,6 +180,126 @@ TEST(AppPaths, StateFolderIsMadePrivateWithTheFoldersAboveIt) {
     const std::string reason =
         MakeStateFolder(BuildAppPaths("/usr/bin/korimba", dir / "file/korimba"));
     EXPECT_FALSE(reason.empty());
+}
+
+// A state folder is used only when it is ours, no one else may write into
+// it, and no one else may rename it or put another in its place: the folder
+// it sits in lets nobody else change its names (it is ours, or has the
+// sticky bit). A link to one is used only when this user made it, in such a
+// folder too.
+TEST(AppPaths, StateFolderThatOthersMayChangeIsRefused) {
+    testing::TempDir dir;
+    const auto folderIn = [&](const std::string& name, mode_t mode) {
+        fs::create_directories(dir / name);
+        ::chmod((dir / name).c_str(), mode);
+        return dir / name;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string()> stateFolder;  // made as the case says
+        bool used;
+    };
+    const Case cases[] = {
+        {"OwnPrivateFolder", [&] { return folderIn("a/korimba", 0700); }, true},
+        {"OwnFolderOthersMayRead", [&] { return folderIn("b/korimba", 0755); }, true},
+        {"OthersMayWrite", [&] { return folderIn("c/korimba", 0777); }, false},
+        {"TheGroupMayWrite", [&] { return folderIn("d/korimba", 0770); }, false},
+        {"InAFolderOthersMayWrite",
+         [&] {
+             const std::string state = folderIn("e/korimba", 0700);
+             folderIn("e", 0777);
+             return state;
+         },
+         false},
+        {"InASharedFolderWithTheStickyBit",
+         [&] {
+             const std::string state = folderIn("f/korimba", 0700);
+             folderIn("f", 01777);
+             return state;
+         },
+         true},
+        {"MissingInAFolderOthersMayWrite", [&] { return folderIn("g", 0777) + "/korimba"; }, false},
+        {"OwnLinkToAFolderOfOurs",
+         [&] {
+             fs::create_directory_symlink(folderIn("h/kept", 0700), dir / "h/korimba");
+             return dir / "h/korimba";
+         },
+         true},
+        {"OwnLinkToAFolderOthersMayWrite",
+         [&] {
+             fs::create_directory_symlink(folderIn("i/kept", 0777), dir / "i/korimba");
+             return dir / "i/korimba";
+         },
+         false},
+        {"OwnLinkInAFolderOthersMayWrite",
+         [&] {
+             fs::create_directory_symlink(folderIn("kept", 0700), folderIn("j", 0777) + "/korimba");
+             return dir / "j/korimba";
+         },
+         false},
+        {"File",
+         [&] {
+             folderIn("k", 0700);
+             return dir.Write("k/korimba", "");
+         },
+         false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string state = row.stateFolder();
+        const std::string reason = MakeStateFolder(BuildAppPaths("/usr/bin/korimba", state));
+        EXPECT_EQ(reason.empty(), row.used) << reason;
+    }
+}
+
+TEST(AppPaths, StateFolderOfAnotherUserIsRefused) {
+    if (!testing::CanActAsAnotherUser()) GTEST_SKIP() << "only root can act as another user";
+    testing::TempDir dir;
+    ::chmod(dir.Path().c_str(), 0711);  // the other user may pass through
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& stateFolder)> arrange;
+    };
+    const Case cases[] = {
+        {"TheirFolder",
+         [&](const std::string& state) {
+             fs::create_directory(state);
+             ::chmod(state.c_str(), 0700);
+             ASSERT_EQ(::chown(state.c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+         }},
+        {"TheirLinkToAFolderOfOurs",
+         [&](const std::string& state) {
+             fs::create_directory(state + "-kept");
+             ::chmod((state + "-kept").c_str(), 0700);
+             fs::create_directory_symlink(state + "-kept", state);
+             ASSERT_EQ(::lchown(state.c_str(), testing::kOtherUser, testing::kOtherGroup), 0);
+         }},
+        // Such as /tmp, where others cannot rename what is ours.
+        {"MadeByThemInASharedFolderWithTheStickyBit",
+         [&](const std::string& state) {
+             fs::create_directory(dir / "shared");
+             ::chmod((dir / "shared").c_str(), 01777);
+             ASSERT_TRUE(testing::AsAnotherUser([&] { return ::mkdir(state.c_str(), 0700) == 0; }));
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string state =
+            std::string(row.name).starts_with("Made") ? dir / "shared/korimba" : dir / row.name;
+        row.arrange(state);
+        EXPECT_NE(MakeStateFolder(BuildAppPaths("/usr/bin/korimba", state)), "");
+    }
+}
+
+// A player whose state folder cannot be used has no state file to read or
+// write, and the scope stays that of its state folder.
+TEST(AppPaths, WithoutStateFilesNoStateFileIsNamed) {
+    const AppPaths paths = WithoutStateFiles(BuildAppPaths("/usr/bin/korimba", "/home/u/korimba"));
+    EXPECT_EQ(paths.folder, "/usr/bin/");
+    EXPECT_EQ(paths.stateFolder, "/home/u/korimba/");
+    for (const std::string* file :
+         {&paths.settingsPath, &paths.lockPath, &paths.listPath, &paths.petPath})
+        EXPECT_EQ(*file, "");
 }
 
 TEST(Help, OnlyALoneHelpOptionThatNamesNoFileAsksForIt) {

@@ -351,6 +351,21 @@ TEST_F(HandOverTest, ListFileOfAnotherUserIsNeitherReadNorWritten) {
     EXPECT_EQ(ReadFile(shared.listPath), theirs);
 }
 
+// A player whose state folder cannot be used keeps no hand-over files; a
+// second start says that its names were not handed over.
+TEST_F(HandOverTest, SenderWithoutAStateFolderSaysItSentNothing) {
+    const AppPaths without = WithoutStateFiles(paths);
+    const std::string track = program.Track("a.mp3");
+    EXPECT_EQ(SendFiles(without, program.scope, {track}, random, messages), EXIT_FAILURE);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& text = messages.shown[0].text;
+    EXPECT_EQ(text.rfind(kNoStateFolder, 0), 0u) << text;
+    EXPECT_NE(text.find(paths.stateFolder), std::string::npos) << text;
+    EXPECT_NE(text.find(track), std::string::npos) << text;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.dir.Path()), {}), 1);
+    EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+}
+
 // ------------------------------------------------------------------ sender
 
 TEST_F(HandOverTest, SenderAppendsEachNameNormalisedAsOneLine) {

@@ -232,7 +232,7 @@ TEST_F(InstallTest, InstalledProgramKeepsItsStateInTheConfigurationFolder) {
 }
 
 // A configuration folder that cannot be made: the player still runs and says
-// so, and a file handed to it is refused aloud, with a failing status.
+// so, and a file handed to it is refused aloud, named, with a failing status.
 TEST_F(InstallTest, AStateFolderThatCannotBeMadeLosesNoHandOverSilently) {
     ASSERT_TRUE(installed) << testing::ReadFile(dir / "install.log");
     const std::string config = dir.Write("not-a-folder", "") + "/config";
@@ -246,9 +246,9 @@ TEST_F(InstallTest, AStateFolderThatCannotBeMadeLosesNoHandOverSilently) {
     ASSERT_TRUE(status.has_value());
     EXPECT_NE(*status, 0);
     const std::string said = testing::ReadFile(dir / "sender.err");
-    EXPECT_NE(said.find(std::string(kHandOverNotWritten) + config + "/korimba/rock.txt"),
-              std::string::npos)
+    EXPECT_NE(said.find(std::string(kNoStateFolder) + config + "/korimba/"), std::string::npos)
         << said;
+    EXPECT_NE(said.find(Tone()), std::string::npos) << said;
     Quit(*player);
 }
 

@@ -14,6 +14,7 @@
 #include "common/Cp932.h"
 #include "common/RandomGenerator.h"
 #include "pet/PetFile.h"
+#include "tests/support/AnotherUser.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileOpenCounter.h"
 #include "tests/support/TempDir.h"
@@ -59,6 +60,22 @@ protected:
             std::make_unique<testing::ChildProcess>(executable, arguments, environment, output);
         EXPECT_TRUE(child->Started());
         return child;
+    }
+    // A copy of the program in a folder that every user may write, as a
+    // shared or scratch folder is.
+    std::string SharedCopy() {
+        fs::create_directory(dir / "shared");
+        fs::permissions(dir / "shared", fs::perms::all);
+        fs::copy_file(program, dir / "shared/korimba");
+        return dir / "shared/korimba";
+    }
+    // The names in a folder.
+    static std::vector<std::string> NamesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     // The running player's receiver exists from early in its start-up.
@@ -249,6 +266,79 @@ TEST_F(ProgramTest, AStartThroughALinkKeepsTheStateInTheProgramsOwnFolder) {
     const std::string text = testing::ReadFile(dir / "help.txt");
     EXPECT_NE(text.find("  " + dir.Path() + "/\n  (プログラムのフォルダ)\n"), std::string::npos)
         << text;
+}
+
+// Another user could link the state files to this user's files or put
+// names among them: the state goes to the configuration folder, made for
+// this user alone.
+TEST_F(ProgramTest, AProgramInAFolderOthersMayWriteKeepsItsStateInTheConfigFolder) {
+    const std::string shared = SharedCopy();
+    auto player = StartCopy(shared, {}, {{"XDG_CONFIG_HOME", dir / "config"}});
+    WaitForReceiver();
+    std::this_thread::sleep_for(300ms);
+    Quit(*player);
+    EXPECT_EQ(NamesIn(dir / "shared"), std::vector<std::string>{"korimba"});
+    EXPECT_TRUE(fs::exists(dir / "config/korimba/dor3_setting.ini"));
+    EXPECT_EQ(fs::status(dir / "config/korimba").permissions(), fs::perms::owner_all);
+}
+
+// A configuration folder that someone made for others to write too is not
+// used either: the player says so, runs and ends as ever, and keeps nothing;
+// a second start says that it could not hand its names over.
+TEST_F(ProgramTest, AStateFolderOthersMayWriteIsRefusedAndNothingIsKept) {
+    const std::string shared = SharedCopy();
+    fs::create_directories(dir / "config/korimba");
+    fs::permissions(dir / "config/korimba", fs::perms::all);
+    const std::map<std::string, std::string> config{{"XDG_CONFIG_HOME", dir / "config"}};
+    auto player = StartCopy(shared, {}, config, {"", dir / "player.txt"});
+    WaitForReceiver();
+    auto sender = StartCopy(shared, {Tone(440)}, config, {"", dir / "sender.txt"});
+    EXPECT_EQ(sender->Wait(5s), EXIT_FAILURE);
+    std::this_thread::sleep_for(300ms);
+    Quit(*player);
+
+    EXPECT_TRUE(fs::is_empty(dir / "config/korimba"));
+    EXPECT_EQ(NamesIn(dir / "shared"), std::vector<std::string>{"korimba"});
+    const std::string told = testing::ReadFile(dir / "player.txt");
+    EXPECT_NE(told.find("korimba: " + dir / "config/korimba/"), std::string::npos) << told;
+    const std::string notSent = testing::ReadFile(dir / "sender.txt");
+    EXPECT_NE(notSent.find(Tone(440)), std::string::npos) << notSent;
+    EXPECT_TRUE(Heard().empty());
+}
+
+// A link at the settings file's name that another user planted while the
+// folder was open to everybody: the exit does not write to what it points to.
+TEST_F(ProgramTest, ASettingsFileLinkedByAnotherUserIsNotWrittenThrough) {
+    if (!testing::CanActAsAnotherUser()) GTEST_SKIP() << "only root can act as another user";
+    const std::string victimText = "[Notes]\nkeep=this\n";
+    const std::string victim = dir.Write("victim.ini", victimText);
+    fs::remove(dir / "dor3_setting.ini");
+    fs::permissions(dir.Path(), fs::perms::all);
+    ASSERT_TRUE(testing::AsAnotherUser(
+        [&] { return ::symlink(victim.c_str(), (dir / "dor3_setting.ini").c_str()) == 0; }));
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+
+    auto player = Start({});
+    WaitForReceiver();
+    std::this_thread::sleep_for(300ms);
+    Quit(*player);
+    EXPECT_EQ(testing::ReadFile(victim), victimText);
+    EXPECT_TRUE(fs::is_symlink(dir / "dor3_setting.ini"));
+}
+
+// The user's own link keeps the settings wherever the user wants them.
+TEST_F(ProgramTest, AUsersOwnLinkKeepsTheSettingsElsewhere) {
+    fs::create_directory(dir / "kept");
+    fs::rename(dir / "dor3_setting.ini", dir / "kept/korimba.ini");
+    fs::create_symlink(dir / "kept/korimba.ini", dir / "dor3_setting.ini");
+    auto player = Start({});
+    WaitForReceiver();
+    std::this_thread::sleep_for(300ms);
+    Quit(*player);
+    EXPECT_TRUE(fs::is_symlink(dir / "dor3_setting.ini"));
+    const std::string saved = testing::ReadFile(dir / "kept/korimba.ini");
+    EXPECT_NE(saved.find("BitRate=24000\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Main]\nLeft="), std::string::npos) << saved;
 }
 
 // A process that holds the lock file's flock and never lets go: a second
