@@ -277,12 +277,10 @@ void FrmMain::TrackEndWatch() {
 // Where the system places the window, the place it was given is unknown and
 // the saved one stays for a desktop that lets it be restored.
 void FrmMain::ExitProgram() {
-    if (!SystemPlacesWindows()) {
-        m.settingsFile.WriteLeft(double(x()) * kTwipsPerPixel);
-        m.settingsFile.WriteTop(double(y()) * kTwipsPerPixel);
-    }
-    m.settingsFile.WriteWindowShade(IsShaded);
-    m.settingsFile.WritePlayMode(m.playlist.playMode);
+    MainSection main{.windowShade = IsShaded, .playMode = m.playlist.playMode};
+    if (!SystemPlacesWindows())
+        main.position = {double(x()) * kTwipsPerPixel, double(y()) * kTwipsPerPixel};
+    m.settingsFile.WriteMainSection(main);
     m.pet.SavePet();
     m.engine.Stop();
     m.engine.Free();

@@ -1,10 +1,14 @@
 #include "settings/Profile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "common/FileIo.h"
 #include "common/TextHelpers.h"
@@ -14,9 +18,13 @@ namespace korimba {
 
 namespace {
 
+constexpr std::size_t kReadChunk = std::size_t(1) << 16;
+
 struct Line {
+    std::size_t start = 0;    // where it starts in the content
     std::string_view text;    // without its line end
     std::string_view ending;  // "\r\n", "\r", "\n" or empty at the end of the file
+    std::size_t End() const { return start + text.size() + ending.size(); }
 };
 
 enum class LineKind { Section, Key, Other };
@@ -35,21 +43,19 @@ std::string_view ByteOrderMarkOf(std::string_view content) {
     return content.substr(0, content.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
 }
 
-std::vector<Line> SplitLines(std::string_view content) {
-    content.remove_prefix(ByteOrderMarkOf(content).size());
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        const std::size_t end = content.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back({content.substr(start), {}});
-            break;
-        }
-        const std::size_t endingLength = content.compare(end, 2, "\r\n") == 0 ? 2 : 1;
-        lines.push_back({content.substr(start, end - start), content.substr(end, endingLength)});
-        start = end + endingLength;
-    }
-    return lines;
+// The line that starts at start, which lies within content.
+Line LineAt(std::string_view content, std::size_t start) {
+    const std::size_t end = content.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) return {start, content.substr(start), {}};
+    const std::size_t endingLength = content.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    return {start, content.substr(start, end - start), content.substr(end, endingLength)};
+}
+
+// The line end that added lines get: the file's first one, else LF.
+std::string_view NewLineOf(std::string_view content) {
+    const std::size_t end = content.find_first_of("\r\n");
+    if (end == std::string_view::npos) return "\n";
+    return content.substr(end, content.compare(end, 2, "\r\n") == 0 ? 2 : 1);
 }
 
 std::string_view Trim(std::string_view text) {
@@ -80,34 +86,31 @@ bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && LowerCase(std::string(a)) == LowerCase(std::string(b));
 }
 
-// Where a section and a key sit among the lines.
+// Where a section and a key sit in the content.
 struct Location {
-    std::optional<std::size_t> sectionLine;
-    std::size_t sectionEnd = 0;  // one past its last line
-    std::optional<std::size_t> keyLine;
-    std::optional<std::size_t> lastContentLine;  // last non-blank line of the section
+    std::optional<Line> sectionLine;
+    std::optional<Line> keyLine;
+    Line lastContentLine;  // last non-blank line of the section before the key
 };
 
-Location Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+Location Locate(std::string_view content, std::string_view section, std::string_view key) {
     Location found;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ParsedLine line = Parse(lines[i].text);
+    for (std::size_t at = 0; at < content.size();) {
+        const Line line = LineAt(content, at);
+        at = line.End();
+        const ParsedLine parsed = Parse(line.text);
         if (!found.sectionLine) {
-            if (line.kind == LineKind::Section && SameName(line.name, section)) {
-                found.sectionLine = i;
-                found.lastContentLine = i;
-            }
+            if (parsed.kind == LineKind::Section && SameName(parsed.name, section))
+                found.sectionLine = found.lastContentLine = line;
             continue;
         }
-        if (line.kind == LineKind::Section) {
-            found.sectionEnd = i;
-            return found;
+        if (parsed.kind == LineKind::Section) break;
+        if (parsed.kind == LineKind::Key && SameName(parsed.name, key)) {
+            found.keyLine = line;
+            break;
         }
-        if (!Trim(lines[i].text).empty()) found.lastContentLine = i;
-        if (!found.keyLine && line.kind == LineKind::Key && SameName(line.name, key))
-            found.keyLine = i;
+        if (!Trim(line.text).empty()) found.lastContentLine = line;
     }
-    found.sectionEnd = lines.size();
     return found;
 }
 
@@ -115,79 +118,138 @@ bool HasForbiddenChar(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+bool Refused(const ProfileEntry& entry) {
+    return HasForbiddenChar(entry.section) || HasForbiddenChar(entry.key) ||
+           HasForbiddenChar(entry.value) || entry.key.find('=') != std::string::npos ||
+           Trim(entry.key).empty();
+}
+
 bool Exists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+struct ProfileBytes {
+    std::string bytes;  // the lines that count, the byte-order mark included
+    bool beyondLimit = false;
+};
+
+// Up to kProfileReadLimit bytes and one more, which tells whether the file
+// goes on; nothing when a read fails.
+std::optional<ProfileBytes> ReadUpToLimit(int fd) {
+    constexpr std::size_t kWanted = kProfileReadLimit + 1;
+    ProfileBytes read;
+    std::array<char, kReadChunk> chunk;
+    while (read.bytes.size() < kWanted) {
+        const ssize_t got =
+            ::read(fd, chunk.data(), std::min(chunk.size(), kWanted - read.bytes.size()));
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        read.bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    if (read.bytes.size() > kProfileReadLimit) {
+        read.beyondLimit = true;
+        read.bytes.resize(kProfileReadLimit);
+        const std::size_t lastEnd = read.bytes.find_last_of("\r\n");
+        read.bytes.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
+    return read;
+}
+
+// What counts of the regular file at path; nothing when it is missing, is no
+// regular file or cannot be read. The open does not wait for a writer, so a
+// pipe in its place is refused instead of blocking.
+std::optional<ProfileBytes> ReadProfileBytes(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::optional<ProfileBytes> read;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) read = ReadUpToLimit(fd);
+    ::close(fd);
+    return read;
+}
+
+// content, which starts after any byte-order mark, with the entry written.
+std::string WithEntry(std::string_view content, const ProfileEntry& entry) {
+    const Location found = Locate(content, entry.section, entry.key);
+    const std::string_view newline = NewLineOf(content);
+    std::string result;
+    const auto endLastLine = [&] {
+        if (!result.empty() && result.back() != '\n' && result.back() != '\r') result += newline;
+    };
+    const auto addLine = [&](std::string_view text) {
+        result += text;
+        result += newline;
+    };
+    if (found.keyLine) {
+        const Line& line = *found.keyLine;
+        result += content.substr(0, line.start);
+        result += Parse(line.text).name;
+        result += "=" + entry.value;
+        result += line.ending.empty() ? newline : line.ending;
+        result += content.substr(line.End());
+    } else if (found.sectionLine) {
+        const std::size_t after = found.lastContentLine.End();
+        result += content.substr(0, after);
+        endLastLine();
+        addLine(entry.key + "=" + entry.value);
+        result += content.substr(after);
+    } else {
+        result += content;
+        if (!result.empty()) {
+            endLastLine();
+            result += newline;
+        }
+        addLine("[" + entry.section + "]");
+        addLine(entry.key + "=" + entry.value);
+    }
+    return result;
 }
 
 }  // namespace
 
 std::string ReadProfileString(const std::string& path, const std::string& section,
                               const std::string& key, const std::string& defaultValue,
-                              std::size_t maxChars) {
+                              std::size_t maxChars, bool* beyondLimit) {
     std::string_view value = defaultValue;
-    const std::optional<std::string> content = ReadWholeFile(path);
-    if (content) {
-        const std::vector<Line> lines = SplitLines(*content);
-        const Location found = Locate(lines, section, key);
-        if (found.keyLine) value = Parse(lines[*found.keyLine].text).value;
+    const std::optional<ProfileBytes> read = ReadProfileBytes(path);
+    if (beyondLimit) *beyondLimit = read && read->beyondLimit;
+    if (read) {
+        std::string_view content = read->bytes;
+        content.remove_prefix(ByteOrderMarkOf(content).size());
+        const Location found = Locate(content, section, key);
+        if (found.keyLine) value = Parse(found.keyLine->text).value;
     }
     return std::string(FirstChars(value, maxChars));
 }
 
-bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value) {
-    if (HasForbiddenChar(section) || HasForbiddenChar(key) || HasForbiddenChar(value) ||
-        key.find('=') != std::string::npos || Trim(key).empty())
-        return false;
+ProfileWrite WriteProfileString(const std::string& path, const std::string& section,
+                                const std::string& key, const std::string& value) {
+    const ProfileEntry entry{section, key, value};
+    return WriteProfileStrings(path, std::span(&entry, 1));
+}
 
+ProfileWrite WriteProfileStrings(const std::string& path, std::span<const ProfileEntry> entries) {
+    if (std::all_of(entries.begin(), entries.end(), Refused)) return ProfileWrite::NotWritten;
     std::string content;
     if (Exists(path)) {
-        std::optional<std::string> old = ReadWholeFile(path);
-        if (!old) return false;  // never replace what could not be read
-        content = std::move(*old);
+        std::optional<ProfileBytes> old = ReadProfileBytes(path);
+        if (!old) return ProfileWrite::NotWritten;  // never replace what could not be read
+        // Replacing it would drop what lies beyond the limit, the user's own
+        // bytes, which this program never wrote.
+        if (old->beyondLimit) return ProfileWrite::BeyondLimit;
+        content = std::move(old->bytes);
     }
-    const std::vector<Line> lines = SplitLines(content);
-    const Location found = Locate(lines, section, key);
-    std::string_view newline = "\n";
-    for (const Line& line : lines)
-        if (!line.ending.empty()) {
-            newline = line.ending;
-            break;
-        }
-
-    std::string result;
-    auto appendLines = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            result += lines[i].text;
-            result += lines[i].ending;
-        }
-    };
-    auto appendNewLine = [&](std::string_view text) {
-        if (!result.empty() && result.back() != '\n' && result.back() != '\r') result += newline;
-        result += text;
-        result += newline;
-    };
-
-    if (found.keyLine) {
-        const std::size_t at = *found.keyLine;
-        appendLines(0, at);
-        const std::string_view oldKey = Parse(lines[at].text).name;
-        result += std::string(oldKey) + "=" + value;
-        result += lines[at].ending.empty() ? newline : lines[at].ending;
-        appendLines(at + 1, lines.size());
-    } else if (found.sectionLine) {
-        const std::size_t after = *found.lastContentLine + 1;
-        appendLines(0, after);
-        appendNewLine(key + "=" + value);
-        appendLines(after, lines.size());
-    } else {
-        appendLines(0, lines.size());
-        if (!result.empty()) appendNewLine("");
-        appendNewLine("[" + section + "]");
-        appendNewLine(key + "=" + value);
-    }
-    return WriteFileAtomically(path, std::string(ByteOrderMarkOf(content)) + result);
+    const std::string_view mark = ByteOrderMarkOf(content);
+    std::string lines = content.substr(mark.size());
+    for (const ProfileEntry& entry : entries)
+        if (!Refused(entry)) lines = WithEntry(lines, entry);
+    return WriteFileAtomically(path, std::string(mark) + lines) ? ProfileWrite::Written
+                                                                : ProfileWrite::NotWritten;
 }
 
 }  // namespace korimba

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <vector>
 
 #include "common/TextHelpers.h"
 #include "settings/NumberRule.h"
@@ -10,6 +12,10 @@
 namespace korimba {
 
 namespace {
+
+constexpr const char* kBeyondLimit =
+    "korimba: %s は 1 MiB を超えています。先頭の 1 MiB の行だけを読み、設定はこのファイルに"
+    "保存しません\n";
 
 // Decimal, with a fraction only when the number has one.
 std::string DecimalText(double value) {
@@ -44,11 +50,24 @@ std::string SettingsFile::Read(const settings_keys::Key& key) const {
 
 std::string SettingsFile::Read(const settings_keys::Key& key,
                                const std::string& defaultText) const {
-    return ReadProfileString(m_path, key.section, key.name, defaultText, key.readLength);
+    bool beyondLimit = false;
+    std::string value =
+        ReadProfileString(m_path, key.section, key.name, defaultText, key.readLength, &beyondLimit);
+    TellWhenBeyondLimit(beyondLimit);
+    return value;
 }
 
 void SettingsFile::Write(const settings_keys::Key& key, const std::string& value) const {
-    WriteProfileString(m_path, key.section, key.name, value);
+    TellWhenBeyondLimit(WriteProfileString(m_path, key.section, key.name, value) ==
+                        ProfileWrite::BeyondLimit);
+}
+
+// A file that size is no settings file of ours; the user learns once why
+// nothing is remembered.
+void SettingsFile::TellWhenBeyondLimit(bool beyondLimit) const {
+    if (!beyondLimit || m_toldBeyondLimit) return;
+    m_toldBeyondLimit = true;
+    std::fprintf(stderr, kBeyondLimit, m_path.c_str());
 }
 
 std::int32_t SettingsFile::ReadPosition(const settings_keys::Key& key, std::int32_t current) const {
@@ -71,16 +90,19 @@ std::int16_t SettingsFile::ReadPlayMode() const {
     return RoundToInt16(LeadingNumber(Read(settings_keys::kPlayMode)));
 }
 
-void SettingsFile::WriteLeft(double left) const { Write(settings_keys::kLeft, DecimalText(left)); }
-
-void SettingsFile::WriteTop(double top) const { Write(settings_keys::kTop, DecimalText(top)); }
-
-void SettingsFile::WriteWindowShade(bool shaded) const {
-    Write(settings_keys::kWindowShade, shaded ? "True" : "False");
-}
-
-void SettingsFile::WritePlayMode(std::int16_t playMode) const {
-    Write(settings_keys::kPlayMode, std::to_string(playMode));
+// One replace instead of one per key: each replace syncs the file to disk,
+// and the exit should not wait for four of them.
+void SettingsFile::WriteMainSection(const MainSection& main) const {
+    using namespace settings_keys;
+    std::vector<ProfileEntry> entries;
+    if (main.position) {
+        entries.push_back({kLeft.section, kLeft.name, DecimalText(main.position->left)});
+        entries.push_back({kTop.section, kTop.name, DecimalText(main.position->top)});
+    }
+    entries.push_back(
+        {kWindowShade.section, kWindowShade.name, main.windowShade ? "True" : "False"});
+    entries.push_back({kPlayMode.section, kPlayMode.name, std::to_string(main.playMode)});
+    TellWhenBeyondLimit(WriteProfileStrings(m_path, entries) == ProfileWrite::BeyondLimit);
 }
 
 void ReadOptionSection(const SettingsFile& file, Settings& settings) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "settings/SettingsKeys.h"
@@ -28,26 +29,40 @@ std::string ChannelsText(int value);
 int ParseOnOff(const std::string& text, const std::string& fallback);
 std::string OnOffText(int value);
 
+// What the exit keeps in the section "Main". Positions are in 1/1440 inch,
+// 15 per pixel; a window that the system places has none to keep.
+struct MainSection {
+    struct Position {
+        double left = 0;
+        double top = 0;
+    };
+    std::optional<Position> position;
+    bool windowShade = false;
+    std::int16_t playMode = 0;
+};
+
 // The settings file "dor3_setting.ini". It is read key by key when a value
-// is needed and written key by key when one changes; nothing keeps it open.
-// Write failures are ignored: the value is then simply not remembered.
+// is needed and written when one changes; nothing keeps it open. Write
+// failures are ignored: the value is then simply not remembered. Of a file
+// longer than kProfileReadLimit (settings/Profile.h) only its start is read and nothing is
+// written to it, which standard error tells once.
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path) : m_path(std::move(path)) {}
 
     const std::string& Path() const { return m_path; }
 
-    // Section "Main". Positions are in 1/1440 inch, 15 per pixel; a missing
-    // key gives the position the window has when it asks.
+    // Section "Main". A missing position gives the one the window has when
+    // it asks.
     std::int32_t ReadLeft(std::int32_t currentLeft) const;
     std::int32_t ReadTop(std::int32_t currentTop) const;
     bool ReadWindowShade() const;  // shaded unless the value is "FALSE" in any case
     std::int16_t ReadPlayMode() const;
 
-    void WriteLeft(double left) const;
-    void WriteTop(double top) const;
-    void WriteWindowShade(bool shaded) const;
-    void WritePlayMode(std::int16_t playMode) const;
+    // Left and Top (when there is a position), WindowShade and PlayMode, in
+    // one replace of the file: the bytes that writing them one after another
+    // gives.
+    void WriteMainSection(const MainSection& main) const;
 
     // One key as stored: the value cut to the key's read length, or the
     // default (the key's own, or the one given) when it is missing.
@@ -58,8 +73,10 @@ public:
 private:
     // A window edge, with the window's current one as the default.
     std::int32_t ReadPosition(const settings_keys::Key& key, std::int32_t current) const;
+    void TellWhenBeyondLimit(bool beyondLimit) const;
 
     std::string m_path;
+    mutable bool m_toldBeyondLimit = false;
 };
 
 // Reads the six keys of the section "Option" into settings, in the order

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -68,7 +69,7 @@ TEST(ReadProfile, UnreadableInputGivesTheDefault) {
     std::filesystem::create_directory(dir / "folder");
     const std::string junk = dir.Write("junk", "\x00\xFF\xFE[\x01=\x02\n\x80\x81"s);
     const std::string hugeLine =
-        dir.Write("huge", "[Main]\n" + std::string(10 << 20, 'x') + "\nLeft=7\n");
+        dir.Write("huge", "[Main]\n" + std::string(kProfileReadLimit - 20, 'x') + "\nLeft=7\n");
     const std::string nulInside = dir.Write("nul",
                                             "[Main]\nLeft=1\0"
                                             "2\n"s);
@@ -86,10 +87,10 @@ TEST(WriteProfile, ReplacesAddsAndLeavesOtherLinesAlone) {
     const std::string file = dir.Write(
         "s.ini", "; comment\r\n[main]\r\nleft = 1\r\nOther=x\r\n\r\n[Option]\r\nreduction=0\r\n");
 
-    ASSERT_TRUE(WriteProfileString(file, "Main", "Left", "1500"));
-    ASSERT_TRUE(WriteProfileString(file, "MAIN", "Top", "300"));
-    ASSERT_TRUE(WriteProfileString(file, "Option", "Channels", "mono"));
-    ASSERT_TRUE(WriteProfileString(file, "New", "Key", "v"));
+    ASSERT_EQ(WriteProfileString(file, "Main", "Left", "1500"), ProfileWrite::Written);
+    ASSERT_EQ(WriteProfileString(file, "MAIN", "Top", "300"), ProfileWrite::Written);
+    ASSERT_EQ(WriteProfileString(file, "Option", "Channels", "mono"), ProfileWrite::Written);
+    ASSERT_EQ(WriteProfileString(file, "New", "Key", "v"), ProfileWrite::Written);
     EXPECT_EQ(testing::ReadFile(file),
               "; comment\r\n[main]\r\nleft=1500\r\nOther=x\r\nTop=300\r\n\r\n"
               "[Option]\r\nreduction=0\r\nChannels=mono\r\n\r\n[New]\r\nKey=v\r\n");
@@ -97,12 +98,12 @@ TEST(WriteProfile, ReplacesAddsAndLeavesOtherLinesAlone) {
 
 TEST(WriteProfile, CreatesTheFileAndCopesWithAMissingLastLineEnd) {
     testing::TempDir dir;
-    ASSERT_TRUE(WriteProfileString(dir / "new.ini", "Main", "PlayMode", "1"));
+    ASSERT_EQ(WriteProfileString(dir / "new.ini", "Main", "PlayMode", "1"), ProfileWrite::Written);
     EXPECT_EQ(testing::ReadFile(dir / "new.ini"), "[Main]\nPlayMode=1\n");
 
     const std::string file = dir.Write("open.ini", "[Main]\nLeft=1");
-    ASSERT_TRUE(WriteProfileString(file, "Main", "Top", "2"));
-    ASSERT_TRUE(WriteProfileString(file, "Main", "Left", "3"));
+    ASSERT_EQ(WriteProfileString(file, "Main", "Top", "2"), ProfileWrite::Written);
+    ASSERT_EQ(WriteProfileString(file, "Main", "Left", "3"), ProfileWrite::Written);
     EXPECT_EQ(testing::ReadFile(file), "[Main]\nLeft=3\nTop=2\n");
 }
 
@@ -114,26 +115,104 @@ TEST(Profile, ReadsPastAByteOrderMarkAndKeepsIt) {
         dir.Write("s.ini", bom + "[Main]\r\nLeft=1\r\n[Option]\r\nBitRate=48000\r\n");
     EXPECT_EQ(ReadProfileString(file, "Main", "Left", "d", 5), "1");
     EXPECT_EQ(ReadProfileString(file, "Option", "BitRate", "d", 7), "48000");
-    ASSERT_TRUE(WriteProfileString(file, "Main", "Left", "2"));
-    ASSERT_TRUE(WriteProfileString(file, "Main", "Top", "3"));
+    ASSERT_EQ(WriteProfileString(file, "Main", "Left", "2"), ProfileWrite::Written);
+    ASSERT_EQ(WriteProfileString(file, "Main", "Top", "3"), ProfileWrite::Written);
     EXPECT_EQ(testing::ReadFile(file),
               bom + "[Main]\r\nLeft=2\r\nTop=3\r\n[Option]\r\nBitRate=48000\r\n");
 
     const std::string onlyMark = dir.Write("empty.ini", bom);
-    ASSERT_TRUE(WriteProfileString(onlyMark, "Main", "PlayMode", "1"));
+    ASSERT_EQ(WriteProfileString(onlyMark, "Main", "PlayMode", "1"), ProfileWrite::Written);
     EXPECT_EQ(testing::ReadFile(onlyMark), bom + "[Main]\nPlayMode=1\n");
+}
+
+// head, then a comment line that brings the text to size bytes.
+std::string PaddedTo(const std::string& head, std::size_t size, const std::string& newline) {
+    return head + ";" + std::string(size - head.size() - 1 - newline.size(), 'x') + newline;
+}
+
+struct LimitCase {
+    const char* what;
+    std::string content;
+    const char* left;
+    const char* top;
+    bool beyondLimit;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.what; }
+
+const std::string kHead = "[Main]\nLeft=1\n";
+const LimitCase kLimitCases[] = {
+    {"ending at the limit", PaddedTo(kHead, kProfileReadLimit - 6, "\n") + "Top=2\n", "1", "2",
+     false},
+    {"a line cut by the limit", PaddedTo(kHead, kProfileReadLimit - 3, "\n") + "Top=2\n", "1", "d",
+     true},
+    {"a line after the limit", PaddedTo(kHead, kProfileReadLimit, "\n") + "Top=2\n", "1", "d",
+     true},
+    {"CR LF split by the limit",
+     PaddedTo("[Main]\r\nLeft=1\r\n", kProfileReadLimit + 1, "\r\n") + "Top=2\r\n", "1", "d", true},
+    {"a line of 10 MiB", "[Main]\n" + std::string(10 << 20, 'x') + "\nLeft=7\nTop=2\n", "d", "d",
+     true},
+    {"no line end within the limit", "[Main]" + std::string(2 << 20, ' ') + "\nLeft=7\n", "d", "d",
+     true},
+};
+
+class ProfileLimitTest : public ::testing::TestWithParam<LimitCase> {
+protected:
+    testing::TempDir dir;
+};
+
+// Only the lines that end within the limit count; a file that goes on beyond
+// it is left byte for byte, with what lies there.
+TEST_P(ProfileLimitTest, OnlyLinesWithinTheLimitCountAndALongerFileIsKept) {
+    const LimitCase& c = GetParam();
+    const std::string file = dir.Write("s.ini", c.content);
+    bool beyondLimit = !c.beyondLimit;
+    EXPECT_EQ(ReadProfileString(file, "Main", "Left", "d", 5, &beyondLimit), c.left);
+    EXPECT_EQ(beyondLimit, c.beyondLimit);
+    EXPECT_EQ(ReadProfileString(file, "Main", "Top", "d", 5), c.top);
+
+    EXPECT_EQ(WriteProfileString(file, "Main", "PlayMode", "1"),
+              c.beyondLimit ? ProfileWrite::BeyondLimit : ProfileWrite::Written);
+    if (c.beyondLimit) {
+        EXPECT_TRUE(testing::ReadFile(file) == c.content);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, ProfileLimitTest, ::testing::ValuesIn(kLimitCases));
+
+// The writes one after another and the one replace of them all give the same
+// bytes; an entry that a write refuses is left out of both.
+TEST(WriteProfile, ManyEntriesGiveTheBytesOfOneWriteAfterAnother) {
+    const std::vector<ProfileEntry> entries = {
+        {"Main", "Left", "1500"},       {"MAIN", "Top", "300"}, {"Main", "Bad", "1\n[Evil]"},
+        {"Option", "Channels", "mono"}, {"New", "Key", "v"},    {"Main", "left", "-15"}};
+    testing::TempDir dir;
+    for (const std::string& start :
+         {std::string(kSample), std::string("\xEF\xBB\xBF[main]\rleft=1\r"), std::string()}) {
+        const std::string oneByOne = dir.Write("one-by-one.ini", start);
+        const std::string together = dir.Write("together.ini", start);
+        for (const ProfileEntry& entry : entries)
+            WriteProfileString(oneByOne, entry.section, entry.key, entry.value);
+        EXPECT_EQ(WriteProfileStrings(together, entries), ProfileWrite::Written);
+        EXPECT_EQ(testing::ReadFile(together), testing::ReadFile(oneByOne)) << start;
+    }
+
+    const std::vector<ProfileEntry> refused = {{"Main", "a=b", "1"}, {"Main", "Left", "2\n"}};
+    EXPECT_EQ(WriteProfileStrings(dir / "new.ini", refused), ProfileWrite::NotWritten);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.ini"));
 }
 
 TEST(WriteProfile, FailedWritesLeaveTheOldFile) {
     testing::TempDir dir;
     const std::string readOnly = dir.Write("ro.ini", "[Main]\nLeft=1\n");
     ::chmod(readOnly.c_str(), 0444);
-    EXPECT_FALSE(WriteProfileString(readOnly, "Main", "Left", "2"));
+    EXPECT_EQ(WriteProfileString(readOnly, "Main", "Left", "2"), ProfileWrite::NotWritten);
     EXPECT_EQ(testing::ReadFile(readOnly), "[Main]\nLeft=1\n");
 
-    EXPECT_FALSE(WriteProfileString(dir / "missing/s.ini", "Main", "Left", "2"));
+    EXPECT_EQ(WriteProfileString(dir / "missing/s.ini", "Main", "Left", "2"),
+              ProfileWrite::NotWritten);
     std::filesystem::create_directory(dir / "folder.ini");
-    EXPECT_FALSE(WriteProfileString(dir / "folder.ini", "Main", "Left", "2"));
+    EXPECT_EQ(WriteProfileString(dir / "folder.ini", "Main", "Left", "2"),
+              ProfileWrite::NotWritten);
 
     // Texts that would add or break lines are refused.
     const std::string file = dir.Write("s.ini", "[Main]\nLeft=1\n");
@@ -145,7 +224,7 @@ TEST(WriteProfile, FailedWritesLeaveTheOldFile) {
                                               {"Main"s, "Left"s,
                                                "2\0"
                                                "3"s}})
-        EXPECT_FALSE(WriteProfileString(file, section, key, value));
+        EXPECT_EQ(WriteProfileString(file, section, key, value), ProfileWrite::NotWritten);
     EXPECT_EQ(testing::ReadFile(file), "[Main]\nLeft=1\n");
 }
 

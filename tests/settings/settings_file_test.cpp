@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
 #include "settings/NumberRule.h"
+#include "settings/Profile.h"
+#include "tests/settings/ReplaceCounter.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -136,10 +146,7 @@ TEST_F(SettingsFileTest, WindowShadeIsOnUnlessFalse) {
 
 TEST_F(SettingsFileTest, ExitWritesTheMainSectionInOrderAndReadsBack) {
     const SettingsFile file(dir / "dor3_setting.ini");
-    file.WriteLeft(1500);
-    file.WriteTop(22.5);
-    file.WriteWindowShade(true);
-    file.WritePlayMode(1);
+    file.WriteMainSection({MainSection::Position{1500, 22.5}, true, 1});
     EXPECT_EQ(testing::ReadFile(file.Path()),
               "[Main]\nLeft=1500\nTop=22.5\nWindowShade=True\nPlayMode=1\n");
     EXPECT_EQ(file.ReadLeft(0), 1500);
@@ -147,10 +154,119 @@ TEST_F(SettingsFileTest, ExitWritesTheMainSectionInOrderAndReadsBack) {
     EXPECT_TRUE(file.ReadWindowShade());
     EXPECT_EQ(file.ReadPlayMode(), 1);
 
-    file.WriteWindowShade(false);
-    file.WritePlayMode(0);
+    // Where the system places the window, the position stays as it was.
+    file.WriteMainSection({std::nullopt, false, 0});
     EXPECT_EQ(testing::ReadFile(file.Path()),
               "[Main]\nLeft=1500\nTop=22.5\nWindowShade=False\nPlayMode=0\n");
+}
+
+// The exit's one replace against the designed writes of its keys one after
+// another, from files of every shape.
+TEST_F(SettingsFileTest, TheExitsOneWriteGivesTheBytesOfItsKeysWrittenOneByOne) {
+    using namespace settings_keys;
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::optional<std::string> starts[] = {
+        std::nullopt,
+        "",
+        mark,
+        "[Option]\nBitRate=48000\n",
+        "[Main]\r\nleft = 1\r\nOther=x\r\n\r\n[Option]\r\nreduction=0\r\n",
+        "[Main]\nLeft=1",
+        "[MAIN]\nPLAYMODE=3\nwindowshade=\"true\"\n",
+        "[Main]\nLeft=1\n\n\n[Option]\nFadeIn=ON\n[main]\nTop=9\n",
+        "[Main]\rLeft=1\rTop=2\r",
+        "; by hand\nTop=at the top\n",
+        mark + "[Option]\r\nCDDrive=/media/cdrom/\r\n",
+    };
+    struct Exit {
+        MainSection main;
+        const char* left;
+        const char* top;
+        const char* shade;
+        const char* playMode;
+    };
+    const Exit exits[] = {
+        {{MainSection::Position{-3360, 22.5}, true, 2}, "-3360", "22.5", "True", "2"},
+        {{std::nullopt, false, -7}, nullptr, nullptr, "False", "-7"}};
+    for (const std::optional<std::string>& start : starts)
+        for (const Exit& exit : exits) {
+            const SettingsFile together(dir / "together.ini");
+            const SettingsFile oneByOne(dir / "one-by-one.ini");
+            for (const SettingsFile* file : {&together, &oneByOne}) {
+                std::filesystem::remove(file->Path());
+                if (start)
+                    dir.Write(std::filesystem::path(file->Path()).filename().string(), *start);
+            }
+            together.WriteMainSection(exit.main);
+            if (exit.left) {
+                oneByOne.Write(kLeft, exit.left);
+                oneByOne.Write(kTop, exit.top);
+            }
+            oneByOne.Write(kWindowShade, exit.shade);
+            oneByOne.Write(kPlayMode, exit.playMode);
+            EXPECT_EQ(testing::ReadFile(together.Path()), testing::ReadFile(oneByOne.Path()))
+                << (start ? *start : "no file") << " / " << exit.playMode;
+        }
+}
+
+// Each replace syncs the file to disk, which under a busy disk takes
+// seconds: the exit makes one.
+TEST_F(SettingsFileTest, TheExitReplacesTheFileOnce) {
+    const SettingsFile file = WithContent("[Option]\nBitRate=48000\n");
+    testing::ReplaceCounter replaces(dir.Path());
+    ASSERT_TRUE(replaces.Watching());
+    file.WriteMainSection({MainSection::Position{450, 600}, true, 1});
+    EXPECT_EQ(replaces.Replaces(), (std::map<std::string, int>{{"dor3_setting.ini", 1}}));
+    EXPECT_EQ(
+        testing::ReadFile(file.Path()),
+        "[Option]\nBitRate=48000\n\n[Main]\nLeft=450\nTop=600\nWindowShade=True\nPlayMode=1\n");
+}
+
+// 4 GiB, nearly all of it a hole: whole, the start and the exit would hold it
+// many times over.
+TEST_F(SettingsFileTest, AHugeFileIsReadAndLeftInBoundedMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr std::uintmax_t kHuge = std::uintmax_t(4) << 30;
+    const std::string head = "[Option]\nBitRate=48000\n[Main]\nPlayMode=2\n";
+    const SettingsFile file = WithContent(head);
+    std::filesystem::resize_file(file.Path(), kHuge);
+    const auto startAndExit = [&] {
+        testing::LimitAddressSpace();
+        Settings settings;
+        ReadOptionSection(file, settings);
+        const bool read = settings.outputRate == 48000 && file.ReadPlayMode() == 2 &&
+                          file.ReadLeft(-3360) == -3360;
+        file.WriteMainSection({MainSection::Position{450, 600}, false, 1});
+        std::exit(read ? 0 : 1);
+    };
+    EXPECT_EXIT(startAndExit(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(std::filesystem::file_size(file.Path()), kHuge);
+    std::ifstream in(file.Path(), std::ios::binary);
+    std::string start(head.size(), '\0');
+    in.read(start.data(), std::streamsize(start.size()));
+    EXPECT_EQ(start, head);
+}
+
+// However often the file is read and written, the user hears of its length
+// once.
+TEST_F(SettingsFileTest, AFileBeyondTheLimitIsToldOfOnce) {
+    const std::string content =
+        "[Option]\nFadeIn=ON\n;" + std::string(kProfileReadLimit, 'x') + "\n[Main]\nPlayMode=2\n";
+    const SettingsFile file = WithContent(content);
+    ::testing::internal::CaptureStderr();
+    Settings settings;
+    ReadOptionSection(file, settings);
+    const std::int16_t playMode = file.ReadPlayMode();
+    file.Write(settings_keys::kFadeOut, "ON");
+    file.WriteMainSection({MainSection::Position{450, 600}, false, 1});
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings.fadeIn, 1);
+    EXPECT_EQ(playMode, 0);  // beyond the limit: as if absent
+    EXPECT_TRUE(testing::ReadFile(file.Path()) == content);
+    const std::string message = "korimba: " + file.Path() + " は 1 MiB を超えています";
+    EXPECT_EQ(told.find(message), 0u) << told;
+    EXPECT_EQ(told.find(message, 1), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
 }
 
 TEST(SettingsConverters, ChannelsAndOnOff) {
