@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "common/FileIo.h"
 #include "common/RandomGenerator.h"
 #include "pet/PetState.h"
 
@@ -21,8 +20,14 @@ enum class PetLoad {
     SetAside,    // the file held no pet (short, damaged, foreign): moved aside
 };
 
-// The whole content of the file at path; nothing when it cannot be read.
+// The start of the file at path, at most kSaveFileSize bytes; nothing when
+// it cannot be read.
 using FileReader = std::optional<std::string> (*)(const std::string& path);
+
+// The reader of the save file: its record and trailer, and nothing past them
+// however long the file is; nothing when it is missing, is no regular file or
+// cannot be read.
+std::optional<std::string> ReadSaveFile(const std::string& path);
 
 // Writes pet to path with a freshly drawn Seed, replacing the file whole
 // (a temporary file renamed over it). Without an owner nothing is written.
@@ -33,6 +38,6 @@ bool SavePet(PetState& pet, const std::string& path, RandomGenerator& random);
 // pet (its CRC does not match after the trailer, or a value is out of range)
 // leaves pet as it was and is renamed aside. A file that cannot be read is
 // no proof of damage: it stays where it is.
-PetLoad LoadPet(PetState& pet, const std::string& path, FileReader read = ReadWholeFile);
+PetLoad LoadPet(PetState& pet, const std::string& path, FileReader read = ReadSaveFile);
 
 }  // namespace korimba

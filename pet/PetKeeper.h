@@ -24,7 +24,7 @@ public:
         const std::int32_t& loudCount;
         const std::string& petPath;
         RandomGenerator& random;
-        FileReader readFile = ReadWholeFile;  // how the save file is read
+        FileReader readFile = ReadSaveFile;  // how the save file is read
     };
 
     explicit PetKeeper(const Parts& parts) : m(parts) {}

@@ -1,14 +1,18 @@
 #include "pet/PetFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "pet/KeyTable.h"
 #include "pet/PetRecord.h"
 #include "tests/pet/PetTestSupport.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -127,6 +131,29 @@ TEST_F(PetFileTest, AFileWithoutReadPermissionStaysWhereItIs) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     EXPECT_EQ(ReadFile(path), saved);
     EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+}
+
+TEST_F(PetFileTest, TheReaderTakesNoMoreThanTheRecordAndItsTrailer) {
+    EXPECT_EQ(ReadSaveFile(dir.Write("long", std::string(1000, 'a'))), std::string(73, 'a'));
+    EXPECT_EQ(ReadSaveFile(dir.Write("short", "abc")), "abc");
+    EXPECT_EQ(ReadSaveFile(dir.Write("empty", "")), "");
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const std::string& none : {dir / "missing", dir / "folder", dir / "pipe", std::string()})
+        EXPECT_EQ(ReadSaveFile(none), std::nullopt) << none;
+}
+
+// 4 GiB behind a saved pet, nearly all of it a hole.
+TEST_F(PetFileTest, AHugeFileIsNotReadBeyondThePet) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SavedFile();
+    std::filesystem::resize_file(path, std::uintmax_t(4) << 30);
+    const auto load = [&] {
+        testing::LimitAddressSpace();
+        PetState loaded;
+        std::exit(LoadPet(loaded, path) == PetLoad::Loaded && loaded == pet ? 0 : 1);
+    };
+    EXPECT_EXIT(load(), ::testing::ExitedWithCode(0), "");
 }
 
 struct DamageCase {
