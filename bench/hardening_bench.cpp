@@ -16,6 +16,10 @@
 //   handover_lost_files  100 senders at once against a running player, and
 //                against one stopped (SIGSTOP) for 3 s while they hand over,
 //                20 rounds each: the names not read exactly once, summed
+//   exit_syncs   the calls that sync a file to disk (fsync, fdatasync and
+//                their kin) in all threads of the player from its SIGTERM to
+//                its end, as strace sees them, with settings and a pet to
+//                save; each can wait seconds for a busy disk
 // All on Qt's offscreen platform with SDL's dummy audio driver.
 // Usage: hardening_bench PROGRAM TONE.mp3 [ROUNDS]
 #include <signal.h>
@@ -270,6 +274,70 @@ int LostFiles(const std::string& program, bool stopped) {
     return lost;
 }
 
+// What strace reports: the player's lines after its SIGTERM are its exit.
+constexpr const char* kSyncCalls = "fsync,fdatasync,syncfs,sync,sync_file_range,msync";
+const std::regex kSyncLine("[0-9]+ +(fsync|fdatasync|syncfs|sync|sync_file_range|msync)\\(.*");
+
+// The pid in the name of a player's receiver marker under runFolder
+// ("window.RADAZ3CENTER.<pid>.<...>"), or -1 before there is one.
+pid_t ReceiverPid(const std::string& runFolder) {
+    const std::string marker = "window.RADAZ3CENTER.";
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(runFolder, error);
+         it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(marker, 0) == 0) return std::atoi(name.c_str() + marker.size());
+    }
+    return -1;
+}
+
+// The player runs under strace, which follows all its threads; it is asked to
+// end once it is up, as logging out does.
+int ExitSyncs(const std::string& program) {
+    bench::ProgramFolder folder(program);
+    std::ofstream(folder.path + "/dor3_setting.ini") << kSettings;
+    korimba::PetState pet;
+    korimba::RandomGenerator random;
+    korimba::CreatePet(pet, kOwner, random);
+    if (!korimba::SavePet(pet, folder.path + "/data.dat", random)) {
+        std::fprintf(stderr, "cannot write the pet\n");
+        std::exit(1);
+    }
+    const std::string trace = folder.path + "/syncs.trace";
+    const pid_t tracer = bench::Spawn(
+        {"strace", "-f", "-qq", "--seccomp-bpf", "-o", trace, "-e",
+         std::string("trace=") + kSyncCalls, "-e", "signal=SIGTERM", "--", folder.Program()},
+        PlayerEnv(folder));
+    pid_t player = -1;
+    const bool up = bench::WaitUntil(
+        [&] { return (player = ReceiverPid(folder.path + "/run")) > 0; }, Clock::now() + 20s);
+    if (up) {
+        std::this_thread::sleep_for(kBeforeClose);  // the main window is up
+        ::kill(player, SIGTERM);
+    }
+    const bool ended = bench::WaitUntil(
+        [&] { return ::waitpid(tracer, nullptr, WNOHANG) == tracer; }, Clock::now() + 20s);
+    if (!up || !ended) {
+        std::fprintf(stderr, "the player under strace did not %s\n", up ? "end" : "come up");
+        if (player > 0) ::kill(player, SIGKILL);
+        ::kill(tracer, SIGKILL);
+        ::waitpid(tracer, nullptr, 0);
+        std::exit(1);
+    }
+    std::ifstream lines(trace);
+    bool exiting = false;
+    int syncs = 0;
+    for (std::string line; std::getline(lines, line);) {
+        exiting = exiting || line.find("--- SIGTERM ") != std::string::npos;
+        syncs += exiting && std::regex_match(line, kSyncLine);
+    }
+    if (!exiting) {
+        std::fprintf(stderr, "strace saw no SIGTERM in %s\n", trace.c_str());
+        std::exit(1);
+    }
+    return syncs;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -300,5 +368,6 @@ int main(int argc, char* argv[]) {
     std::printf("kill9_damaged_files=%d\n", kills.Damaged() + saves.Damaged());
     std::printf("kill9_leftover_temp_files=%d\n", kills.Leftovers() + saves.Leftovers());
     std::printf("handover_lost_files=%d\n", lost);
+    std::printf("exit_syncs=%d\n", ExitSyncs(program));
     return 0;
 }
