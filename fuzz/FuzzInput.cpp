@@ -7,12 +7,27 @@
 
 namespace korimba::fuzz {
 
+namespace {
+
+// A new folder of ours under parent; nothing when it cannot be made.
+std::string* MadeFolderIn(const std::filesystem::path& parent) {
+    auto* made = new std::string(parent / "korimba-fuzz-XXXXXX");
+    if (::mkdtemp(made->data()) != nullptr) return made;
+    delete made;
+    return nullptr;
+}
+
+}  // namespace
+
 const std::string& ScratchFolder() {
-    // Never destroyed, so that the exit handler can still read it.
+    // Never destroyed, so that the exit handler can still read it. In memory
+    // where the system has a folder there: on a disk the creation of each
+    // file and the sync of each atomic write cost many times the readers'
+    // own work, and made the hand-over list's target six times slower.
     static const std::string* folder = [] {
-        auto* made =
-            new std::string(std::filesystem::temp_directory_path() / "korimba-fuzz-XXXXXX");
-        if (::mkdtemp(made->data()) == nullptr) {
+        std::string* made = MadeFolderIn("/dev/shm");
+        if (made == nullptr) made = MadeFolderIn(std::filesystem::temp_directory_path());
+        if (made == nullptr) {
             std::perror("korimba fuzz: no scratch folder");
             std::abort();
         }

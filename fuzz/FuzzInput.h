@@ -9,7 +9,8 @@
 
 namespace korimba::fuzz {
 
-// A folder of this process's own, made at the first call and removed at exit.
+// A folder of this process's own, made at the first call and removed at exit:
+// in /dev/shm (memory) where it can be, else in the temporary folder.
 const std::string& ScratchFolder();
 
 // Writes bytes to name in the scratch folder, replacing what stood there, and
