@@ -15,7 +15,7 @@ constexpr size_t kResampledFrames = 8192;
 }  // namespace
 
 DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
-                               size_t endFadeFrames)
+                               size_t endFadeFrames, Decoding decoding)
     : m_decoder(std::move(decoder)),
       m_decoded(m_decoder->Format()),
       m_outputRate(outputRate > 0 ? outputRate : m_decoded.rate),
@@ -26,7 +26,8 @@ DecodePipeline::DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate,
         m_resampler = std::make_unique<Resampler>(m_decoded.rate, m_outputRate, m_decoded.channels);
         // Resampling is about as much work as decoding: give decoding a core
         // of its own.
-        m_decoder = std::make_unique<ReadAheadDecoder>(std::move(m_decoder));
+        if (decoding == Decoding::kReadAhead)
+            m_decoder = std::make_unique<ReadAheadDecoder>(std::move(m_decoder));
     }
     // Left uninitialised: only what the decoder and the resampler write is read.
     m_decodeBuffer.reset(new float[kDecodeFrames * static_cast<size_t>(m_decoded.channels)]);

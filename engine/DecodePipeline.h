@@ -16,11 +16,18 @@
 
 namespace korimba::engine {
 
+// Where a pipeline that resamples decodes: a few blocks ahead on a thread of
+// its own (ReadAheadDecoder), so that decoding and resampling use two cores;
+// or inline, taking turns on the caller's thread, where streams are so short
+// that a second thread would only cost its start (the engine's fuzz target).
+enum class Decoding { kReadAhead, kInline };
+
 class DecodePipeline {
 public:
     // outputRate 0 keeps the decoder's rate. endFadeFrames > 0 ramps the last
     // that many frames of the stream down to silence.
-    DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate, size_t endFadeFrames);
+    DecodePipeline(std::unique_ptr<Decoder> decoder, int outputRate, size_t endFadeFrames,
+                   Decoding decoding = Decoding::kReadAhead);
 
     int OutputRate() const { return m_outputRate; }
     // The next block of stereo frames (replacing out's content); false once
