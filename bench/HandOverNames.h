@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/PlayerRun.h"
-#include "tests/support/FileOpenCounter.h"
+#include "tests/support/FolderEventCounter.h"
 
 namespace korimba::bench {
 
@@ -21,7 +21,7 @@ public:
     HandOverNames(const ProgramFolder& folder, const std::string& listsName, int count)
         : m_handOverFile(folder.path + "/add.dat"),
           m_names(MadeFiles(folder.path + "/" + listsName, count)),
-          m_opens(folder.path + "/" + listsName) {}
+          m_opens(folder.path + "/" + listsName, IN_OPEN) {}
 
     // One start of the program per name, all at once.
     std::vector<pid_t> StartSenders(const std::string& program,
@@ -33,15 +33,16 @@ public:
 
     // Every name read and nothing left waiting in the hand-over file.
     bool AllRead() {
-        return m_opens.Opens().size() == m_names.size() && !std::filesystem::exists(m_handOverFile);
+        return m_opens.Counts().size() == m_names.size() &&
+               !std::filesystem::exists(m_handOverFile);
     }
 
     // The names not read exactly once.
     int Lost() {
         int lost = 0;
         for (const std::string& name : m_names) {
-            const auto found = m_opens.Opens().find(std::filesystem::path(name).filename());
-            lost += found == m_opens.Opens().end() || found->second != 1;
+            const auto found = m_opens.Counts().find(std::filesystem::path(name).filename());
+            lost += found == m_opens.Counts().end() || found->second != 1;
         }
         return lost;
     }
@@ -60,7 +61,7 @@ private:
 
     std::string m_handOverFile;
     std::vector<std::string> m_names;
-    testing::FileOpenCounter m_opens;
+    testing::FolderEventCounter m_opens;
 };
 
 }  // namespace korimba::bench

@@ -277,7 +277,9 @@ void FrmMain::TrackEndWatch() {
 // Where the system places the window, the place it was given is unknown and
 // the saved one stays for a desktop that lets it be restored.
 void FrmMain::ExitProgram() {
-    MainSection main{.windowShade = IsShaded, .playMode = m.playlist.playMode};
+    MainSection main;
+    main.windowShade = IsShaded;
+    main.playMode = m.playlist.playMode;
     if (!SystemPlacesWindows())
         main.position = {double(x()) * kTwipsPerPixel, double(y()) * kTwipsPerPixel};
     m.settingsFile.WriteMainSection(main);

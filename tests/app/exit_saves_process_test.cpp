@@ -11,8 +11,8 @@
 #include "common/RandomGenerator.h"
 #include "pet/PetFile.h"
 #include "pet/PetGrowth.h"
-#include "tests/settings/ReplaceCounter.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FolderEventCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -77,11 +77,11 @@ TEST_F(ExitSavesTest, TheExitReplacesTheSettingsAndThePetOnceEach) {
     ASSERT_TRUE(SavePet(pet, dir / "data.dat", random));
     auto player = Start();
     WaitUntilUp();
-    testing::ReplaceCounter replaces(dir.Path());
+    testing::FolderEventCounter replaces(dir.Path(), IN_MOVED_TO);
     ASSERT_TRUE(replaces.Watching());
     player->Signal(SIGTERM);
     EXPECT_EQ(player->Wait(5s), 0);
-    EXPECT_EQ(replaces.Replaces(),
+    EXPECT_EQ(replaces.Counts(),
               (std::map<std::string, int>{{"dor3_setting.ini", 1}, {"data.dat", 1}}));
     PetState saved;
     EXPECT_EQ(LoadPet(saved, dir / "data.dat"), PetLoad::Loaded);

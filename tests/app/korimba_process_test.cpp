@@ -16,7 +16,7 @@
 #include "pet/PetFile.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/FileOpenCounter.h"
+#include "tests/support/FolderEventCounter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneSequence.h"
 
@@ -449,7 +449,7 @@ TEST_F(ProgramTest, FilesOpenedTogetherBeforeAPlayerRunsEachArriveOnce) {
         std::vector<std::string> names;
         for (int i = 0; i < kStarts; ++i)
             names.push_back(dir.Write(lists + "/list" + std::to_string(i) + ".m3u", ""));
-        testing::FileOpenCounter opens(dir / lists);
+        testing::FolderEventCounter opens(dir / lists, IN_OPEN);
         ASSERT_TRUE(opens.Watching());
 
         std::vector<std::unique_ptr<testing::ChildProcess>> starts;
@@ -467,14 +467,14 @@ TEST_F(ProgramTest, FilesOpenedTogetherBeforeAPlayerRunsEachArriveOnce) {
         EXPECT_TRUE(testing::WaitUntil([&] { return ended() == kStarts - 1; }, 10s));
         if (heldUp) starts.front()->Signal(SIGCONT);
         EXPECT_TRUE(testing::WaitUntil(
-            [&] { return opens.Opens().size() == kStarts && !fs::exists(dir / "add.dat"); }, 10s));
+            [&] { return opens.Counts().size() == kStarts && !fs::exists(dir / "add.dat"); }, 10s));
         for (auto& start : starts)
             if (!start->Wait(0ms)) Quit(*start);
         for (auto& start : starts) EXPECT_EQ(start->Wait(0ms), 0);
 
         std::map<std::string, int> once;
         for (const std::string& name : names) once[fs::path(name).filename().string()] = 1;
-        EXPECT_EQ(opens.Opens(), once);
+        EXPECT_EQ(opens.Counts(), once);
     }
 }
 
@@ -489,19 +489,19 @@ TEST_F(ProgramTest, TwentySendersAtOnceAllArriveOnce) {
     std::vector<std::string> names;
     for (int i = 0; i < kSenders; ++i)
         names.push_back(dir.Write("lists/list" + std::to_string(i) + ".m3u", ""));
-    testing::FileOpenCounter opens(dir / "lists");
+    testing::FolderEventCounter opens(dir / "lists", IN_OPEN);
     ASSERT_TRUE(opens.Watching());
 
     std::vector<std::unique_ptr<testing::ChildProcess>> senders;
     for (const std::string& name : names) senders.push_back(Start({name}));
     for (auto& sender : senders) EXPECT_EQ(sender->Wait(20s), 0);
     EXPECT_TRUE(testing::WaitUntil(
-        [&] { return opens.Opens().size() == kSenders && !fs::exists(dir / "add.dat"); }, 10s));
+        [&] { return opens.Counts().size() == kSenders && !fs::exists(dir / "add.dat"); }, 10s));
     Quit(*player);
 
     std::map<std::string, int> once;
     for (const std::string& name : names) once[fs::path(name).filename().string()] = 1;
-    EXPECT_EQ(opens.Opens(), once);
+    EXPECT_EQ(opens.Counts(), once);
 }
 
 }  // namespace

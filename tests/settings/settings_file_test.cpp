@@ -11,8 +11,8 @@
 
 #include "settings/NumberRule.h"
 #include "settings/Profile.h"
-#include "tests/settings/ReplaceCounter.h"
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/FolderEventCounter.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -213,10 +213,10 @@ TEST_F(SettingsFileTest, TheExitsOneWriteGivesTheBytesOfItsKeysWrittenOneByOne) 
 // seconds: the exit makes one.
 TEST_F(SettingsFileTest, TheExitReplacesTheFileOnce) {
     const SettingsFile file = WithContent("[Option]\nBitRate=48000\n");
-    testing::ReplaceCounter replaces(dir.Path());
+    testing::FolderEventCounter replaces(dir.Path(), IN_MOVED_TO);
     ASSERT_TRUE(replaces.Watching());
     file.WriteMainSection({MainSection::Position{450, 600}, true, 1});
-    EXPECT_EQ(replaces.Replaces(), (std::map<std::string, int>{{"dor3_setting.ini", 1}}));
+    EXPECT_EQ(replaces.Counts(), (std::map<std::string, int>{{"dor3_setting.ini", 1}}));
     EXPECT_EQ(
         testing::ReadFile(file.Path()),
         "[Option]\nBitRate=48000\n\n[Main]\nLeft=450\nTop=600\nWindowShade=True\nPlayMode=1\n");
