@@ -7,8 +7,6 @@
 #include <QImage>
 #include <QLibraryInfo>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
 
 // Xlib last: its macros would clash with the names of the headers above.
 #include <X11/Xlib.h>
@@ -49,23 +48,6 @@ std::string Shell(const std::string& command) {
         ::pclose(pipe);
     }
     return output;
-}
-
-// A line from a pipe, without its end; what came before the timeout or the
-// pipe's end otherwise.
-std::string ReadLine(int fd, std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd wait{fd, POLLIN, 0};
-        char letter = 0;
-        if (left.count() <= 0 || ::poll(&wait, 1, int(left.count())) <= 0 ||
-            ::read(fd, &letter, 1) != 1 || letter == '\n')
-            return line;
-        line += letter;
-    }
 }
 
 // The program's full path, or empty when it is not installed.
@@ -116,23 +98,13 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string server = Which("Xvfb");
-        if (server.empty() || Which("xdotool").empty()) GTEST_SKIP() << "Xvfb or xdotool missing";
-        // The server picks a free display and tells its number on a pipe: a
-        // number of our choosing could be another test's, whose server then
-        // takes this test's windows and clicks.
-        int pipe[2];
-        ASSERT_EQ(::pipe(pipe), 0);
-        ::fcntl(pipe[0], F_SETFD, FD_CLOEXEC);
-        xvfb = std::make_unique<testing::ChildProcess>(
-            server,
-            std::vector<std::string>{"-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                                     "800x600x24", "-nolisten", "tcp"},
-            std::map<std::string, std::string>{});
-        ::close(pipe[1]);
-        display = ":" + ReadLine(pipe[0], 10s);
-        ::close(pipe[0]);
-        ASSERT_NE(display, ":") << "the X server told no display";
+        if (Which("Xvfb").empty() || Which("xdotool").empty())
+            GTEST_SKIP() << "Xvfb or xdotool missing";
+        // A display of its own: another test's server would take this test's
+        // windows and clicks.
+        xvfb = std::make_unique<testing::VirtualDisplay>("800x600x24");
+        display = xvfb->Name();
+        ASSERT_FALSE(display.empty()) << "the X server told no display";
         ASSERT_TRUE(testing::WaitUntil(
             [&] { return (x = XOpenDisplay(display.c_str())) != nullptr; }, 10s));
         XSetErrorHandler(IgnoreXError);
@@ -303,7 +275,7 @@ protected:
 
     testing::TempDir dir;
     std::string display;
-    std::unique_ptr<testing::ChildProcess> xvfb;
+    std::unique_ptr<testing::VirtualDisplay> xvfb;
     Display* x = nullptr;
     std::string window;
 };

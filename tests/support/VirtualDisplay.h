@@ -19,14 +19,15 @@ namespace korimba::testing {
 // object.
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    // screen: the size and depth of its one screen, as Xvfb takes them.
+    explicit VirtualDisplay(const std::string& screen = "640x480x24") {
         int pipe[2];
         if (::pipe(pipe) != 0) return;
         ::fcntl(pipe[0], F_SETFD, FD_CLOEXEC);
         m_server = std::make_unique<ChildProcess>(
             kServer,
-            std::vector<std::string>{"-displayfd", std::to_string(pipe[1]), "-screen", "0",
-                                     "640x480x24", "-nolisten", "tcp"},
+            std::vector<std::string>{"-displayfd", std::to_string(pipe[1]), "-screen", "0", screen,
+                                     "-nolisten", "tcp"},
             std::map<std::string, std::string>{});
         ::close(pipe[1]);
         const std::string number = ReadLine(pipe[0], std::chrono::seconds(10));
