@@ -20,8 +20,12 @@
 //                their kin) in all threads of the player from its SIGTERM to
 //                its end, as strace sees them, with settings and a pet to
 //                save; each can wait seconds for a busy disk
+//   fuzz_execs_<target>  the executions per second of each fuzz target over
+//                FUZZ_SECONDS (30 unless given; 0 skips them), one target at
+//                a time, as tools/fuzz.sh prints them for build-fuzz/ in the
+//                source folder (configured with clang when missing)
 // All on Qt's offscreen platform with SDL's dummy audio driver.
-// Usage: hardening_bench PROGRAM TONE.mp3 [ROUNDS]
+// Usage: hardening_bench PROGRAM TONE.mp3 [ROUNDS [FUZZ_SECONDS]]
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -31,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +64,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kDefaultKillRounds = 1000;
+constexpr int kDefaultFuzzSeconds = 30;
 constexpr const char* kOwner = "ぽるかどん";
 constexpr const char* kSettings =
     "[Main]\r\nLeft=1500\r\nTop=750\r\nWindowShade=False\r\nPlayMode=0\r\n"
@@ -338,12 +344,28 @@ int ExitSyncs(const std::string& program) {
     return syncs;
 }
 
+// Runs the fuzz pass and passes its figures on; false when it failed, its
+// findings kept where tools/fuzz.sh says.
+bool PrintFuzzFigures(int seconds) {
+    const std::string source = KORIMBA_SOURCE_DIR;
+    const std::string command = "'" + source + "/tools/fuzz.sh' '" + source + "/build-fuzz' " +
+                                std::to_string(seconds) + " 1";
+    FILE* pass = ::popen(command.c_str(), "r");
+    if (pass == nullptr) return false;
+    char line[256];
+    while (std::fgets(line, sizeof line, pass) != nullptr) {
+        if (std::strncmp(line, "fuzz_execs_", 11) == 0) std::fputs(line, stdout);
+    }
+    return ::pclose(pass) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const int rounds = argc == 4 ? std::atoi(argv[3]) : kDefaultKillRounds;
-    if ((argc != 3 && argc != 4) || rounds <= 0) {
-        std::fprintf(stderr, "usage: %s PROGRAM TONE.mp3 [ROUNDS]\n", argv[0]);
+    const int rounds = argc >= 4 ? std::atoi(argv[3]) : kDefaultKillRounds;
+    const int fuzzSeconds = argc == 5 ? std::atoi(argv[4]) : kDefaultFuzzSeconds;
+    if (argc < 3 || argc > 5 || rounds <= 0 || fuzzSeconds < 0) {
+        std::fprintf(stderr, "usage: %s PROGRAM TONE.mp3 [ROUNDS [FUZZ_SECONDS]]\n", argv[0]);
         return 2;
     }
     const std::string program = fs::absolute(argv[1]).string();
@@ -369,5 +391,10 @@ int main(int argc, char* argv[]) {
     std::printf("kill9_leftover_temp_files=%d\n", kills.Leftovers() + saves.Leftovers());
     std::printf("handover_lost_files=%d\n", lost);
     std::printf("exit_syncs=%d\n", ExitSyncs(program));
+    std::fflush(stdout);
+    if (fuzzSeconds > 0 && !PrintFuzzFigures(fuzzSeconds)) {
+        std::fprintf(stderr, "the fuzz pass failed: see build-fuzz/fuzz/findings/\n");
+        return 1;
+    }
     return 0;
 }
