@@ -11,8 +11,8 @@
 #include "app/AppPaths.h"
 #include "app/CommandLine.h"
 #include "app/ExitSignals.h"
-#include "app/FrmCenter.h"
 #include "app/HandOver.h"
+#include "app/HandOverListener.h"
 #include "app/Help.h"
 #include "app/InstanceLock.h"
 #include "app/InstanceScope.h"
@@ -88,15 +88,15 @@ struct Player {
     PetKeeper pet{{controller.trackInfo.TrackLength, controller.trackInfo.BitRateText,
                    controller.LoudCount(), paths.petPath, random}};
     HandOverReceiver receiver{paths, scope};
-    FrmCenter frmCenter{scope, [this] {
-                            receiver.ReceiveFiles(playlist, controller,
-                                                  [] { QCoreApplication::processEvents(); });
-                        }};
+    HandOverListener listener{scope, [this] {
+                                  receiver.ReceiveFiles(playlist, controller,
+                                                        [] { QCoreApplication::processEvents(); });
+                              }};
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet.petState, random, skin,
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
     FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
-                     windows, [this] { frmCenter.TimGetFile.start(); }, EndProcessNow}};
+                     windows, [this] { listener.StartPolling(); }, EndProcessNow}};
 };
 
 void SetStartTexts(TrackInfo& info) {

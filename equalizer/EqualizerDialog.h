@@ -1,8 +1,8 @@
-// The rules of the equalizer dialog frmGE, apart from its widgets: the slider
-// positions, the check box and the apply button as the dialog shows them, and
-// what reaches the engine on OK, apply and cancel. One instance per opening
-// of the dialog: what it keeps (savedBands, savedEnabled, appliedThisOpening)
-// is lost when the dialog closes.
+// The rules of the equalizer dialog EqualizerWindow, apart from its widgets:
+// the slider positions, the check box and the apply button as the dialog
+// shows them, and what reaches the engine on OK, apply and cancel. One
+// instance per opening of the dialog: what it keeps (savedBands,
+// savedEnabled, appliedThisOpening) is lost when the dialog closes.
 #pragma once
 
 #include <cstdint>

@@ -31,13 +31,13 @@ void SecondaryWindows::ShowPlayList() {
 
 void SecondaryWindows::ShowAbout(QWidget& owner) {
     if (!m_about)
-        m_about = new frmAbout(&owner, m.pet, m.random, VersionTitle(m.random.NextUnit()));
+        m_about = new AboutBox(&owner, m.pet, m.random, VersionTitle(m.random.NextUnit()));
     BringForward(*m_about);
 }
 
 void SecondaryWindows::ShowSettings(QWidget& owner) {
     if (!m_settings)
-        m_settings = new FrmSetting(
+        m_settings = new SettingsDialog(
             &owner, {{m.engine, m.controller, m.settings, m.settingsFile, m.cdDrives, m.messages},
                      m.questions,
                      UserMimeSystem(),
@@ -46,7 +46,7 @@ void SecondaryWindows::ShowSettings(QWidget& owner) {
 }
 
 void SecondaryWindows::ShowEqualizer(QWidget* owner) {
-    if (!m_equalizer) m_equalizer = new frmGE(owner, m.equalizer, m.engine);
+    if (!m_equalizer) m_equalizer = new EqualizerWindow(owner, m.equalizer, m.engine);
     BringForward(*m_equalizer);
 }
 

@@ -8,15 +8,15 @@
 #include "common/RandomGenerator.h"
 #include "engine/Engine.h"
 #include "equalizer/EqualizerState.h"
-#include "equalizer/frmGE.h"
+#include "equalizer/EqualizerWindow.h"
 #include "mainwindow/Skin.h"
+#include "pet/AboutBox.h"
 #include "pet/PetState.h"
-#include "pet/frmAbout.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
 #include "playlistwindow/FrmPlayList.h"
-#include "settings/FrmSetting.h"
+#include "settings/SettingsDialog.h"
 #include "tageditor/TagEditors.h"
 #include "windows/WindowOpener.h"
 
@@ -55,9 +55,9 @@ private:
     Parts m;
     PlaylistDialogMemory m_playlistDialogs;
     QPointer<FrmPlayList> m_playList;
-    QPointer<frmAbout> m_about;
-    QPointer<FrmSetting> m_settings;
-    QPointer<frmGE> m_equalizer;
+    QPointer<AboutBox> m_about;
+    QPointer<SettingsDialog> m_settings;
+    QPointer<EqualizerWindow> m_equalizer;
     TagEditors m_tagEditors;
 };
 

@@ -30,16 +30,17 @@ protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
 
     ~SecondaryWindowsTest() override {
-        for (frmGE* window : Equalizers()) delete window;
+        for (EqualizerWindow* window : Equalizers()) delete window;
     }
 
     // The open settings dialogs of the owner.
-    QList<FrmSetting*> Settings() { return owner.findChildren<FrmSetting*>(); }
+    QList<SettingsDialog*> Settings() { return owner.findChildren<SettingsDialog*>(); }
     // The open equalizer dialogs, owned or not.
-    static std::vector<frmGE*> Equalizers() {
-        std::vector<frmGE*> found;
+    static std::vector<EqualizerWindow*> Equalizers() {
+        std::vector<EqualizerWindow*> found;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = dynamic_cast<frmGE*>(widget); window && window->isVisible())
+            if (auto* window = dynamic_cast<EqualizerWindow*>(widget);
+                window && window->isVisible())
                 found.push_back(window);
         }
         return found;
@@ -59,35 +60,35 @@ protected:
 TEST_F(SecondaryWindowsTest, TheSettingsDialogIsOneAtATimeAndFreshAfterAClose) {
     windows.ShowSettings(owner);
     ASSERT_EQ(Settings().size(), 1);
-    QPointer<FrmSetting> first = Settings()[0];
+    QPointer<SettingsDialog> first = Settings()[0];
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->parentWidget(), &owner);
 
-    first->TeOutRate->setText("12345");
+    first->outRateBox->setText("12345");
     windows.ShowSettings(owner);
     ASSERT_EQ(Settings().size(), 1);
     EXPECT_EQ(Settings()[0], first.data());
-    EXPECT_EQ(first->TeOutRate->text(), "12345");  // as the user left it
+    EXPECT_EQ(first->outRateBox->text(), "12345");  // as the user left it
 
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     windows.ShowSettings(owner);
     ASSERT_EQ(Settings().size(), 1);
-    EXPECT_EQ(Settings()[0]->TeOutRate->text(), "44100");
+    EXPECT_EQ(Settings()[0]->outRateBox->text(), "44100");
 }
 
 TEST_F(SecondaryWindowsTest, EqualizerShownAgainComesForwardAsItWas) {
     windows.ShowEqualizer(nullptr);
     ASSERT_EQ(Equalizers().size(), 1u);
-    frmGE* first = Equalizers().front();
+    EqualizerWindow* first = Equalizers().front();
     EXPECT_EQ(first->parentWidget(), nullptr);
-    first->vsGraphic[3]->setValue(-50);  // not applied
+    first->bandSliders[3]->setValue(-50);  // not applied
     windows.ShowEqualizer(&owner);
     ASSERT_EQ(Equalizers().size(), 1u);
     EXPECT_EQ(Equalizers().front(), first);
-    EXPECT_EQ(first->vsGraphic[3]->value(), -50);
-    EXPECT_TRUE(first->cmdReload->isEnabled());
+    EXPECT_EQ(first->bandSliders[3]->value(), -50);
+    EXPECT_TRUE(first->applyButton->isEnabled());
 
     // Closed, it goes; the next show loads a new one, owned as asked.
     first->close();
@@ -95,10 +96,10 @@ TEST_F(SecondaryWindowsTest, EqualizerShownAgainComesForwardAsItWas) {
     EXPECT_TRUE(Equalizers().empty());
     windows.ShowEqualizer(&owner);
     ASSERT_EQ(Equalizers().size(), 1u);
-    frmGE* second = Equalizers().front();
+    EqualizerWindow* second = Equalizers().front();
     EXPECT_EQ(second->parentWidget(), &owner);
-    EXPECT_EQ(second->vsGraphic[3]->value(), 0);
-    EXPECT_FALSE(second->cmdReload->isEnabled());
+    EXPECT_EQ(second->bandSliders[3]->value(), 0);
+    EXPECT_FALSE(second->applyButton->isEnabled());
     EXPECT_TRUE(engine.Calls().empty());
 }
 

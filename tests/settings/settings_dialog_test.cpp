@@ -1,4 +1,4 @@
-#include "settings/FrmSetting.h"
+#include "settings/SettingsDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +32,13 @@ public:
     std::vector<std::string> asked;
 };
 
-class FrmSettingTest : public ::testing::Test, protected testing::ControllerRig {
+class SettingsDialogTest : public ::testing::Test, protected testing::ControllerRig {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
-    ~FrmSettingTest() override { delete dialog; }
+    ~SettingsDialogTest() override { delete dialog; }
 
     void Open() {
-        dialog = new FrmSetting(
+        dialog = new SettingsDialog(
             nullptr,
             {{engine, controller, settings, settingsFile, cdDrives, messages},
              questions,
@@ -62,11 +62,11 @@ protected:
     }
     std::string Stored() { return testing::ReadFile(settingsFile.Path()); }
 
-    QPointer<FrmSetting> dialog;
+    QPointer<SettingsDialog> dialog;
     ScriptedQuestions questions;
 };
 
-TEST_F(FrmSettingTest, EveryControlAtItsPlace) {
+TEST_F(SettingsDialogTest, EveryControlAtItsPlace) {
     Open();
     EXPECT_EQ(dialog->windowTitle(), "設定");
     EXPECT_EQ(dialog->size(), QSize(340, 164));
@@ -84,25 +84,25 @@ TEST_F(FrmSettingTest, EveryControlAtItsPlace) {
     };
     const Row rows[] = {
         {"frameDownSampling", "", {8, 8, 121, 73}, "ダウンサンプリング"},
-        {"OptRate(0)", "ダウンサンプリング", {8, 16, 105, 17}, "1/1 (44k→ 44k)"},
-        {"OptRate(1)", "ダウンサンプリング", {8, 32, 105, 17}, "1/2 (44k→ 22k)"},
-        {"OptRate(2)", "ダウンサンプリング", {8, 48, 105, 17}, "1/4 (44k→ 11k)"},
+        {"reductionButton0", "ダウンサンプリング", {8, 16, 105, 17}, "1/1 (44k→ 44k)"},
+        {"reductionButton1", "ダウンサンプリング", {8, 32, 105, 17}, "1/2 (44k→ 22k)"},
+        {"reductionButton2", "ダウンサンプリング", {8, 48, 105, 17}, "1/4 (44k→ 11k)"},
         {"frameChannels", "", {8, 88, 89, 57}, "出力ﾁｬﾝﾈﾙ"},
-        {"OptChan(1)", "出力ﾁｬﾝﾈﾙ", {8, 16, 73, 17}, "モノラル"},
-        {"OptChan(0)", "出力ﾁｬﾝﾈﾙ", {8, 32, 73, 17}, "ステレオ"},
+        {"channelButton1", "出力ﾁｬﾝﾈﾙ", {8, 16, 73, 17}, "モノラル"},
+        {"channelButton0", "出力ﾁｬﾝﾈﾙ", {8, 32, 73, 17}, "ステレオ"},
         {"frameOutRate", "", {136, 8, 121, 41}, "出力レート"},
-        {"TeOutRate", "出力レート", {16, 16, 89, 18}, ""},
-        {"chkFadeOut", "", {144, 56, 97, 13}, "フェードアウト"},
-        {"chkFadeIn", "", {144, 72, 97, 13}, "フェードイン"},
+        {"outRateBox", "出力レート", {16, 16, 89, 18}, ""},
+        {"fadeOutBox", "", {144, 56, 97, 13}, "フェードアウト"},
+        {"fadeInBox", "", {144, 72, 97, 13}, "フェードイン"},
         {"frameCd", "", {136, 88, 121, 41}, "CD ROM"},
-        {"CmbCD", "CD ROM", {16, 16, 97, 20}, ""},
-        {"cmdOK", "", {104, 136, 73, 25}, "設定(&S)"},
-        {"cmdCancel", "", {184, 136, 73, 25}, "ｷｬﾝｾﾙ"},
+        {"cdDriveBox", "CD ROM", {16, 16, 97, 20}, ""},
+        {"okButton", "", {104, 136, 73, 25}, "設定(&S)"},
+        {"cancelButton", "", {184, 136, 73, 25}, "ｷｬﾝｾﾙ"},
         {"frameAssociations", "", {264, 8, 73, 153}, "関連付け"},
-        {"CmdExt(1)", "関連付け", {8, 16, 57, 25}, "*.mp3"},
-        {"CmdExt(2)", "関連付け", {8, 40, 57, 25}, "*.rmp"},
-        {"CmdExt(3)", "関連付け", {8, 64, 57, 25}, "*.m3u"},
-        {"CmdExt(4)", "関連付け", {8, 88, 57, 25}, "*.pls"},
+        {"associationButton0", "関連付け", {8, 16, 57, 25}, "*.mp3"},
+        {"associationButton1", "関連付け", {8, 40, 57, 25}, "*.rmp"},
+        {"associationButton2", "関連付け", {8, 64, 57, 25}, "*.m3u"},
+        {"associationButton3", "関連付け", {8, 88, 57, 25}, "*.pls"},
     };
     for (const Row& row : rows) {
         const QWidget* control = dialog->findChild<QWidget*>(row.name);
@@ -117,62 +117,62 @@ TEST_F(FrmSettingTest, EveryControlAtItsPlace) {
         EXPECT_EQ(caption.toStdString(), row.caption) << row.name;
         EXPECT_TRUE(control->isVisible()) << row.name;
     }
-    EXPECT_TRUE(dialog->cmdOK->isDefault());
-    EXPECT_FALSE(dialog->CmbCD->isEditable());
-    EXPECT_EQ(dialog->TeOutRate->maxLength(), 6);
-    EXPECT_EQ(dialog->TeOutRate->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(dialog->okButton->isDefault());
+    EXPECT_FALSE(dialog->cdDriveBox->isEditable());
+    EXPECT_EQ(dialog->outRateBox->maxLength(), 6);
+    EXPECT_EQ(dialog->outRateBox->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
-TEST_F(FrmSettingTest, TheControlsShowWhatIsStored) {
+TEST_F(SettingsDialogTest, TheControlsShowWhatIsStored) {
     dir.Write("dor3_setting.ini",
               "[Option]\nreduction=1\nChannels=mono\nBitRate=192000\n"
               "FadeIn=ON\nCDDrive=/media/CDROM1/\n");
     cdDrives.cdDrives = {"/media/cdrom0/", "/media/cdrom1/"};
     Open();
-    EXPECT_TRUE(dialog->OptRate[1]->isChecked());
-    EXPECT_TRUE(dialog->OptChan[1]->isChecked());
-    EXPECT_FALSE(dialog->OptChan[0]->isChecked());
-    EXPECT_EQ(dialog->TeOutRate->text(), "192000");
-    EXPECT_TRUE(dialog->chkFadeIn->isChecked());
-    EXPECT_FALSE(dialog->chkFadeOut->isChecked());
-    ASSERT_EQ(dialog->CmbCD->count(), 2);
-    EXPECT_EQ(dialog->CmbCD->itemText(1), "/media/cdrom1/");
-    EXPECT_EQ(dialog->CmbCD->currentIndex(), 1);
+    EXPECT_TRUE(dialog->reductionButtons[1]->isChecked());
+    EXPECT_TRUE(dialog->channelButtons[1]->isChecked());
+    EXPECT_FALSE(dialog->channelButtons[0]->isChecked());
+    EXPECT_EQ(dialog->outRateBox->text(), "192000");
+    EXPECT_TRUE(dialog->fadeInBox->isChecked());
+    EXPECT_FALSE(dialog->fadeOutBox->isChecked());
+    ASSERT_EQ(dialog->cdDriveBox->count(), 2);
+    EXPECT_EQ(dialog->cdDriveBox->itemText(1), "/media/cdrom1/");
+    EXPECT_EQ(dialog->cdDriveBox->currentIndex(), 1);
 }
 
-TEST_F(FrmSettingTest, WithoutACdDriveTheListSaysSo) {
+TEST_F(SettingsDialogTest, WithoutACdDriveTheListSaysSo) {
     Open();
-    ASSERT_EQ(dialog->CmbCD->count(), 1);
-    EXPECT_EQ(dialog->CmbCD->currentText(), "NOT FOUND");
-    EXPECT_TRUE(dialog->OptRate[0]->isChecked());
-    EXPECT_TRUE(dialog->OptChan[0]->isChecked());
-    EXPECT_EQ(dialog->TeOutRate->text(), "44100");
+    ASSERT_EQ(dialog->cdDriveBox->count(), 1);
+    EXPECT_EQ(dialog->cdDriveBox->currentText(), "NOT FOUND");
+    EXPECT_TRUE(dialog->reductionButtons[0]->isChecked());
+    EXPECT_TRUE(dialog->channelButtons[0]->isChecked());
+    EXPECT_EQ(dialog->outRateBox->text(), "44100");
 }
 
 // Six characters: the highest rates the engine accepts can be typed, and no
 // more.
-TEST_F(FrmSettingTest, TheRateBoxTakesEveryRateTheEngineAccepts) {
+TEST_F(SettingsDialogTest, TheRateBoxTakesEveryRateTheEngineAccepts) {
     Open();
-    dialog->TeOutRate->clear();
-    QTest::keyClicks(dialog->TeOutRate, "1234567");
-    EXPECT_EQ(dialog->TeOutRate->text(), "123456");
+    dialog->outRateBox->clear();
+    QTest::keyClicks(dialog->outRateBox, "1234567");
+    EXPECT_EQ(dialog->outRateBox->text(), "123456");
 
-    dialog->TeOutRate->clear();
-    QTest::keyClicks(dialog->TeOutRate, "176400");
-    EXPECT_EQ(dialog->TeOutRate->text(), "176400");
-    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    dialog->outRateBox->clear();
+    QTest::keyClicks(dialog->outRateBox, "176400");
+    EXPECT_EQ(dialog->outRateBox->text(), "176400");
+    QTest::mouseClick(dialog->okButton, Qt::LeftButton);
     EXPECT_NE(Stored().find("\nBitRate=176400\n"), std::string::npos) << Stored();
     EXPECT_EQ(engine.DecodeOptions().outputRate, 176400);
 }
 
 // Opening the dialog and pressing OK keeps the stored rate, whatever its
 // length.
-TEST_F(FrmSettingTest, AStoredRateSurvivesOkUnchanged) {
+TEST_F(SettingsDialogTest, AStoredRateSurvivesOkUnchanged) {
     for (const char* rate : {"8000", "44100", "176400", "192000"}) {
         dir.Write("dor3_setting.ini", std::string("[Option]\nBitRate=") + rate + "\n");
         Open();
-        EXPECT_EQ(dialog->TeOutRate->text().toStdString(), rate);
-        QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+        EXPECT_EQ(dialog->outRateBox->text().toStdString(), rate);
+        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
         EXPECT_TRUE(Closed()) << rate;
         EXPECT_NE(Stored().find(std::string("\nBitRate=") + rate + "\n"), std::string::npos)
             << Stored();
@@ -182,7 +182,7 @@ TEST_F(FrmSettingTest, AStoredRateSurvivesOkUnchanged) {
 
 // OK as a click or as Enter outside the other buttons; Cancel, Escape and
 // the close box discard.
-TEST_F(FrmSettingTest, OkWritesAndClosesTheOthersDiscard) {
+TEST_F(SettingsDialogTest, OkWritesAndClosesTheOthersDiscard) {
     enum class Way { Click, EnterInTheBox, Cancel, EnterOnCancel, Escape, CloseBox };
     struct Row {
         Way way;
@@ -194,15 +194,15 @@ TEST_F(FrmSettingTest, OkWritesAndClosesTheOthersDiscard) {
         std::filesystem::remove(settingsFile.Path());
         engine.ClearCalls();
         Open();
-        QTest::mouseClick(dialog->OptChan[1], Qt::LeftButton);
-        QTest::mouseClick(dialog->OptRate[2], Qt::LeftButton);
-        dialog->TeOutRate->setText("abc");
+        QTest::mouseClick(dialog->channelButtons[1], Qt::LeftButton);
+        QTest::mouseClick(dialog->reductionButtons[2], Qt::LeftButton);
+        dialog->outRateBox->setText("abc");
         switch (row.way) {
-        case Way::Click: QTest::mouseClick(dialog->cmdOK, Qt::LeftButton); break;
-        case Way::EnterInTheBox: Press(dialog->TeOutRate, Qt::Key_Return); break;
-        case Way::Cancel: QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton); break;
-        case Way::EnterOnCancel: Press(dialog->cmdCancel, Qt::Key_Return); break;
-        case Way::Escape: Press(dialog->TeOutRate, Qt::Key_Escape); break;
+        case Way::Click: QTest::mouseClick(dialog->okButton, Qt::LeftButton); break;
+        case Way::EnterInTheBox: Press(dialog->outRateBox, Qt::Key_Return); break;
+        case Way::Cancel: QTest::mouseClick(dialog->cancelButton, Qt::LeftButton); break;
+        case Way::EnterOnCancel: Press(dialog->cancelButton, Qt::Key_Return); break;
+        case Way::Escape: Press(dialog->outRateBox, Qt::Key_Escape); break;
         case Way::CloseBox: dialog->close(); break;
         }
         const int index = int(row.way);
@@ -220,9 +220,9 @@ TEST_F(FrmSettingTest, OkWritesAndClosesTheOthersDiscard) {
     }
 }
 
-TEST_F(FrmSettingTest, AnAssociationIsMadeOnlyOnYes) {
+TEST_F(SettingsDialogTest, AnAssociationIsMadeOnlyOnYes) {
     Open();
-    QTest::mouseClick(dialog->CmdExt[0], Qt::LeftButton);
+    QTest::mouseClick(dialog->associationButtons[0], Qt::LeftButton);
     ASSERT_EQ(questions.asked.size(), 1u);
     EXPECT_EQ(questions.asked[0],
               "KORIMBA|このアプリでは関連付けの解除はサポートしていません\r\n"
@@ -232,7 +232,7 @@ TEST_F(FrmSettingTest, AnAssociationIsMadeOnlyOnYes) {
     EXPECT_FALSE(std::filesystem::exists(dir / "config"));
 
     questions.answer = true;
-    QTest::mouseClick(dialog->CmdExt[1], Qt::LeftButton);
+    QTest::mouseClick(dialog->associationButtons[1], Qt::LeftButton);
     EXPECT_NE(questions.asked.back().find("拡張子 rmp に"), std::string::npos);
     EXPECT_EQ(testing::ReadFile(dir / "config/mimeapps.list"),
               "[Default Applications]\naudio/x-rmp=korimba.desktop;\n");

@@ -1,4 +1,4 @@
-#include "pet/frmAbout.h"
+#include "pet/AboutBox.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +15,7 @@ namespace korimba {
 
 namespace {
 
-constexpr const char* kDescription = "製作  ぽるかどん";
+constexpr const char* kCredit = "製作  ぽるかどん";
 constexpr const char* kNameLabel = "名前";
 constexpr const char* kRegister = "登 録";
 constexpr const char* kOk = "Ｏ Ｋ";
@@ -29,7 +29,7 @@ constexpr int kTitlePixels = 13;
 
 const QColor kBackground(192, 192, 192);
 const QColor kTitleColour(192, 0, 192);
-const QColor kDescriptionColour(0, 0, 192);
+const QColor kCreditColour(0, 0, 192);
 const QColor kShadowLine(128, 128, 128);
 const QColor kLightLine(255, 255, 255);
 constexpr int kLineY = 36;
@@ -49,19 +49,19 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::string title)
+AboutBox::AboutBox(QWidget* owner, PetState& pet, RandomGenerator& random, std::string title)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m_pet(pet),
       m_random(random),
       m_title(std::move(title)),
-      picIcon(MakeLabel(this, "picIcon", 10, 2, 32, 32)),
-      lblTitle(MakeLabel(this, "lblTitle", 48, 2, 109, 13)),
-      lblDescription(MakeLabel(this, "lblDescription", 64, 20, 81, 11)),
-      Label1(MakeLabel(this, "Label1", 10, 42, 24, 12)),
-      TeRegist(new QLineEdit(this)),
-      LaRegist(MakeLabel(this, "LaRegist", 12, 44, 144, 11)),
-      cmdOK(new QPushButton(kRegister, this)) {
+      m_icon(MakeLabel(this, "icon", 10, 2, 32, 32)),
+      m_titleLabel(MakeLabel(this, "titleLabel", 48, 2, 109, 13)),
+      m_creditLabel(MakeLabel(this, "creditLabel", 64, 20, 81, 11)),
+      m_nameLabel(MakeLabel(this, "nameLabel", 10, 42, 24, 12)),
+      m_nameEntry(new QLineEdit(this)),
+      m_ownerLabel(MakeLabel(this, "ownerLabel", 12, 44, 144, 11)),
+      m_okButton(new QPushButton(kRegister, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
     setFont(FormFont());
@@ -71,36 +71,36 @@ frmAbout::frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::
     setAutoFillBackground(true);
 
     // The owner's icon, else the application's: the program icon.
-    picIcon->setPixmap(windowIcon().pixmap(32, 32));
-    lblTitle->setAlignment(Qt::AlignHCenter);
-    lblTitle->setFont(FormFont(kTitlePixels));
-    SetTextColour(lblTitle, kTitleColour);
-    lblDescription->setAlignment(Qt::AlignHCenter);
-    lblDescription->setFont(FormFont(kSmallPixels));
-    SetTextColour(lblDescription, kDescriptionColour);
-    lblDescription->setText(kDescription);
-    lblDescription->adjustSize();
-    Label1->setText(kNameLabel);
-    Label1->hide();
-    TeRegist->setObjectName("TeRegist");
-    TeRegist->setGeometry(40, 40, 121, 18);
-    TeRegist->setMaxLength(kNameLength);
-    TeRegist->hide();
-    LaRegist->setFont(FormFont(kSmallPixels));
-    LaRegist->hide();
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setGeometry(12, 60, 156, 21);
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { CmdOkClick(); });
+    m_icon->setPixmap(windowIcon().pixmap(32, 32));
+    m_titleLabel->setAlignment(Qt::AlignHCenter);
+    m_titleLabel->setFont(FormFont(kTitlePixels));
+    SetTextColour(m_titleLabel, kTitleColour);
+    m_creditLabel->setAlignment(Qt::AlignHCenter);
+    m_creditLabel->setFont(FormFont(kSmallPixels));
+    SetTextColour(m_creditLabel, kCreditColour);
+    m_creditLabel->setText(kCredit);
+    m_creditLabel->adjustSize();
+    m_nameLabel->setText(kNameLabel);
+    m_nameLabel->hide();
+    m_nameEntry->setObjectName("nameEntry");
+    m_nameEntry->setGeometry(40, 40, 121, 18);
+    m_nameEntry->setMaxLength(kNameLength);
+    m_nameEntry->hide();
+    m_ownerLabel->setFont(FormFont(kSmallPixels));
+    m_ownerLabel->hide();
+    m_okButton->setObjectName("okButton");
+    m_okButton->setGeometry(12, 60, 156, 21);
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, [this] { RegisterOrClose(); });
 
     Load();
 }
 
-void frmAbout::Load() {
+void AboutBox::Load() {
     // The caption names the program as the title does: "KORIMBA" or its
     // kana form, the title's part before " Ver".
-    lblTitle->setText(QString::fromStdString(m_title));
-    lblTitle->adjustSize();
+    m_titleLabel->setText(QString::fromStdString(m_title));
+    m_titleLabel->adjustSize();
     setWindowTitle(QString::fromStdString(m_title.substr(0, m_title.find(kTitleVersionMark)) +
                                           kCaptionSuffix));
 
@@ -108,43 +108,43 @@ void frmAbout::Load() {
         ShowOwner();
         return;
     }
-    cmdOK->setText(kRegister);
-    Label1->show();
-    TeRegist->show();
-    TeRegist->setFocus();
+    m_okButton->setText(kRegister);
+    m_nameLabel->show();
+    m_nameEntry->show();
+    m_nameEntry->setFocus();
 }
 
-void frmAbout::CmdOkClick() {
+void AboutBox::RegisterOrClose() {
     if (!m_pet.OwnerName.empty()) {
         close();
         return;
     }
-    if (TeRegist->text().isEmpty()) return;
-    CreatePet(TeRegist->text().toStdString());
-    TeRegist->hide();
-    Label1->hide();
+    if (m_nameEntry->text().isEmpty()) return;
+    CreatePet(m_nameEntry->text().toStdString());
+    m_nameEntry->hide();
+    m_nameLabel->hide();
     ShowOwner();
 }
 
-void frmAbout::CreatePet(const std::string& name) { korimba::CreatePet(m_pet, name, m_random); }
+void AboutBox::CreatePet(const std::string& name) { korimba::CreatePet(m_pet, name, m_random); }
 
-void frmAbout::ShowOwner() {
-    cmdOK->setText(kOk);
-    LaRegist->setText(QString::fromStdString(kOwnerPrefix + m_pet.OwnerName));
-    LaRegist->show();
-    cmdOK->setFocus();
+void AboutBox::ShowOwner() {
+    m_okButton->setText(kOk);
+    m_ownerLabel->setText(QString::fromStdString(kOwnerPrefix + m_pet.OwnerName));
+    m_ownerLabel->show();
+    m_okButton->setFocus();
 }
 
-void frmAbout::paintEvent(QPaintEvent* event) {
+void AboutBox::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
     painter.fillRect(0, kLineY, kWidth, 1, kShadowLine);
     painter.fillRect(0, kLineY + 1, kWidth, 2, kLightLine);
 }
 
-void frmAbout::keyPressEvent(QKeyEvent* event) {
+void AboutBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdOK->click();
+        m_okButton->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -22,7 +22,7 @@ namespace korimba {
 // fades, the CD drive, and the four file associations. Modeless; it
 // deletes itself when closed, so every opening reads the file afresh. OK
 // applies and closes; Cancel, Escape and the close box discard.
-class FrmSetting : public QDialog {
+class SettingsDialog : public QDialog {
 public:
     struct Parts {
         SettingForm::Parts form;
@@ -34,23 +34,24 @@ public:
     static constexpr int kWidth = 340;
     static constexpr int kHeight = 164;
 
-    FrmSetting(QWidget* owner, Parts parts);
+    SettingsDialog(QWidget* owner, Parts parts);
 
-    // The controls, indexed as their captions are numbered.
-    std::array<QRadioButton*, 3> OptRate;  // 1/1, 1/2, 1/4
-    std::array<QRadioButton*, 2> OptChan;  // 0 stereo, 1 mono (mono stands above)
-    QLineEdit* TeOutRate;
-    QCheckBox* chkFadeOut;
-    QCheckBox* chkFadeIn;
-    QComboBox* CmbCD;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
-    std::array<QPushButton*, 4> CmdExt;  // CmdExt(1)..CmdExt(4) at 0..3
+    // The controls; the rate and channel buttons are indexed as
+    // SettingChoices numbers them.
+    std::array<QRadioButton*, 3> reductionButtons;  // 1/1, 1/2, 1/4
+    std::array<QRadioButton*, 2> channelButtons;    // 0 stereo, 1 mono (mono stands above)
+    QLineEdit* outRateBox;
+    QCheckBox* fadeOutBox;
+    QCheckBox* fadeInBox;
+    QComboBox* cdDriveBox;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    std::array<QPushButton*, 4> associationButtons;  // as kFileTypeRows
 
 private:
     void Load();
-    void CmdOkClick();
-    void CmdExtClick(const FileTypeRow& row);
+    void ConfirmAndClose();
+    void Associate(const FileTypeRow& row);
     SettingChoices Choices() const;
 
     Parts m;

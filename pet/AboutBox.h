@@ -17,34 +17,35 @@ namespace korimba {
 // entry of the pet owner's name or the name already entered. Modeless; it
 // deletes itself when closed, so every opening starts fresh. The title
 // ("KORIMBA Ver 0.15" or its kana form) comes from the program's shell.
-class frmAbout : public QDialog {
+class AboutBox : public QDialog {
 public:
     static constexpr int kWidth = 184;
     static constexpr int kHeight = 87;
 
-    frmAbout(QWidget* owner, PetState& pet, RandomGenerator& random, std::string title);
+    AboutBox(QWidget* owner, PetState& pet, RandomGenerator& random, std::string title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Escape acts like a click on cmdOK rather than closing the box.
+    // Escape acts like a click on the register/OK button rather than closing
+    // the box.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Load();
-    void CmdOkClick();
+    void RegisterOrClose();
     void CreatePet(const std::string& name);
     void ShowOwner();
 
     PetState& m_pet;
     RandomGenerator& m_random;
     std::string m_title;
-    QLabel* picIcon;
-    QLabel* lblTitle;
-    QLabel* lblDescription;
-    QLabel* Label1;
-    QLineEdit* TeRegist;
-    QLabel* LaRegist;
-    QPushButton* cmdOK;
+    QLabel* m_icon;
+    QLabel* m_titleLabel;
+    QLabel* m_creditLabel;
+    QLabel* m_nameLabel;
+    QLineEdit* m_nameEntry;
+    QLabel* m_ownerLabel;
+    QPushButton* m_okButton;
 };
 
 }  // namespace korimba

@@ -1,4 +1,4 @@
-#include "equalizer/frmGE.h"
+#include "equalizer/EqualizerWindow.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -18,7 +18,7 @@ namespace korimba {
 namespace {
 
 constexpr const char* kCaption = "ｸﾞﾗﾌｨｯｸｲｺﾗｲｻﾞ";
-constexpr const char* kUse = "有効";
+constexpr const char* kEnabled = "有効";
 constexpr const char* kOk = "ＯＫ";
 constexpr const char* kCancel = "ｷｬﾝｾﾙ";
 constexpr const char* kApply = "適用";
@@ -79,13 +79,13 @@ Widget* Placed(Widget* widget, const QString& name, Place place) {
 
 }  // namespace
 
-frmGE::frmGE(QWidget* owner, EqualizerState& state, engine::Engine& engine)
+EqualizerWindow::EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine)
     : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      chkUse(Placed(new QCheckBox(kUse, this), "chkUse", {8, 168, 49, 17})),
-      cmdOK(Placed(new QPushButton(kOk, this), "cmdOK", {64, 168, 69, 21})),
-      cmdCancel(Placed(new QPushButton(kCancel, this), "cmdCancel", {136, 168, 69, 21})),
-      cmdReload(Placed(new QPushButton(kApply, this), "cmdReload", {208, 168, 69, 21})),
+      enabledBox(Placed(new QCheckBox(kEnabled, this), "enabledBox", {8, 168, 49, 17})),
+      okButton(Placed(new QPushButton(kOk, this), "okButton", {64, 168, 69, 21})),
+      cancelButton(Placed(new QPushButton(kCancel, this), "cancelButton", {136, 168, 69, 21})),
+      applyButton(Placed(new QPushButton(kApply, this), "applyButton", {208, 168, 69, 21})),
       m_dialog(state, engine) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
@@ -95,7 +95,7 @@ frmGE::frmGE(QWidget* owner, EqualizerState& state, engine::Engine& engine)
     for (int i = 0; i < kEqualizerBands; ++i) {
         const auto band = static_cast<size_t>(i);
         QSlider* slider =
-            Placed(new QSlider(Qt::Vertical, this), QString("vsGraphic%1").arg(i),
+            Placed(new QSlider(Qt::Vertical, this), QString("bandSlider%1").arg(i),
                    {kSliderLeft + kSliderSpacing * i, kSliderTop, kSliderWidth, kSliderHeight});
         slider->setRange(EqualizerDialog::kSliderMinimum, EqualizerDialog::kSliderMaximum);
         slider->setPageStep(kSliderLargeStep);
@@ -105,9 +105,9 @@ frmGE::frmGE(QWidget* owner, EqualizerState& state, engine::Engine& engine)
         slider->setInvertedControls(true);
         connect(slider, &QSlider::valueChanged, this, [this, i](int position) {
             m_dialog.MoveSlider(i, position);
-            cmdReload->setEnabled(m_dialog.ApplyEnabled());
+            applyButton->setEnabled(m_dialog.ApplyEnabled());
         });
-        vsGraphic[band] = slider;
+        bandSliders[band] = slider;
         SmallCaption(
             this, kBandCaptions[band],
             {kBandCaptionLefts[band], kBandCaptionTop, kBandCaptionWidth, kSmallCaptionHeight});
@@ -116,55 +116,55 @@ frmGE::frmGE(QWidget* owner, EqualizerState& state, engine::Engine& engine)
     SmallCaption(this, kMiddleScale, {7, 47, 18, kSmallCaptionHeight}, Qt::AlignRight);
     SmallCaption(this, kBottomScale, {0, 80, 30, kSmallCaptionHeight});
 
-    for (size_t k = 0; k < optGE.size(); ++k) {
-        optGE[k] = Placed(new QRadioButton(kEqualizerPresets[k].caption, this),
-                          QString("optGE%1").arg(k), kPresetPlaces[k]);
-        optGE[k]->setFont(FormFont(kSmallPixels));
-        connect(optGE[k], &QRadioButton::clicked, this, [this, k] {
+    for (size_t k = 0; k < presetButtons.size(); ++k) {
+        presetButtons[k] = Placed(new QRadioButton(kEqualizerPresets[k].caption, this),
+                                  QString("presetButton%1").arg(k), kPresetPlaces[k]);
+        presetButtons[k]->setFont(FormFont(kSmallPixels));
+        connect(presetButtons[k], &QRadioButton::clicked, this, [this, k] {
             m_dialog.ChoosePreset(int(k));
             ShowDialogState();
         });
     }
-    chkUse->setFont(FormFont(kSmallPixels));
-    connect(chkUse, &QCheckBox::clicked, this, [this](bool checked) {
+    enabledBox->setFont(FormFont(kSmallPixels));
+    connect(enabledBox, &QCheckBox::clicked, this, [this](bool checked) {
         m_dialog.SetChecked(checked);
-        cmdReload->setEnabled(m_dialog.ApplyEnabled());
+        applyButton->setEnabled(m_dialog.ApplyEnabled());
     });
-    cmdOK->setDefault(true);
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, [this] {
         m_dialog.Ok();
         close();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
         m_dialog.Cancel();
         close();
     });
-    connect(cmdReload, &QPushButton::clicked, this, [this] { m_dialog.Apply(); });
+    connect(applyButton, &QPushButton::clicked, this, [this] { m_dialog.Apply(); });
 
     m_dialog.Load();
     ShowDialogState();
 }
 
 // The widgets as the rules have them, without reporting the changes back.
-void frmGE::ShowDialogState() {
+void EqualizerWindow::ShowDialogState() {
     for (int i = 0; i < kEqualizerBands; ++i) {
-        QSlider* slider = vsGraphic[static_cast<size_t>(i)];
+        QSlider* slider = bandSliders[static_cast<size_t>(i)];
         const QSignalBlocker quiet(slider);
         slider->setValue(m_dialog.SliderPosition(i));
     }
-    const QSignalBlocker quiet(chkUse);
-    chkUse->setChecked(m_dialog.Checked());
-    cmdReload->setEnabled(m_dialog.ApplyEnabled());
+    const QSignalBlocker quiet(enabledBox);
+    enabledBox->setChecked(m_dialog.Checked());
+    applyButton->setEnabled(m_dialog.ApplyEnabled());
 }
 
-void frmGE::paintEvent(QPaintEvent* event) {
+void EqualizerWindow::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
     painter.drawLine(kZeroLineLeft, kZeroLineY, kZeroLineRight, kZeroLineY);
 }
 
-void frmGE::keyPressEvent(QKeyEvent* event) {
+void EqualizerWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) return;
     QDialog::keyPressEvent(event);
 }

@@ -1,4 +1,4 @@
-#include "pet/frmAbout.h"
+#include "pet/AboutBox.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,12 @@ void PrintTo(Press press, std::ostream* out) {
     *out << (press == Press::Click ? "click" : press == Press::Enter ? "Enter" : "Escape");
 }
 
-class FrmAboutTest : public ::testing::Test {
+class AboutBoxTest : public ::testing::Test {
 protected:
-    ~FrmAboutTest() override { delete box; }
+    ~AboutBoxTest() override { delete box; }
 
     void Open(const std::string& title = "KORIMBA Ver 0.15") {
-        box = new frmAbout(nullptr, pet, random, title);
+        box = new AboutBox(nullptr, pet, random, title);
         box->show();
     }
     template <typename T>
@@ -35,8 +35,8 @@ protected:
         return control;
     }
     QLabel* Label(const char* name) const { return Control<QLabel>(name); }
-    QLineEdit* Entry() const { return Control<QLineEdit>("TeRegist"); }
-    QPushButton* Ok() const { return Control<QPushButton>("cmdOK"); }
+    QLineEdit* Entry() const { return Control<QLineEdit>("nameEntry"); }
+    QPushButton* Ok() const { return Control<QPushButton>("okButton"); }
 
     void Do(Press press) {
         if (press == Press::Click) {
@@ -55,30 +55,30 @@ protected:
 
     RandomGenerator random;
     PetState pet;
-    QPointer<frmAbout> box;
+    QPointer<AboutBox> box;
 };
 
-TEST_F(FrmAboutTest, ControlsSitAtTheirPlaces) {
+TEST_F(AboutBoxTest, ControlsSitAtTheirPlaces) {
     Open();
-    EXPECT_EQ(box->size(), QSize(frmAbout::kWidth, frmAbout::kHeight));
+    EXPECT_EQ(box->size(), QSize(AboutBox::kWidth, AboutBox::kHeight));
     EXPECT_EQ(box->minimumSize(), box->maximumSize());
     struct Place {
         const char* name;
         QRect rect;
     };
     for (const Place& place :
-         {Place{"picIcon", {10, 2, 32, 32}}, Place{"Label1", {10, 42, 24, 12}},
-          Place{"TeRegist", {40, 40, 121, 18}}, Place{"LaRegist", {12, 44, 144, 11}},
-          Place{"cmdOK", {12, 60, 156, 21}}})
+         {Place{"icon", {10, 2, 32, 32}}, Place{"nameLabel", {10, 42, 24, 12}},
+          Place{"nameEntry", {40, 40, 121, 18}}, Place{"ownerLabel", {12, 44, 144, 11}},
+          Place{"okButton", {12, 60, 156, 21}}})
         EXPECT_EQ(Control<QWidget>(place.name)->geometry(), place.rect) << place.name;
-    EXPECT_EQ(Label("lblTitle")->pos(), QPoint(48, 2));
-    EXPECT_EQ(Label("lblDescription")->pos(), QPoint(64, 20));
-    EXPECT_EQ(Label("lblDescription")->text(), "製作  ぽるかどん");
-    EXPECT_EQ(Label("lblTitle")->palette().color(QPalette::WindowText), QColor(192, 0, 192));
-    EXPECT_EQ(Label("lblDescription")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+    EXPECT_EQ(Label("titleLabel")->pos(), QPoint(48, 2));
+    EXPECT_EQ(Label("creditLabel")->pos(), QPoint(64, 20));
+    EXPECT_EQ(Label("creditLabel")->text(), "製作  ぽるかどん");
+    EXPECT_EQ(Label("titleLabel")->palette().color(QPalette::WindowText), QColor(192, 0, 192));
+    EXPECT_EQ(Label("creditLabel")->palette().color(QPalette::WindowText), QColor(0, 0, 192));
     EXPECT_EQ(box->palette().color(QPalette::Window), QColor(192, 192, 192));
-    EXPECT_EQ(Label("lblTitle")->font().pixelSize(), 13);
-    EXPECT_EQ(Label("LaRegist")->font().pixelSize(), 11);
+    EXPECT_EQ(Label("titleLabel")->font().pixelSize(), 13);
+    EXPECT_EQ(Label("ownerLabel")->font().pixelSize(), 11);
     EXPECT_TRUE(Ok()->isDefault());
     EXPECT_EQ(Entry()->maxLength(), 15);
 
@@ -89,17 +89,17 @@ TEST_F(FrmAboutTest, ControlsSitAtTheirPlaces) {
     EXPECT_EQ(image.pixelColor(100, 39), QColor(192, 192, 192));
 }
 
-TEST_F(FrmAboutTest, ShowsTheOwnersIcon) {
+TEST_F(AboutBoxTest, ShowsTheOwnersIcon) {
     QWidget owner;
     QPixmap icon(32, 32);
     icon.fill(Qt::red);
     owner.setWindowIcon(QIcon(icon));
-    box = new frmAbout(&owner, pet, random, "KORIMBA Ver 0.15");
+    box = new AboutBox(&owner, pet, random, "KORIMBA Ver 0.15");
     EXPECT_TRUE(box->isWindow());
-    EXPECT_EQ(Label("picIcon")->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
+    EXPECT_EQ(Label("icon")->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
 }
 
-TEST_F(FrmAboutTest, TitleAndCaptionTakeTheSameForm) {
+TEST_F(AboutBoxTest, TitleAndCaptionTakeTheSameForm) {
     struct Form {
         const char* title;
         const char* caption;
@@ -107,24 +107,24 @@ TEST_F(FrmAboutTest, TitleAndCaptionTakeTheSameForm) {
     for (const Form& form : {Form{"こりんばくん Ver0.15", "こりんばくんのバージョン情報"},
                              Form{"KORIMBA Ver 0.15", "KORIMBAのバージョン情報"}}) {
         Open(form.title);
-        EXPECT_EQ(Label("lblTitle")->text(), form.title);
+        EXPECT_EQ(Label("titleLabel")->text(), form.title);
         EXPECT_EQ(box->windowTitle(), form.caption);
         delete box;
     }
 }
 
-TEST_F(FrmAboutTest, WithoutOwnerOffersTheEntry) {
+TEST_F(AboutBoxTest, WithoutOwnerOffersTheEntry) {
     Open();
     EXPECT_EQ(Ok()->text(), "登 録");
     EXPECT_TRUE(Entry()->isVisible());
-    EXPECT_TRUE(Label("Label1")->isVisible());
-    EXPECT_EQ(Label("Label1")->text(), "名前");
-    EXPECT_FALSE(Label("LaRegist")->isVisible());
+    EXPECT_TRUE(Label("nameLabel")->isVisible());
+    EXPECT_EQ(Label("nameLabel")->text(), "名前");
+    EXPECT_FALSE(Label("ownerLabel")->isVisible());
 }
 
-class FrmAboutPressTest : public FrmAboutTest, public ::testing::WithParamInterface<Press> {};
+class AboutBoxPressTest : public AboutBoxTest, public ::testing::WithParamInterface<Press> {};
 
-TEST_P(FrmAboutPressTest, AnEmptyNameDoesNothing) {
+TEST_P(AboutBoxPressTest, AnEmptyNameDoesNothing) {
     Open();
     Do(GetParam());
     EXPECT_FALSE(Closed());
@@ -133,7 +133,7 @@ TEST_P(FrmAboutPressTest, AnEmptyNameDoesNothing) {
     EXPECT_EQ(Ok()->text(), "登 録");
 }
 
-TEST_P(FrmAboutPressTest, ANameIsRecordedAndTheNextPressCloses) {
+TEST_P(AboutBoxPressTest, ANameIsRecordedAndTheNextPressCloses) {
     Open();
     Entry()->setFocus();
     Entry()->setText(" ぽるかどん");
@@ -143,9 +143,9 @@ TEST_P(FrmAboutPressTest, ANameIsRecordedAndTheNextPressCloses) {
     EXPECT_GE(pet.MajorStat1, 150) << "a new pet";
     EXPECT_LE(pet.MajorStat1, 299);
     EXPECT_FALSE(Entry()->isVisible());
-    EXPECT_FALSE(Label("Label1")->isVisible());
-    EXPECT_TRUE(Label("LaRegist")->isVisible());
-    EXPECT_EQ(Label("LaRegist")->text(), "ユーザー名    ぽるかどん");
+    EXPECT_FALSE(Label("nameLabel")->isVisible());
+    EXPECT_TRUE(Label("ownerLabel")->isVisible());
+    EXPECT_EQ(Label("ownerLabel")->text(), "ユーザー名    ぽるかどん");
     EXPECT_EQ(Ok()->text(), "Ｏ Ｋ");
 
     const PetState created = pet;
@@ -154,24 +154,24 @@ TEST_P(FrmAboutPressTest, ANameIsRecordedAndTheNextPressCloses) {
     EXPECT_EQ(pet, created);
 }
 
-TEST_P(FrmAboutPressTest, WithAnOwnerShowsTheNameAndCloses) {
+TEST_P(AboutBoxPressTest, WithAnOwnerShowsTheNameAndCloses) {
     CreatePet(pet, "ぽるかどん", random);
     const PetState owned = pet;
     Open();
     EXPECT_EQ(Ok()->text(), "Ｏ Ｋ");
-    EXPECT_EQ(Label("LaRegist")->text(), "ユーザー名   ぽるかどん");
-    EXPECT_TRUE(Label("LaRegist")->isVisible());
+    EXPECT_EQ(Label("ownerLabel")->text(), "ユーザー名   ぽるかどん");
+    EXPECT_TRUE(Label("ownerLabel")->isVisible());
     EXPECT_FALSE(Entry()->isVisible());
-    EXPECT_FALSE(Label("Label1")->isVisible());
+    EXPECT_FALSE(Label("nameLabel")->isVisible());
     Do(GetParam());
     EXPECT_TRUE(Closed());
     EXPECT_EQ(pet, owned);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrmAbout, FrmAboutPressTest,
+INSTANTIATE_TEST_SUITE_P(AboutBox, AboutBoxPressTest,
                          ::testing::Values(Press::Click, Press::Enter, Press::Escape));
 
-TEST_F(FrmAboutTest, FifteenJapaneseCharactersFillTheThirtyNameBytes) {
+TEST_F(AboutBoxTest, FifteenJapaneseCharactersFillTheThirtyNameBytes) {
     Open();
     Entry()->setText("秘密結社ぽるかどん秘密結社ぽるか");
     EXPECT_EQ(Entry()->text(), "秘密結社ぽるかどん秘密結社ぽる") << "the field takes 15 characters";

@@ -21,20 +21,20 @@ namespace korimba {
 // it deletes itself when closed, so every opening loads afresh from the
 // EqualizerState. The rules live in EqualizerDialog; this class only shows
 // them.
-class frmGE : public QDialog {
+class EqualizerWindow : public QDialog {
 public:
     static constexpr int kWidth = 278;
     static constexpr int kHeight = 191;
 
     // Without an owner the dialog stands on its own, centred on the screen.
-    frmGE(QWidget* owner, EqualizerState& state, engine::Engine& engine);
+    EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine);
 
-    std::array<QSlider*, kEqualizerBands> vsGraphic;
-    std::array<QRadioButton*, kEqualizerPresets.size()> optGE;
-    QCheckBox* chkUse;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
-    QPushButton* cmdReload;
+    std::array<QSlider*, kEqualizerBands> bandSliders;
+    std::array<QRadioButton*, kEqualizerPresets.size()> presetButtons;
+    QCheckBox* enabledBox;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+    QPushButton* applyButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,4 @@
-#include "settings/FrmSetting.h"
+#include "settings/SettingsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,11 +43,11 @@ QGroupBox* Frame(QWidget* parent, const char* name, const char* title, int x, in
     return Place(new QGroupBox(title, parent), name, x, y, w, h);
 }
 
-QString Indexed(const char* name, int index) { return QString("%1(%2)").arg(name).arg(index); }
+QString Indexed(const char* name, int index) { return QString(name) + QString::number(index); }
 
 }  // namespace
 
-FrmSetting::FrmSetting(QWidget* owner, Parts parts)
+SettingsDialog::SettingsDialog(QWidget* owner, Parts parts)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m(std::move(parts)),
@@ -62,68 +62,70 @@ FrmSetting::FrmSetting(QWidget* owner, Parts parts)
 
     QGroupBox* rates = Frame(this, "frameDownSampling", kDownSamplingFrame, 8, 8, 121, 73);
     for (int i = 0; i < 3; ++i)
-        OptRate[i] = Place(new QRadioButton(kRateCaptions[i], rates), Indexed("OptRate", i), 8,
-                           16 + 16 * i, 105, 17);
+        reductionButtons[i] = Place(new QRadioButton(kRateCaptions[i], rates),
+                                    Indexed("reductionButton", i), 8, 16 + 16 * i, 105, 17);
     QGroupBox* channels = Frame(this, "frameChannels", kChannelFrame, 8, 88, 89, 57);
-    OptChan[1] = Place(new QRadioButton(kChannelCaptions[1], channels), Indexed("OptChan", 1), 8,
-                       16, 73, 17);
-    OptChan[0] = Place(new QRadioButton(kChannelCaptions[0], channels), Indexed("OptChan", 0), 8,
-                       32, 73, 17);
+    channelButtons[1] = Place(new QRadioButton(kChannelCaptions[1], channels),
+                              Indexed("channelButton", 1), 8, 16, 73, 17);
+    channelButtons[0] = Place(new QRadioButton(kChannelCaptions[0], channels),
+                              Indexed("channelButton", 0), 8, 32, 73, 17);
     QGroupBox* outRate = Frame(this, "frameOutRate", kOutRateFrame, 136, 8, 121, 41);
-    TeOutRate = Place(new QLineEdit(outRate), "TeOutRate", 16, 16, 89, 18);
-    TeOutRate->setMaxLength(int(kOutRateLength));
-    TeOutRate->setAlignment(Qt::AlignRight);
-    chkFadeOut = Place(new QCheckBox(kFadeOut, this), "chkFadeOut", 144, 56, 97, 13);
-    chkFadeIn = Place(new QCheckBox(kFadeIn, this), "chkFadeIn", 144, 72, 97, 13);
+    outRateBox = Place(new QLineEdit(outRate), "outRateBox", 16, 16, 89, 18);
+    outRateBox->setMaxLength(int(kOutRateLength));
+    outRateBox->setAlignment(Qt::AlignRight);
+    fadeOutBox = Place(new QCheckBox(kFadeOut, this), "fadeOutBox", 144, 56, 97, 13);
+    fadeInBox = Place(new QCheckBox(kFadeIn, this), "fadeInBox", 144, 72, 97, 13);
     QGroupBox* cd = Frame(this, "frameCd", kCdFrame, 136, 88, 121, 41);
-    CmbCD = Place(new QComboBox(cd), "CmbCD", 16, 16, 97, 20);
-    cmdOK = Place(new QPushButton(kOk, this), "cmdOK", 104, 136, 73, 25);
-    cmdOK->setDefault(true);
-    cmdCancel = Place(new QPushButton(kCancel, this), "cmdCancel", 184, 136, 73, 25);
+    cdDriveBox = Place(new QComboBox(cd), "cdDriveBox", 16, 16, 97, 20);
+    okButton = Place(new QPushButton(kOk, this), "okButton", 104, 136, 73, 25);
+    okButton->setDefault(true);
+    cancelButton = Place(new QPushButton(kCancel, this), "cancelButton", 184, 136, 73, 25);
     QGroupBox* associations = Frame(this, "frameAssociations", kAssociationFrame, 264, 8, 73, 153);
     for (int i = 0; i < 4; ++i) {
         const FileTypeRow& row = kFileTypeRows[i];
-        CmdExt[i] = Place(new QPushButton(QString(kExtensionPrefix) + row.extension, associations),
-                          Indexed("CmdExt", i + 1), 8, 16 + 24 * i, 57, 25);
-        connect(CmdExt[i], &QPushButton::clicked, this, [this, &row] { CmdExtClick(row); });
+        associationButtons[i] =
+            Place(new QPushButton(QString(kExtensionPrefix) + row.extension, associations),
+                  Indexed("associationButton", i), 8, 16 + 24 * i, 57, 25);
+        connect(associationButtons[i], &QPushButton::clicked, this,
+                [this, &row] { Associate(row); });
     }
-    connect(cmdOK, &QPushButton::clicked, this, [this] { CmdOkClick(); });
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, [this] { ConfirmAndClose(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     Load();
 }
 
-void FrmSetting::Load() {
+void SettingsDialog::Load() {
     const SettingChoices choices = m_form.Load();
     m_cdItems = choices.cdItems;
-    for (const std::string& item : m_cdItems) CmbCD->addItem(QString::fromStdString(item));
-    CmbCD->setCurrentIndex(choices.cdChoice - 1);
-    OptRate[choices.reductionChoice]->setChecked(true);
-    OptChan[choices.channelChoice]->setChecked(true);
-    TeOutRate->setText(QString::fromStdString(choices.outRateText));
-    chkFadeIn->setChecked(choices.fadeIn);
-    chkFadeOut->setChecked(choices.fadeOut);
+    for (const std::string& item : m_cdItems) cdDriveBox->addItem(QString::fromStdString(item));
+    cdDriveBox->setCurrentIndex(choices.cdChoice - 1);
+    reductionButtons[choices.reductionChoice]->setChecked(true);
+    channelButtons[choices.channelChoice]->setChecked(true);
+    outRateBox->setText(QString::fromStdString(choices.outRateText));
+    fadeInBox->setChecked(choices.fadeIn);
+    fadeOutBox->setChecked(choices.fadeOut);
 }
 
-SettingChoices FrmSetting::Choices() const {
+SettingChoices SettingsDialog::Choices() const {
     SettingChoices choices;
-    for (int i = 0; i < int(OptRate.size()); ++i)
-        if (OptRate[i]->isChecked()) choices.reductionChoice = i;
-    choices.channelChoice = OptChan[1]->isChecked() ? 1 : 0;
-    choices.outRateText = TeOutRate->text().toStdString();
-    choices.fadeIn = chkFadeIn->isChecked();
-    choices.fadeOut = chkFadeOut->isChecked();
+    for (int i = 0; i < int(reductionButtons.size()); ++i)
+        if (reductionButtons[i]->isChecked()) choices.reductionChoice = i;
+    choices.channelChoice = channelButtons[1]->isChecked() ? 1 : 0;
+    choices.outRateText = outRateBox->text().toStdString();
+    choices.fadeIn = fadeInBox->isChecked();
+    choices.fadeOut = fadeOutBox->isChecked();
     choices.cdItems = m_cdItems;
-    choices.cdChoice = static_cast<std::int16_t>(CmbCD->currentIndex() + 1);
+    choices.cdChoice = static_cast<std::int16_t>(cdDriveBox->currentIndex() + 1);
     return choices;
 }
 
-void FrmSetting::CmdOkClick() {
+void SettingsDialog::ConfirmAndClose() {
     m_form.Confirm(Choices());
     close();
 }
 
-void FrmSetting::CmdExtClick(const FileTypeRow& row) {
+void SettingsDialog::Associate(const FileTypeRow& row) {
     if (!m.questions.AskYesNo(AssociationQuestion(row.extension), kProgramCaption)) return;
     RegisterFileType(row, kAssociationCaption, m.programPath, m.mime);
 }

@@ -1,6 +1,6 @@
 // The equalizer dialog's window: every control at its place, the sliders'
 // orientation, the zero line, and the rules reached through the widgets.
-#include "equalizer/frmGE.h"
+#include "equalizer/EqualizerWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +26,13 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class FrmGeTest : public ::testing::Test {
+class EqualizerWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
-    ~FrmGeTest() override { delete window; }
+    ~EqualizerWindowTest() override { delete window; }
 
-    frmGE& Open() {
-        window = new frmGE(nullptr, state, engine);
+    EqualizerWindow& Open() {
+        window = new EqualizerWindow(nullptr, state, engine);
         window->show();
         return *window;
     }
@@ -52,32 +52,32 @@ protected:
 
     engine::ScriptedEngine engine;
     EqualizerState state;
-    QPointer<frmGE> window;
+    QPointer<EqualizerWindow> window;
 };
 
-TEST_F(FrmGeTest, EveryControlSitsAtItsPlace) {
-    frmGE& ge = Open();
-    EXPECT_EQ(ge.windowTitle(), "ｸﾞﾗﾌｨｯｸｲｺﾗｲｻﾞ");
-    EXPECT_EQ(ge.size(), QSize(278, 191));
+TEST_F(EqualizerWindowTest, EveryControlSitsAtItsPlace) {
+    EqualizerWindow& equalizer = Open();
+    EXPECT_EQ(equalizer.windowTitle(), "ｸﾞﾗﾌｨｯｸｲｺﾗｲｻﾞ");
+    EXPECT_EQ(equalizer.size(), QSize(278, 191));
     for (int i = 0; i < kEqualizerBands; ++i)
-        EXPECT_EQ(ge.vsGraphic[size_t(i)]->geometry(), QRect(32 + 24 * i, 8, 17, 87)) << i;
+        EXPECT_EQ(equalizer.bandSliders[size_t(i)]->geometry(), QRect(32 + 24 * i, 8, 17, 87)) << i;
     struct Control {
         QWidget* widget;
         QRect place;
         const char* text;
     };
     const Control controls[] = {
-        {ge.optGE[0], {8, 112, 87, 19}, "Nomal"},
-        {ge.optGE[1], {8, 128, 87, 19}, "Rock"},
-        {ge.optGE[2], {8, 144, 87, 19}, "Pop"},
-        {ge.optGE[3], {96, 112, 87, 19}, "Base Boost"},
-        {ge.optGE[4], {96, 128, 87, 19}, "Treble Boost"},
-        {ge.optGE[5], {96, 144, 87, 19}, "Total Boost"},
-        {ge.optGE[6], {184, 112, 95, 19}, "Total Reduce"},
-        {ge.chkUse, {8, 168, 49, 17}, "有効"},
-        {ge.cmdOK, {64, 168, 69, 21}, "ＯＫ"},
-        {ge.cmdCancel, {136, 168, 69, 21}, "ｷｬﾝｾﾙ"},
-        {ge.cmdReload, {208, 168, 69, 21}, "適用"},
+        {equalizer.presetButtons[0], {8, 112, 87, 19}, "Nomal"},
+        {equalizer.presetButtons[1], {8, 128, 87, 19}, "Rock"},
+        {equalizer.presetButtons[2], {8, 144, 87, 19}, "Pop"},
+        {equalizer.presetButtons[3], {96, 112, 87, 19}, "Base Boost"},
+        {equalizer.presetButtons[4], {96, 128, 87, 19}, "Treble Boost"},
+        {equalizer.presetButtons[5], {96, 144, 87, 19}, "Total Boost"},
+        {equalizer.presetButtons[6], {184, 112, 95, 19}, "Total Reduce"},
+        {equalizer.enabledBox, {8, 168, 49, 17}, "有効"},
+        {equalizer.okButton, {64, 168, 69, 21}, "ＯＫ"},
+        {equalizer.cancelButton, {136, 168, 69, 21}, "ｷｬﾝｾﾙ"},
+        {equalizer.applyButton, {208, 168, 69, 21}, "適用"},
     };
     for (const Control& control : controls) {
         EXPECT_EQ(control.widget->geometry(), control.place) << control.text;
@@ -101,14 +101,14 @@ TEST_F(FrmGeTest, EveryControlSitsAtItsPlace) {
         EXPECT_EQ(label->text(), caption.text);
     }
     EXPECT_TRUE(CaptionAt(7, 47, 18)->alignment() & Qt::AlignRight);
-    EXPECT_TRUE(ge.cmdOK->isDefault());
-    for (QRadioButton* preset : ge.optGE) EXPECT_FALSE(preset->isChecked());
+    EXPECT_TRUE(equalizer.okButton->isDefault());
+    for (QRadioButton* preset : equalizer.presetButtons) EXPECT_FALSE(preset->isChecked());
 }
 
-TEST_F(FrmGeTest, SlidersRunFromMinusToPlus128WithTheBoostAtTheTop) {
+TEST_F(EqualizerWindowTest, SlidersRunFromMinusToPlus128WithTheBoostAtTheTop) {
     state = {1, kEqualizerPresets[1].bands};  // Rock
-    frmGE& ge = Open();
-    for (QSlider* slider : ge.vsGraphic) {
+    EqualizerWindow& equalizer = Open();
+    for (QSlider* slider : equalizer.bandSliders) {
         EXPECT_EQ(slider->minimum(), -128);
         EXPECT_EQ(slider->maximum(), 128);
         EXPECT_EQ(slider->pageStep(), 10);
@@ -130,19 +130,19 @@ TEST_F(FrmGeTest, SlidersRunFromMinusToPlus128WithTheBoostAtTheTop) {
             .center()
             .y();
     };
-    EXPECT_EQ(ge.vsGraphic[0]->value(), -60);
-    EXPECT_LT(thumbY(ge.vsGraphic[0]), 87 / 2);
-    EXPECT_EQ(ge.vsGraphic[4]->value(), 20);
-    EXPECT_GT(thumbY(ge.vsGraphic[4]), 87 / 2);
+    EXPECT_EQ(equalizer.bandSliders[0]->value(), -60);
+    EXPECT_LT(thumbY(equalizer.bandSliders[0]), 87 / 2);
+    EXPECT_EQ(equalizer.bandSliders[4]->value(), 20);
+    EXPECT_GT(thumbY(equalizer.bandSliders[4]), 87 / 2);
     // The arrow key that points up moves the thumb up.
-    ge.vsGraphic[4]->setFocus();
-    QTest::keyClick(ge.vsGraphic[4], Qt::Key_Up);
-    EXPECT_EQ(ge.vsGraphic[4]->value(), 19);
+    equalizer.bandSliders[4]->setFocus();
+    QTest::keyClick(equalizer.bandSliders[4], Qt::Key_Up);
+    EXPECT_EQ(equalizer.bandSliders[4]->value(), 19);
 }
 
-TEST_F(FrmGeTest, DottedZeroLineCrossesTheSlidersAtTheirMiddle) {
-    frmGE& ge = Open();
-    const QImage image = ge.grab().toImage();
+TEST_F(EqualizerWindowTest, DottedZeroLineCrossesTheSlidersAtTheirMiddle) {
+    EqualizerWindow& equalizer = Open();
+    const QImage image = equalizer.grab().toImage();
     // Between the scale and the first slider, and between two sliders.
     int dark = 0;
     int light = 0;
@@ -156,50 +156,50 @@ TEST_F(FrmGeTest, DottedZeroLineCrossesTheSlidersAtTheirMiddle) {
     EXPECT_GT(qGray(image.pixel(50, 50)), 96);  // one pixel thin
 }
 
-TEST_F(FrmGeTest, PresetAndApplyThroughTheWidgets) {
-    frmGE& ge = Open();
-    EXPECT_FALSE(ge.cmdReload->isEnabled());
-    ge.optGE[6]->click();  // Total Reduce
-    for (QSlider* slider : ge.vsGraphic) EXPECT_EQ(slider->value(), 60);
-    EXPECT_TRUE(ge.cmdReload->isEnabled());
+TEST_F(EqualizerWindowTest, PresetAndApplyThroughTheWidgets) {
+    EqualizerWindow& equalizer = Open();
+    EXPECT_FALSE(equalizer.applyButton->isEnabled());
+    equalizer.presetButtons[6]->click();  // Total Reduce
+    for (QSlider* slider : equalizer.bandSliders) EXPECT_EQ(slider->value(), 60);
+    EXPECT_TRUE(equalizer.applyButton->isEnabled());
     EXPECT_TRUE(engine.Calls().empty());
-    ge.chkUse->click();
-    ge.cmdReload->click();
+    equalizer.enabledBox->click();
+    equalizer.applyButton->click();
     EXPECT_EQ(engine.CallNames(), (Names{"setEqualizer", "reload"}));
     EXPECT_EQ(state.bands, kEqualizerPresets[6].bands);
-    EXPECT_TRUE(ge.isVisible());
-    EXPECT_TRUE(ge.cmdReload->isEnabled());
+    EXPECT_TRUE(equalizer.isVisible());
+    EXPECT_TRUE(equalizer.applyButton->isEnabled());
 }
 
-TEST_F(FrmGeTest, DraggedSliderEnablesApplyAndReachesTheEngineOnOk) {
-    frmGE& ge = Open();
-    ge.chkUse->click();
-    ge.vsGraphic[2]->setValue(-30);
-    EXPECT_TRUE(ge.cmdReload->isEnabled());
-    ge.cmdOK->click();
+TEST_F(EqualizerWindowTest, DraggedSliderEnablesApplyAndReachesTheEngineOnOk) {
+    EqualizerWindow& equalizer = Open();
+    equalizer.enabledBox->click();
+    equalizer.bandSliders[2]->setValue(-30);
+    EXPECT_TRUE(equalizer.applyButton->isEnabled());
+    equalizer.okButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());  // OK closes and unloads it
     ASSERT_TRUE(engine.Equalizer().has_value());
     EXPECT_EQ(*engine.Equalizer(), (EqualizerBands{0, 0, 30, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(FrmGeTest, EnterPressesOkAndEscapeDoesNothing) {
-    frmGE& ge = Open();
-    QTest::keyClick(&ge, Qt::Key_Escape);
-    EXPECT_TRUE(ge.isVisible());
+TEST_F(EqualizerWindowTest, EnterPressesOkAndEscapeDoesNothing) {
+    EqualizerWindow& equalizer = Open();
+    QTest::keyClick(&equalizer, Qt::Key_Escape);
+    EXPECT_TRUE(equalizer.isVisible());
     EXPECT_TRUE(engine.Calls().empty());
-    QTest::keyClick(&ge, Qt::Key_Return);
+    QTest::keyClick(&equalizer, Qt::Key_Return);
     EXPECT_EQ(engine.CallNames(), (Names{"setEqualizer", "reload"}));
 }
 
-TEST_F(FrmGeTest, CancelAndTheCloseBoxUnloadWithoutAnEngineCall) {
-    frmGE& ge = Open();
-    ge.optGE[1]->click();
-    ge.cmdCancel->click();
+TEST_F(EqualizerWindowTest, CancelAndTheCloseBoxUnloadWithoutAnEngineCall) {
+    EqualizerWindow& equalizer = Open();
+    equalizer.presetButtons[1]->click();
+    equalizer.cancelButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    frmGE& again = Open();
-    again.optGE[1]->click();
+    EqualizerWindow& again = Open();
+    again.presetButtons[1]->click();
     again.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
