@@ -16,7 +16,7 @@ struct EqualizerPreset {
     EqualizerBands bands;
 };
 
-// In the order of the preset buttons optGE(0) to optGE(6). "Nomal" is spelt as
+// In the order of the equalizer window's preset buttons. "Nomal" is spelt as
 // the dialog shows it; "Base Boost" peaks at the second band.
 inline constexpr std::array<EqualizerPreset, 7> kEqualizerPresets{{
     {"Nomal", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
