@@ -90,7 +90,7 @@ std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceS
     const std::optional<FileId> lockFileBefore = RegularFileIdOf(paths.lockPath);
     ListFileHold listBefore(paths.listPath);
     InstanceLock instance(scope);
-    if (instance.AnotherInstanceRuns() || TitleExists(scope, kFrmCenterTitle)) return std::nullopt;
+    if (instance.AnotherInstanceRuns() || TitleExists(scope, kListenerTitle)) return std::nullopt;
     listBefore.Delete();
     // A lock file whose sender still lives is left to it.
     if (lockFileBefore) RemoveStaleLockFile(paths.lockPath, *lockFileBefore);
@@ -100,7 +100,7 @@ std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceS
 int SendFiles(const AppPaths& paths, const InstanceScope& scope,
               const std::vector<std::string>& commandNames, RandomGenerator& random,
               MessageBoxes& messages, std::chrono::milliseconds staleLockAge) {
-    const TitleMarker marker(scope, kFrmDummyTitle);
+    const TitleMarker marker(scope, kSenderTitle);
     std::string lines;
     std::vector<std::string> sendable;
     for (const std::string& name : commandNames) {
@@ -133,7 +133,7 @@ HandOverReceiver::HandOverReceiver(const AppPaths& paths, const InstanceScope& s
     : m_paths(paths), m_scope(scope), m_lockFile(staleLockAge) {}
 
 bool HandOverReceiver::SenderAtWork() {
-    return m_lockFile.LockFileStands(m_paths.lockPath) || TitleExists(m_scope, kFrmDummyTitle);
+    return m_lockFile.LockFileStands(m_paths.lockPath) || TitleExists(m_scope, kSenderTitle);
 }
 
 void HandOverReceiver::ReceiveFiles(Playlist& playlist, TrackPlayer& player,
@@ -141,7 +141,7 @@ void HandOverReceiver::ReceiveFiles(Playlist& playlist, TrackPlayer& player,
     // The same tests as SenderAtWork, but with nothing handed over the scan
     // of the markers is left out: this runs every second of the player's life.
     if (m_lockFile.LockFileStands(m_paths.lockPath) || !FileExists(m_paths.listPath) ||
-        TitleExists(m_scope, kFrmDummyTitle))
+        TitleExists(m_scope, kSenderTitle))
         return;
     const std::optional<std::vector<std::string>> lines =
         TakeListLines(m_paths.listPath, kListLinesPerTick);

@@ -53,7 +53,7 @@ inline constexpr std::string_view kNamesNotSent = "\n渡せなかったファイ
 std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceScope& scope);
 
 // The sender side, run by a second instance with the names of its command
-// line. Holds the sender's window marker (kFrmDummyTitle) for its whole run;
+// line. Holds the sender's window marker (kSenderTitle) for its whole run;
 // waits for the lock file of other senders, a random 10 to 109 ms between
 // two tests drawn from random, for staleLockAge at most: a lock file whose
 // creator has been gone that long is removed, one whose flock is held that

@@ -8,9 +8,10 @@
 namespace korimba {
 
 // The titles of the two hidden windows by which the processes of a hand-over
-// find one another: the running player's receiver and a sender at work.
-inline constexpr std::string_view kFrmCenterTitle = "RADAZ3CENTER";
-inline constexpr std::string_view kFrmDummyTitle = "NEW71831";
+// find one another: the running player's HandOverListener and a sender at
+// work.
+inline constexpr std::string_view kListenerTitle = "RADAZ3CENTER";
+inline constexpr std::string_view kSenderTitle = "NEW71831";
 
 // "A top-level window titled X exists": while a TitleMarker lives, its
 // process holds an exclusive flock on a file of its own in the scope folder,

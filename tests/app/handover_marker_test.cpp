@@ -125,11 +125,11 @@ TEST_F(ForeignScopeFolder, IsLeftForAPrivateOneThatEveryStartFinds) {
         const InstanceScope scope(paths);
         EXPECT_NE(scope.Folder(), usual);
         EXPECT_NE(scope.Notice().find(usual), std::string::npos) << scope.Notice();
-        EXPECT_FALSE(TitleExists(scope, kFrmCenterTitle));
+        EXPECT_FALSE(TitleExists(scope, kListenerTitle));
         const InstanceLock lock(scope);
         EXPECT_TRUE(lock.Held());
-        const TitleMarker center(scope, kFrmCenterTitle);
-        EXPECT_TRUE(TitleExists(InstanceScope(paths), kFrmCenterTitle));
+        const TitleMarker center(scope, kListenerTitle);
+        EXPECT_TRUE(TitleExists(InstanceScope(paths), kListenerTitle));
         EXPECT_TRUE(InstanceLock(InstanceScope(paths)).AnotherInstanceRuns());
 
         // Gone again, the foreign folder does not part the player from later starts.
@@ -153,8 +153,8 @@ TEST_F(ForeignScopeFolder, WithNoPrivateOneTheMarksAreLeftAloneAndThatIsSaid) {
     EXPECT_FALSE(lock.Held());
     EXPECT_FALSE(lock.AnotherInstanceRuns());
     EXPECT_FALSE(InstanceRunning(scope));
-    EXPECT_FALSE(TitleExists(scope, kFrmCenterTitle));
-    EXPECT_FALSE(TitleMarker(scope, kFrmDummyTitle).Held());
+    EXPECT_FALSE(TitleExists(scope, kListenerTitle));
+    EXPECT_FALSE(TitleMarker(scope, kSenderTitle).Held());
 }
 
 TEST(InstanceLock, OneHolderAtATime) {
@@ -185,23 +185,23 @@ TEST(InstanceLock, TakenAgainOnceItsHolderIsGone) {
 
 TEST(TitleMarker, SeveralHoldersOfOneTitle) {
     const testing::ProgramFolder program;
-    EXPECT_FALSE(TitleExists(program.scope, kFrmCenterTitle));
-    std::optional<TitleMarker> one(std::in_place, program.scope, kFrmCenterTitle);
-    std::optional<TitleMarker> two(std::in_place, program.scope, kFrmCenterTitle);
+    EXPECT_FALSE(TitleExists(program.scope, kListenerTitle));
+    std::optional<TitleMarker> one(std::in_place, program.scope, kListenerTitle);
+    std::optional<TitleMarker> two(std::in_place, program.scope, kListenerTitle);
     EXPECT_TRUE(one->Held() && two->Held());
-    EXPECT_TRUE(TitleExists(program.scope, kFrmCenterTitle));
+    EXPECT_TRUE(TitleExists(program.scope, kListenerTitle));
     one.reset();
-    EXPECT_TRUE(TitleExists(program.scope, kFrmCenterTitle));
+    EXPECT_TRUE(TitleExists(program.scope, kListenerTitle));
     two.reset();
-    EXPECT_FALSE(TitleExists(program.scope, kFrmCenterTitle));
+    EXPECT_FALSE(TitleExists(program.scope, kListenerTitle));
     EXPECT_EQ(MarkerFilesIn(program.scope), 0);
 }
 
 TEST(TitleMarker, TitlesAreMatchedWhole) {
     const testing::ProgramFolder program;
-    const TitleMarker sender(program.scope, kFrmDummyTitle);
+    const TitleMarker sender(program.scope, kSenderTitle);
     const TitleMarker odd(program.scope, "a.b/c d%");
-    EXPECT_TRUE(TitleExists(program.scope, kFrmDummyTitle));
+    EXPECT_TRUE(TitleExists(program.scope, kSenderTitle));
     EXPECT_TRUE(TitleExists(program.scope, "a.b/c d%"));
     for (const char* other : {"RADAZ3CENTER", "NEW7183", "NEW718311", "new71831", "a", "a.b", ""})
         EXPECT_FALSE(TitleExists(program.scope, other)) << other;
@@ -209,12 +209,12 @@ TEST(TitleMarker, TitlesAreMatchedWhole) {
 
 TEST(TitleMarker, MovedMarkerIsHeldByItsNewOwner) {
     const testing::ProgramFolder program;
-    std::optional<TitleMarker> first(std::in_place, program.scope, kFrmCenterTitle);
-    TitleMarker second(program.scope, kFrmDummyTitle);
+    std::optional<TitleMarker> first(std::in_place, program.scope, kListenerTitle);
+    TitleMarker second(program.scope, kSenderTitle);
     second = std::move(*first);  // drops the sender marker, takes the receiver's
     first.reset();
-    EXPECT_TRUE(TitleExists(program.scope, kFrmCenterTitle));
-    EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+    EXPECT_TRUE(TitleExists(program.scope, kListenerTitle));
+    EXPECT_FALSE(TitleExists(program.scope, kSenderTitle));
 }
 
 TEST(InstanceMarks, UnusableScopeFolderMakesNoMarksAndNoSecondInstance) {
@@ -225,8 +225,8 @@ TEST(InstanceMarks, UnusableScopeFolderMakesNoMarksAndNoSecondInstance) {
     const InstanceLock lock(program.scope);
     EXPECT_FALSE(lock.Held());
     EXPECT_FALSE(lock.AnotherInstanceRuns());
-    EXPECT_FALSE(TitleMarker(program.scope, kFrmCenterTitle).Held());
-    EXPECT_FALSE(TitleExists(program.scope, kFrmCenterTitle));
+    EXPECT_FALSE(TitleMarker(program.scope, kListenerTitle).Held());
+    EXPECT_FALSE(TitleExists(program.scope, kListenerTitle));
     EXPECT_FALSE(InstanceRunning(program.scope));
 }
 
@@ -234,19 +234,19 @@ TEST(InstanceMarks, SeenFromOtherProcessesAndGoneWithAKilledHolder) {
     const testing::ProgramFolder program;
     ChildProcess running([&](const auto& ready) {
         const InstanceLock lock(program.scope);
-        const TitleMarker center(program.scope, kFrmCenterTitle);
+        const TitleMarker center(program.scope, kListenerTitle);
         if (!lock.Held() || !center.Held()) return EXIT_FAILURE;
         ready();
         ::pause();
         return EXIT_SUCCESS;
     });
     ASSERT_TRUE(running.WaitUntilReady(5s));
-    EXPECT_TRUE(TitleExists(program.scope, kFrmCenterTitle));
+    EXPECT_TRUE(TitleExists(program.scope, kListenerTitle));
     EXPECT_TRUE(InstanceRunning(program.scope));
     EXPECT_TRUE(InstanceLock(program.scope).AnotherInstanceRuns());
 
     running.Kill();
-    EXPECT_FALSE(TitleExists(program.scope, kFrmCenterTitle));
+    EXPECT_FALSE(TitleExists(program.scope, kListenerTitle));
     EXPECT_EQ(MarkerFilesIn(program.scope), 0);  // the dead holder's file was cleared away
     EXPECT_FALSE(InstanceRunning(program.scope));
     EXPECT_TRUE(InstanceLock(program.scope).Held());

@@ -96,7 +96,7 @@ int StartLikeTheProgram(const testing::ProgramFolder& program, const std::string
             for (const PlaylistEntry& entry : playlist.Entries()) arrived.push_back(entry.path);
             playlist.ClearList();
             const bool quiet = !FileExists(paths.listPath) && !FileExists(paths.lockPath) &&
-                               !TitleExists(program.scope, kFrmDummyTitle);
+                               !TitleExists(program.scope, kSenderTitle);
             return arrived.size() >= expected && quiet;
         },
         5s);

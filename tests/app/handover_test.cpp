@@ -170,7 +170,7 @@ protected:
         switch (sender) {
         case Sender::kNone: break;
         case Sender::kLockFile: program.dir.Write("rock.txt", kLockFileLine); break;
-        case Sender::kWindow: window.emplace(program.scope, kFrmDummyTitle); break;
+        case Sender::kWindow: window.emplace(program.scope, kSenderTitle); break;
         case Sender::kHoldingListFile: listHolder.emplace(paths.listPath); break;
         }
     }
@@ -363,7 +363,7 @@ TEST_F(HandOverTest, SenderWithoutAStateFolderSaysItSentNothing) {
     EXPECT_NE(text.find(paths.stateFolder), std::string::npos) << text;
     EXPECT_NE(text.find(track), std::string::npos) << text;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.dir.Path()), {}), 1);
-    EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+    EXPECT_FALSE(TitleExists(program.scope, kSenderTitle));
 }
 
 // ------------------------------------------------------------------ sender
@@ -379,7 +379,7 @@ TEST_F(HandOverTest, SenderAppendsEachNameNormalisedAsOneLine) {
     EXPECT_EQ(ReadFile(paths.listPath),
               "/earlier.mp3\r\n" + a + "\r\n" + b + "\r\n" + "\r\n" + "\r\n" + japanese + "\r\n");
     EXPECT_FALSE(std::filesystem::exists(paths.lockPath));
-    EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+    EXPECT_FALSE(TitleExists(program.scope, kSenderTitle));
 }
 
 // The list file holds one name a line: a name with a line break in it would
@@ -442,7 +442,7 @@ TEST_F(HandOverTest, LockFileOfALiveSenderIsWaitedFor) {
     });
 
     // Within the stale age, the waiting sender blocks the receiver.
-    ASSERT_TRUE(testing::WaitUntil([&] { return TitleExists(program.scope, kFrmDummyTitle); }, 5s));
+    ASSERT_TRUE(testing::WaitUntil([&] { return TitleExists(program.scope, kSenderTitle); }, 5s));
     std::this_thread::sleep_for(300ms);
     Tick();
     EXPECT_FALSE(sender.WaitForExit(0ms));
@@ -451,7 +451,7 @@ TEST_F(HandOverTest, LockFileOfALiveSenderIsWaitedFor) {
     live.reset();
     EXPECT_EQ(sender.WaitForExit(5s), EXIT_SUCCESS);
     EXPECT_EQ(ReadFile(paths.listPath), track + "\r\n");
-    EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+    EXPECT_FALSE(TitleExists(program.scope, kSenderTitle));
 }
 
 // A lock file whose flock is held on past the stale age, by a sender that
@@ -580,7 +580,7 @@ TEST_F(HandOverTest, SenderThatCannotWriteSaysWhyAndReturnsFailureAtOnce) {
         const AppPaths target = row.arrange();
         EXPECT_EQ(Send(target, {track}), EXIT_FAILURE);
         EXPECT_FALSE(FileExists(target.lockPath));
-        EXPECT_FALSE(TitleExists(program.scope, kFrmDummyTitle));
+        EXPECT_FALSE(TitleExists(program.scope, kSenderTitle));
 
         // Once more in this process, where the message can be read.
         messages.shown.clear();
