@@ -69,7 +69,8 @@ public:
     void SetCurrentPath(const std::string& path) { m_currentPath = path; }
 
     // The main window's Open command: the multi-select dialog, then add what
-    // was chosen and open the first.
+    // was chosen and open the first. The dialog starts from the current path,
+    // and the first chosen path becomes it.
     void OpenFiles(FileDialogs& dialogs);
 
     // Sends the decoder options, the fades and the CD drive of Settings.
