@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "common/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace korimba;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "common/MessageBoxes.h"
 #include "dialogs/FileDialogs.h"
+#include "dialogs/MessageBoxes.h"
 #include "engine/Engine.h"
 #include "playback/PlaybackView.h"
 #include "playback/TrackInfo.h"
