@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
-#include "common/NameList.h"
+#include <optional>
+
+#include "common/FieldSplitter.h"
 #include "common/TextHelpers.h"
 
 namespace korimba {
@@ -17,8 +19,14 @@ std::vector<std::string> CommandNames(const std::vector<std::string>& arguments,
             names.push_back(std::move(cleaned));
             continue;
         }
-        const std::vector<std::string> more = NamesOf(raw, " ", messages);
-        names.insert(names.end(), more.begin(), more.end());
+        if (raw.empty()) continue;
+        const std::optional<std::vector<std::string>> more = SplitFields(raw, ' ');
+        if (!more) {
+            messages.ShowMessage(kSplitOverflowText, kSplitOverflowCaption,
+                                 MessageIcon::Exclamation);
+            continue;
+        }
+        names.insert(names.end(), more->begin(), more->end());
     }
     return names;
 }

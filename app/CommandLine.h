@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 
 namespace korimba {
 
@@ -11,7 +11,8 @@ namespace korimba {
 // command line of its own: one that, cleaned, names an existing file gives
 // that one name (blanks and all, at any length); anything else is split at
 // every single blank, so adjacent blanks give an empty name between them.
-// An empty argument gives no name.
+// An empty argument gives no name, and one too long to split gives none
+// either (a message box says so).
 std::vector<std::string> CommandNames(const std::vector<std::string>& arguments,
                                       MessageBoxes& messages);
 

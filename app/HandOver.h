@@ -12,8 +12,8 @@
 #include "app/HandOverFiles.h"
 #include "app/InstanceLock.h"
 #include "app/InstanceScope.h"
-#include "common/MessageBoxes.h"
 #include "common/RandomGenerator.h"
+#include "dialogs/MessageBoxes.h"
 #include "playlist/Playlist.h"
 #include "playlist/TrackPlayer.h"
 

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10000; ++i)
             out << "/home/user/Music/Artist " << i % 97 << "/" << i << " - Track title.mp3\r\n";
     }
-    window->dialogs.answer = m3u;
+    window->dialogs.answer = {m3u};
     const double load = BestShownMilliseconds([&] {
         window->mnuLoad->trigger();
         if (rig.playlist.Count() != 10000) std::abort();

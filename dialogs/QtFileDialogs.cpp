@@ -1,19 +1,13 @@
 #include "dialogs/QtFileDialogs.h"
 
 #include <QFileDialog>
-
-#include <filesystem>
-
-#include "dialogs/CdlClass.h"
+#include <QFileInfo>
 
 namespace korimba {
 
 namespace {
 
 constexpr const char* kEveryFile = "*.*";
-constexpr int kSingleFileFlags = CdlClass::kHideReadOnly | CdlClass::kNoChangeDir;
-constexpr int kMultiFileFlags =
-    kSingleFileFlags | CdlClass::kAllowMultiSelect | CdlClass::kExplorer;
 
 }  // namespace
 
@@ -39,52 +33,59 @@ QStringList QtNameFilters(const std::string& filter) {
     return filters;
 }
 
-std::string SelectionText(const std::vector<std::string>& paths) {
-    if (paths.size() == 1) return paths.front();
-    std::string text;
-    for (const std::string& path : paths) {
-        const std::filesystem::path p(path);
-        if (text.empty()) text = p.parent_path().string();
-        text += '\0';
-        text += p.filename().string();
+std::vector<std::string> QtFileDialogs::Ask(Choice choice, const std::string& startFrom,
+                                            const std::string& filter,
+                                            const std::string& defaultExtension) {
+    QFileDialog dialog(m_owner);
+    dialog.setAcceptMode(choice == Choice::OneToSave ? QFileDialog::AcceptSave
+                                                     : QFileDialog::AcceptOpen);
+    // A typed name need not exist, except among several chosen files.
+    dialog.setFileMode(choice == Choice::SeveralToOpen ? QFileDialog::ExistingFiles
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilters(QtNameFilters(filter));
+    if (!defaultExtension.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(defaultExtension));
+    if (startFrom.empty()) {
+        dialog.setDirectory(QString::fromStdString(m_programFolder));  // a first dialog opens there
+    } else {
+        const QFileInfo start(QString::fromStdString(startFrom));
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
     }
-    return text;
+    if (dialog.exec() != QDialog::Accepted) return {};
+
+    std::vector<std::string> paths;
+    for (const QString& path : dialog.selectedFiles()) paths.push_back(path.toStdString());
+    return paths;
 }
 
-bool QtFileDialogs::Ask(std::string& fileName, const std::string& filter,
-                        const std::string& defaultExtension, int flags, bool save) {
-    CdlClass dialog;
-    dialog.hWnd = m_owner;
-    dialog.FileName = fileName;
-    if (fileName.empty()) dialog.InitDir = m_programFolder;  // a first dialog opens there
-    dialog.Filter = filter;
-    dialog.DefaultExt = defaultExtension;
-    dialog.flags = flags;
-    if (!(save ? dialog.ShowSave() : dialog.ShowOpen())) return false;
-    fileName = dialog.FileName;
-    return true;
+std::optional<std::string> QtFileDialogs::AskOpenFile(const std::string& startFrom,
+                                                      const std::string& filter) {
+    std::vector<std::string> paths = Ask(Choice::OneToOpen, startFrom, filter, {});
+    if (paths.empty()) return std::nullopt;
+    return std::move(paths.front());
 }
 
-bool QtFileDialogs::AskOpenFile(std::string& fileName, const std::string& filter) {
-    return Ask(fileName, filter, {}, kSingleFileFlags, false);
+std::vector<std::string> QtFileDialogs::AskOpenFiles(const std::string& startFrom,
+                                                     const std::string& filter) {
+    return Ask(Choice::SeveralToOpen, startFrom, filter, {});
 }
 
-bool QtFileDialogs::AskOpenFiles(std::string& fileName, const std::string& filter) {
-    return Ask(fileName, filter, {}, kMultiFileFlags, false);
+std::optional<std::string> QtFileDialogs::AskSaveFile(const std::string& startFrom,
+                                                      const std::string& filter,
+                                                      const std::string& defaultExtension) {
+    std::vector<std::string> paths = Ask(Choice::OneToSave, startFrom, filter, defaultExtension);
+    if (paths.empty()) return std::nullopt;
+    return std::move(paths.front());
 }
 
-bool QtFileDialogs::AskSaveFile(std::string& fileName, const std::string& filter,
-                                const std::string& defaultExtension) {
-    return Ask(fileName, filter, defaultExtension, kSingleFileFlags, true);
-}
-
-bool QtFileDialogs::BrowseForFolder(std::string& folder, const std::string& title) {
-    const QString start = QString::fromStdString(folder.empty() ? m_programFolder : folder);
+std::optional<std::string> QtFileDialogs::BrowseForFolder(const std::string& startFrom,
+                                                          const std::string& title) {
+    const QString start = QString::fromStdString(startFrom.empty() ? m_programFolder : startFrom);
     const QString chosen =
         QFileDialog::getExistingDirectory(m_owner, QString::fromStdString(title), start);
-    if (chosen.isEmpty()) return false;
-    folder = chosen.toStdString();
-    return true;
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
 }
 
 }  // namespace korimba

@@ -11,22 +11,26 @@ class QWidget;
 
 namespace korimba {
 
-// The file dialogs shown with Qt's QFileDialog (through CdlClass), owned by
-// one window.
+// The file dialogs shown with Qt's QFileDialog, owned by one window.
 class QtFileDialogs : public FileDialogs {
 public:
     QtFileDialogs(QWidget* owner, std::string programFolder)
         : m_owner(owner), m_programFolder(std::move(programFolder)) {}
 
-    bool AskOpenFile(std::string& fileName, const std::string& filter) override;
-    bool AskOpenFiles(std::string& fileName, const std::string& filter) override;
-    bool AskSaveFile(std::string& fileName, const std::string& filter,
-                     const std::string& defaultExtension) override;
-    bool BrowseForFolder(std::string& folder, const std::string& title) override;
+    std::optional<std::string> AskOpenFile(const std::string& startFrom,
+                                           const std::string& filter) override;
+    std::vector<std::string> AskOpenFiles(const std::string& startFrom,
+                                          const std::string& filter) override;
+    std::optional<std::string> AskSaveFile(const std::string& startFrom, const std::string& filter,
+                                           const std::string& defaultExtension) override;
+    std::optional<std::string> BrowseForFolder(const std::string& startFrom,
+                                               const std::string& title) override;
 
 private:
-    bool Ask(std::string& fileName, const std::string& filter, const std::string& defaultExtension,
-             int flags, bool save);
+    enum class Choice { OneToOpen, SeveralToOpen, OneToSave };
+    // The confirmed paths; none when cancelled.
+    std::vector<std::string> Ask(Choice choice, const std::string& startFrom,
+                                 const std::string& filter, const std::string& defaultExtension);
 
     QWidget* m_owner;
     std::string m_programFolder;
@@ -35,9 +39,5 @@ private:
 // "desc|pattern|desc|pattern" as Qt's name filters. Qt reads the patterns
 // from the parentheses of each entry, so "*.*" (every file) becomes "*".
 QStringList QtNameFilters(const std::string& filter);
-
-// The multi-selection result as the callers split it: one full path for one file, else
-// the folder followed by each name after a NUL.
-std::string SelectionText(const std::vector<std::string>& paths);
 
 }  // namespace korimba

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 
 namespace korimba {
 

@@ -1,13 +1,10 @@
 // The command line as a start reads it: the input holds the arguments parted
-// by NUL (which no argument can hold), each read for its file names; and the
-// Open dialog's answer, one text of names parted by NUL, through the same
-// splitter.
+// by NUL (which no argument can hold), each read for its file names.
 #include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "common/MessageBoxes.h"
-#include "common/NameList.h"
+#include "dialogs/MessageBoxes.h"
 #include "fuzz/FuzzInput.h"
 
 using namespace korimba;
@@ -32,6 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SilentMessageBoxes messages;
     CommandNames(arguments, messages);
     JoinedCommandLine(arguments);
-    NamesOf(std::string(text), std::string(1, '\0'), messages);
     return 0;
 }

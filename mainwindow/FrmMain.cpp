@@ -197,8 +197,10 @@ FrmMenu::Actions FrmMain::MenuActions() {
 
 // The menu's Load: one file replaces the whole playlist.
 void FrmMain::LoadOneFile() {
-    std::string path = m.controller.CurrentPath();
-    if (!m_dialogs.AskOpenFile(path, kOpenFilesFilter)) return;
+    const std::optional<std::string> chosen =
+        m_dialogs.AskOpenFile(m.controller.CurrentPath(), kOpenFilesFilter);
+    if (!chosen) return;
+    const std::string& path = *chosen;
     m.controller.SetCurrentPath(path);
     if (!FileExists(path)) return;
     m.playlist.ClearList();

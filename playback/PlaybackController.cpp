@@ -1,9 +1,10 @@
 #include "playback/PlaybackController.h"
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
-#include "common/NameList.h"
+#include "common/FieldSplitter.h"
 #include "common/TextHelpers.h"
 
 namespace korimba {
@@ -26,6 +27,17 @@ constexpr const char* kOpenErrorPrefix = "ErrNo : ";
 constexpr const char* kOpenErrorSuffix = " Open Error";
 
 std::string FieldText(const char* field, std::size_t size) { return std::string(field, size); }
+
+// A selection is measured as the one text it once came as (one full path, or
+// its folder and each name chosen there) and refused, as then, when that text
+// would be too long to split.
+bool SelectionFitsOneSplit(const std::vector<std::string>& paths) {
+    if (paths.size() == 1) return FieldsFitOneSplit(paths);
+    std::vector<std::string> fields{std::filesystem::path(paths.front()).parent_path().string()};
+    for (const std::string& path : paths)
+        fields.push_back(std::filesystem::path(path).filename().string());
+    return FieldsFitOneSplit(fields);
+}
 
 }  // namespace
 
@@ -147,23 +159,15 @@ void PlaybackController::FillTrackInfo(const StreamInfo& info) {
 }
 
 void PlaybackController::OpenFiles(FileDialogs& dialogs) {
-    std::string chosen = m_currentPath;
-    if (!dialogs.AskOpenFiles(chosen, kOpenFilesFilter)) return;
-    m_currentPath = chosen;
-
-    // One full path, or a folder and the names chosen in it.
-    const std::vector<std::string> names = NamesOf(m_currentPath, std::string(1, '\0'), m.messages);
-    if (names.empty()) return;
-    if (names.size() == 1) {
-        const std::string path = LongPathOf(names[0]);
-        m.playlist.AddEntry(path);
-        OpenTrack(path);
+    const std::vector<std::string> chosen = dialogs.AskOpenFiles(m_currentPath, kOpenFilesFilter);
+    if (chosen.empty()) return;
+    m_currentPath = chosen.front();
+    if (!SelectionFitsOneSplit(chosen)) {
+        m.messages.ShowMessage(kSplitOverflowText, kSplitOverflowCaption, MessageIcon::Exclamation);
         return;
     }
-    const std::string folder = WithTrailingSlash(names[0]);
-    for (std::size_t i = 1; i < names.size(); ++i)
-        m.playlist.AddEntry(LongPathOf(folder + names[i]));
-    OpenTrack(LongPathOf(folder + names[1]));
+    for (const std::string& path : chosen) m.playlist.AddEntry(LongPathOf(path));
+    OpenTrack(LongPathOf(chosen.front()));
 }
 
 void PlaybackController::ApplyDecodeOptions() {

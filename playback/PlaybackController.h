@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "common/MessageBoxes.h"
 #include "dialogs/FileDialogs.h"
+#include "dialogs/MessageBoxes.h"
 #include "engine/Engine.h"
 #include "playback/PlaybackView.h"
 #include "playback/TrackInfo.h"
@@ -69,7 +69,8 @@ public:
     void SetCurrentPath(const std::string& path) { m_currentPath = path; }
 
     // The main window's Open command: the multi-select dialog, then add what
-    // was chosen and open the first.
+    // was chosen and open the first. The dialog starts from the current path,
+    // and the first chosen path becomes it.
     void OpenFiles(FileDialogs& dialogs);
 
     // Sends the decoder options, the fades and the CD drive of Settings.

@@ -150,8 +150,10 @@ void FrmPlayList::DropFiles(const std::vector<std::string>& paths) {
 // Adds one file without opening it; the dialog starts at the current track,
 // and the choice becomes the current path as with the main window's Open.
 void FrmPlayList::AddOneFile() {
-    std::string path = m.controller.CurrentPath();
-    if (!Dialogs().AskOpenFile(path, kOpenFilesFilter)) return;
+    const std::optional<std::string> chosen =
+        Dialogs().AskOpenFile(m.controller.CurrentPath(), kOpenFilesFilter);
+    if (!chosen) return;
+    const std::string& path = *chosen;
     m.controller.SetCurrentPath(path);
     if (path.empty() || !FileExists(path)) return;
     m.playlist.AddEntry(path);
@@ -198,8 +200,11 @@ void FrmPlayList::NewList() {
 // Replaces the list; what plays goes on playing. A file that is there but
 // cannot be read is reported and the list kept, rather than emptied.
 void FrmPlayList::LoadList() {
-    std::string& path = m.memory.listFilePath;
-    if (!Dialogs().AskOpenFile(path, kPlaylistFilter)) return;
+    const std::optional<std::string> chosen =
+        Dialogs().AskOpenFile(m.memory.listFilePath, kPlaylistFilter);
+    if (!chosen) return;
+    m.memory.listFilePath = *chosen;
+    const std::string& path = m.memory.listFilePath;
     if (FileExists(path) && ::access(path.c_str(), R_OK) != 0) {
         m.messages.ShowMessage(std::string(kLoadFailed) + "\n" + path, kProgramCaption,
                                MessageIcon::Exclamation);
@@ -211,8 +216,11 @@ void FrmPlayList::LoadList() {
 }
 
 void FrmPlayList::SaveList() {
-    std::string& path = m.memory.listFilePath;
-    if (!Dialogs().AskSaveFile(path, kPlaylistFilter, kPlaylistExtension)) return;
+    const std::optional<std::string> chosen =
+        Dialogs().AskSaveFile(m.memory.listFilePath, kPlaylistFilter, kPlaylistExtension);
+    if (!chosen) return;
+    m.memory.listFilePath = *chosen;
+    const std::string& path = m.memory.listFilePath;
     if (!WritePlaylistFile(m.playlist, path))
         m.messages.ShowMessage(std::string(kSaveFailed) + "\n" + path, kProgramCaption,
                                MessageIcon::Exclamation);
@@ -227,7 +235,10 @@ void FrmPlayList::PlaySelected() {
 
 // Appends the MP3 files of the chosen folder, without its subfolders.
 void FrmPlayList::SearchChosenFolder() {
-    if (!Dialogs().BrowseForFolder(m.memory.searchFolderPath, kBrowseTitle)) return;
+    const std::optional<std::string> chosen =
+        Dialogs().BrowseForFolder(m.memory.searchFolderPath, kBrowseTitle);
+    if (!chosen) return;
+    m.memory.searchFolderPath = *chosen;
     RunSearch(m.memory.searchFolderPath, 0);
     RefreshListBox();
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "engine/Engine.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "common/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "settings/FileAssociations.h"
 #include "settings/SettingForm.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 #include "engine/Engine.h"
 #include "tageditor/EditorSlots.h"
 #include "tageditor/TagForm.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "common/MessageBoxes.h"
 #include "common/RandomGenerator.h"
+#include "dialogs/MessageBoxes.h"
 #include "engine/Engine.h"
 #include "equalizer/EqualizerState.h"
 #include "equalizer/EqualizerWindow.h"

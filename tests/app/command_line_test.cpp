@@ -63,8 +63,11 @@ TEST_F(CommandLineTest, ArgumentsFollowOneAnother) {
 
 TEST_F(CommandLineTest, AnArgumentTooLongToSplitGivesNoNames) {
     EXPECT_EQ(Parse({std::string(40000, 'x')}), Names{});
-    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(Parse({std::string(40000, 'x'), plain}), Names{plain});  // the next one still counts
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, "Overflow");
     EXPECT_EQ(messages.shown[0].caption, "DoParse");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Exclamation);
 }
 
 TEST(JoinedCommandLine, JoinsWithBlanks) {

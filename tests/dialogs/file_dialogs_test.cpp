@@ -18,8 +18,6 @@
 namespace korimba {
 namespace {
 
-using namespace std::string_literals;
-
 TEST(QtNameFilters, KeepTheCaptionsAndMatchEveryFileForStarDotStar) {
     EXPECT_EQ(QtNameFilters("MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*"),
               (QStringList{"MPEG-1 layer 3(*.mp3)", "全てのﾌｧｲﾙ (*)"}));
@@ -27,12 +25,6 @@ TEST(QtNameFilters, KeepTheCaptionsAndMatchEveryFileForStarDotStar) {
               (QStringList{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "全てのﾌｧｲﾙ (*)"}));
     EXPECT_EQ(QtNameFilters("Music|*.mp3;*.rmp"), (QStringList{"Music (*.mp3;*.rmp)"}));
     EXPECT_EQ(QtNameFilters(""), QStringList{});
-}
-
-TEST(SelectionText, OnePathOrTheFolderAndNamesAfterNuls) {
-    EXPECT_EQ(SelectionText({"/m/a.mp3"}), "/m/a.mp3");
-    EXPECT_EQ(SelectionText({"/m/a.mp3", "/m/b c.mp3", "/m/曲.mp3"}),
-              "/m\0a.mp3\0b c.mp3\0曲.mp3"s);
 }
 
 // Answers the next file dialog that opens, as a user would.
@@ -52,44 +44,49 @@ protected:
 };
 
 TEST_F(QtFileDialogsTest, AFirstSaveOpensInTheProgramsFolderAndAddsTheExtension) {
-    std::string name;
     QString startedIn;
     WhenTheDialogOpens([&](QFileDialog& dialog) {
         startedIn = dialog.directory().absolutePath();
         dialog.selectFile("list");
         static_cast<QDialog&>(dialog).accept();  // as the OK button does
     });
-    ASSERT_TRUE(dialogs.AskSaveFile(name, "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u|全てのﾌｧｲﾙ (*.*)|*.*", "m3u"));
+    EXPECT_EQ(dialogs.AskSaveFile("", "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u|全てのﾌｧｲﾙ (*.*)|*.*", "m3u"),
+              dir / "list.m3u");
     EXPECT_EQ(startedIn.toStdString(), dir.Path());
-    EXPECT_EQ(name, dir / "list.m3u");
 }
 
-TEST_F(QtFileDialogsTest, SeveralChosenFilesComeBackAsFolderAndNames) {
-    for (const char* file : {"a.mp3", "b.mp3", "c.mp3"}) dir.Write(file, "x");
-    std::string name = dir / "b.mp3";  // starts from the current track
-    QString startedIn;
+TEST_F(QtFileDialogsTest, SeveralChosenFilesComeBackAsFullPathsInTheirOrder) {
+    for (const char* file : {"a.mp3", "b c.mp3", "曲.mp3"}) dir.Write(file, "x");
+    QString startedIn, preselected;
     WhenTheDialogOpens([&](QFileDialog& dialog) {
         startedIn = dialog.directory().absolutePath();
-        dialog.selectFile("\"a.mp3\" \"b.mp3\" \"c.mp3\"");
+        preselected = dialog.selectedFiles().value(0);
+        dialog.selectFile("\"曲.mp3\" \"a.mp3\" \"b c.mp3\"");
         static_cast<QDialog&>(dialog).accept();  // as the OK button does
     });
-    ASSERT_TRUE(dialogs.AskOpenFiles(name, "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*"));
+    const std::string filter = "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*";
+    EXPECT_EQ(dialogs.AskOpenFiles(dir / "a.mp3", filter),  // starts from the current track
+              (std::vector<std::string>{dir / "曲.mp3", dir / "a.mp3", dir / "b c.mp3"}));
     EXPECT_EQ(startedIn.toStdString(), dir.Path());
-    EXPECT_EQ(name, dir.Path() + "\0a.mp3\0b.mp3\0c.mp3"s);
+    EXPECT_EQ(preselected.toStdString(), dir / "a.mp3");
 }
 
-TEST_F(QtFileDialogsTest, CancelLeavesTheNameAsItWas) {
-    std::string name = "/somewhere/x.mp3";
-    WhenTheDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
-    EXPECT_FALSE(dialogs.AskOpenFile(name, "MPEG-1 layer 3(*.mp3)|*.mp3"));
-    EXPECT_EQ(name, "/somewhere/x.mp3");
+TEST_F(QtFileDialogsTest, ACancelGivesNothing) {
+    for (const bool several : {false, true}) {
+        WhenTheDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+        if (several)
+            EXPECT_TRUE(
+                dialogs.AskOpenFiles("/somewhere/x.mp3", "MPEG-1 layer 3(*.mp3)|*.mp3").empty());
+        else
+            EXPECT_EQ(dialogs.AskOpenFile("/somewhere/x.mp3", "MPEG-1 layer 3(*.mp3)|*.mp3"),
+                      std::nullopt);
+    }
 }
 
 // Qt's own texts read in Japanese, like the program's captions.
 TEST_F(QtFileDialogsTest, QtsOwnButtonsSpeakJapanese) {
     ASSERT_TRUE(LoadQtTranslations(*QCoreApplication::instance()))
         << "Qt's translations are missing: install qt6-translations-l10n";
-    std::string name;
     for (const bool save : {false, true}) {
         QStringList texts;
         WhenTheDialogOpens([&](QFileDialog& dialog) {
@@ -98,9 +95,9 @@ TEST_F(QtFileDialogsTest, QtsOwnButtonsSpeakJapanese) {
             dialog.reject();
         });
         if (save)
-            dialogs.AskSaveFile(name, "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u", "m3u");
+            dialogs.AskSaveFile("", "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u", "m3u");
         else
-            dialogs.AskOpenFile(name, "MPEG-1 layer 3(*.mp3)|*.mp3");
+            dialogs.AskOpenFile("", "MPEG-1 layer 3(*.mp3)|*.mp3");
         EXPECT_TRUE(texts.contains(save ? "保存(&S)" : "開く(&O)")) << qPrintable(texts.join("|"));
         EXPECT_TRUE(texts.contains("キャンセル")) << qPrintable(texts.join("|"));
     }

@@ -218,39 +218,58 @@ protected:
 };
 
 TEST_F(OpenFilesTest, OnePathIsAddedAndOpened) {
-    dialogs.answer = a;
+    dialogs.answer = {a};
     controller.OpenFiles(dialogs);
     EXPECT_EQ(dialogs.shown.back().filter, "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_EQ(dialogs.shown.back().startedFrom, "");
     EXPECT_EQ(Entries(), Names{a});
     EXPECT_EQ(engine.CurrentPath(), a);
     // The next dialog starts from the current track.
-    dialogs.answer.reset();
+    dialogs.answer.clear();
     controller.OpenFiles(dialogs);
     EXPECT_EQ(dialogs.shown.back().startedFrom, a);
 }
 
-TEST_F(OpenFilesTest, FolderAndNamesAreAddedInOrderAndTheFirstOpened) {
-    dialogs.answer = dir.Path() + "\0b.mp3\0a.mp3\0missing.mp3"s;
+TEST_F(OpenFilesTest, SeveralPathsAreAddedInOrderAndTheFirstOpened) {
+    dialogs.answer = {b, a, dir / "missing.mp3"};
     controller.OpenFiles(dialogs);
     EXPECT_EQ(Entries(), (Names{b, a, ""}));  // a missing name becomes an empty entry
     EXPECT_EQ(engine.CurrentPath(), b);
+    dialogs.answer.clear();
+    controller.OpenFiles(dialogs);
+    EXPECT_EQ(dialogs.shown.back().startedFrom, b);
 }
 
 TEST_F(OpenFilesTest, ATypedMissingNameAddsAnEmptyEntryAndStaysCurrent) {
-    dialogs.answer = dir / "typed.mp3";
+    dialogs.answer = {dir / "typed.mp3"};
     controller.OpenFiles(dialogs);
     EXPECT_EQ(Entries(), Names{""});
     EXPECT_EQ(controller.CurrentPath(), dir / "typed.mp3");
     EXPECT_FALSE(Called("open"));
 }
 
-TEST_F(OpenFilesTest, CancelAndAFailedSplitChangeNothing) {
+TEST_F(OpenFilesTest, CancelAndASelectionTooLongToSplitChangeNothing) {
     controller.OpenFiles(dialogs);
     EXPECT_EQ(controller.CurrentPath(), "");
-    dialogs.answer = std::string(40000, 'x');  // too long to split
+    dialogs.answer = {std::string(40000, 'x')};
     controller.OpenFiles(dialogs);
     EXPECT_TRUE(Entries().empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Overflow");
+    EXPECT_EQ(messages.shown[0].caption, "DoParse");
+    EXPECT_EQ(messages.shown[0].icon, MessageIcon::Exclamation);
+}
+
+// Several files count as their folder and names, each with a separator.
+TEST_F(OpenFilesTest, SeveralFilesAreRefusedFromTheFirstCharacterPastTheSplitsRoom) {
+    const std::size_t longest = 32766 - (dir.Path().size() + 1) - (std::strlen("b.mp3") + 1) - 1;
+    dialogs.answer = {b, dir / std::string(longest, 'x')};
+    controller.OpenFiles(dialogs);
+    EXPECT_EQ(Entries(), (Names{b, ""}));
+    EXPECT_TRUE(messages.shown.empty());
+    dialogs.answer = {b, dir / std::string(longest + 1, 'x')};
+    controller.OpenFiles(dialogs);
+    EXPECT_EQ(Entries(), (Names{b, ""}));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "DoParse");
 }

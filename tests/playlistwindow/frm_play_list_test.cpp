@@ -242,18 +242,18 @@ TEST_F(FrmPlayListTest, AddStartsAtTheCurrentTrackAndKeepsTheChoiceAsCurrentPath
     const std::string a = Track("a.mp3"), b = Track("b.mp3");
     controller.OpenTrack(a);
     Open();
-    window->dialogs.answer = dir / "typed.mp3";  // no such file: nothing is added
+    window->dialogs.answer = {dir / "typed.mp3"};  // no such file: nothing is added
     window->mnuAdd->trigger();
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, a);
     EXPECT_EQ(window->dialogs.shown.back().filter,
               "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_EQ(controller.CurrentPath(), dir / "typed.mp3");
     EXPECT_EQ(playlist.Count(), 0);
-    window->dialogs.answer = b;
+    window->dialogs.answer = {b};
     window->mnuAdd->trigger();
     EXPECT_EQ(Shown(), Names{b});
     EXPECT_EQ(engine.CurrentPath(), a);  // added, not played
-    window->dialogs.answer.reset();
+    window->dialogs.answer.clear();
     window->mnuAdd->trigger();
     EXPECT_EQ(controller.CurrentPath(), b);
 }
@@ -261,7 +261,7 @@ TEST_F(FrmPlayListTest, AddStartsAtTheCurrentTrackAndKeepsTheChoiceAsCurrentPath
 TEST_F(FrmPlayListTest, SaveThenLoadGivesBackTheListAndNewEmptiesIt) {
     for (const char* path : {"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}) playlist.AddEntry(path);
     Open();
-    window->dialogs.answer = dir / "list.m3u";
+    window->dialogs.answer = {dir / "list.m3u"};
     window->mnuSave->trigger();
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, "");
     EXPECT_EQ(window->dialogs.shown.back().defaultExtension, "m3u");
@@ -270,14 +270,14 @@ TEST_F(FrmPlayListTest, SaveThenLoadGivesBackTheListAndNewEmptiesIt) {
 
     window->mnuNew->trigger();
     EXPECT_EQ(Shown(), Names{});
-    window->dialogs.answer.reset();
+    window->dialogs.answer.clear();
     window->mnuSave->trigger();  // cancelled: the file stays
-    window->dialogs.answer = dir / "empty.m3u";
+    window->dialogs.answer = {dir / "empty.m3u"};
     window->mnuSave->trigger();
     EXPECT_EQ(testing::ReadFile(dir / "empty.m3u"), "");
 
     playlist.AddEntry("/m/other.mp3");
-    window->dialogs.answer = dir / "list.m3u";
+    window->dialogs.answer = {dir / "list.m3u"};
     window->mnuLoad->trigger();  // replaces the list
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, dir / "empty.m3u");
     EXPECT_EQ(Shown(), (Names{"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}));
@@ -287,7 +287,7 @@ TEST_F(FrmPlayListTest, SaveThenLoadGivesBackTheListAndNewEmptiesIt) {
 TEST_F(FrmPlayListTest, ASaveThatFailsSaysSo) {
     playlist.AddEntry("/m/a.mp3");
     Open();
-    window->dialogs.answer = dir / "no folder/list.m3u";
+    window->dialogs.answer = {dir / "no folder/list.m3u"};
     window->mnuSave->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
@@ -300,7 +300,7 @@ TEST_F(FrmPlayListTest, ALoadOfAnUnreadableFileSaysSoAndKeepsTheList) {
     const std::string locked = dir.Write("locked.m3u", "/m/b.mp3\r\n");
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not hold (root)";
-    window->dialogs.answer = locked;
+    window->dialogs.answer = {locked};
     window->mnuLoad->trigger();
     EXPECT_EQ(messages.shown.at(0).text, "プレイリストを読めませんでした\n" + locked);
     EXPECT_EQ(Entries(), Names{"/m/a.mp3"});
@@ -312,7 +312,7 @@ TEST_F(FrmPlayListTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresThePr
         dir.Write(name, "x");
     playlist.AddEntry("/m/first.mp3");
     Open();
-    window->dialogs.answer = dir / "music";
+    window->dialogs.answer = {dir / "music"};
     window->mnuFolder->trigger();
     EXPECT_EQ(window->dialogs.shown.back().dialog, "folder");
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, programFolder.Path());
@@ -321,7 +321,7 @@ TEST_F(FrmPlayListTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresThePr
     EXPECT_EQ(fs::current_path(), fs::path(dir / "music"));
     EXPECT_EQ(memory.searchFolderPath, dir / "music");
 
-    window->dialogs.answer = dir / "gone";
+    window->dialogs.answer = {dir / "gone"};
     window->mnuFolder->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "No such file or directory");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/MessageBoxes.h"
+#include "dialogs/MessageBoxes.h"
 
 namespace korimba::testing {
 

@@ -19,30 +19,34 @@ public:
         std::string defaultExtension;
     };
 
-    bool AskOpenFile(std::string& fileName, const std::string& filter) override {
-        return Answer("open", fileName, filter, {});
+    std::optional<std::string> AskOpenFile(const std::string& startFrom,
+                                           const std::string& filter) override {
+        return One("open", startFrom, filter, {});
     }
-    bool AskOpenFiles(std::string& fileName, const std::string& filter) override {
-        return Answer("openMany", fileName, filter, {});
+    std::vector<std::string> AskOpenFiles(const std::string& startFrom,
+                                          const std::string& filter) override {
+        shown.push_back({"openMany", startFrom, filter, {}});
+        return answer;
     }
-    bool AskSaveFile(std::string& fileName, const std::string& filter,
-                     const std::string& defaultExtension) override {
-        return Answer("save", fileName, filter, defaultExtension);
+    std::optional<std::string> AskSaveFile(const std::string& startFrom, const std::string& filter,
+                                           const std::string& defaultExtension) override {
+        return One("save", startFrom, filter, defaultExtension);
     }
-    bool BrowseForFolder(std::string& folder, const std::string& title) override {
-        return Answer("folder", folder, title, {});
+    std::optional<std::string> BrowseForFolder(const std::string& startFrom,
+                                               const std::string& title) override {
+        return One("folder", startFrom, title, {});
     }
 
-    std::optional<std::string> answer;
+    // The chosen paths; the dialogs of one path take the first.
+    std::vector<std::string> answer;
     std::vector<Shown> shown;
 
 private:
-    bool Answer(const char* dialog, std::string& name, const std::string& filter,
-                const std::string& defaultExtension) {
-        shown.push_back({dialog, name, filter, defaultExtension});
-        if (!answer) return false;
-        name = *answer;
-        return true;
+    std::optional<std::string> One(const char* dialog, const std::string& startFrom,
+                                   const std::string& filter, const std::string& defaultExtension) {
+        shown.push_back({dialog, startFrom, filter, defaultExtension});
+        if (answer.empty()) return std::nullopt;
+        return answer.front();
     }
 };
 
