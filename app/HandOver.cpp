@@ -148,9 +148,12 @@ void HandOverReceiver::ReceiveFiles(Playlist& playlist, TrackPlayer& player,
     if (!lines || lines->empty()) return;
 
     playlist.startPath = NormalisedLine(lines->front());
-    for (const std::string& line : *lines) {
-        const std::string path = NormalisedLine(line);
-        if (!path.empty()) playlist.AddEntry(path);
+    {
+        const Playlist::ChangeBatch batch(playlist);  // the list box shows the lines at once
+        for (const std::string& line : *lines) {
+            const std::string path = NormalisedLine(line);
+            if (!path.empty()) playlist.AddEntry(path);
+        }
     }
     handlePendingMessages();
     // A sender that started meanwhile brings the batch whose first file is

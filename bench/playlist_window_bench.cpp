@@ -1,11 +1,15 @@
 // The playlist window's speed with the window open (offscreen), run by hand:
 // a search adding 10,000 MP3 files from 100 folders, Load of a 10,000-line
-// M3U, one refill of a 30,000-entry list, a drop of 1,000 files. Each
-// figure is the best of several runs, in ms, until the list has been shown.
+// M3U, an exchange of two entries of a 30,000-entry list, a drop of 1,000
+// files, a drop of a folder of 10,000 files and the changes of the list box's
+// model it caused. Each time is the best of several runs, in ms, until the
+// list has been shown.
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QImage>
 #include <QListView>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,8 +45,8 @@ protected:
 
 // The best of the runs of work until the list is laid out and painted.
 template <typename Work>
-double BestShownMilliseconds(Work work) {
-    return bench::BestMilliseconds(kRuns, [&] {
+double BestShownMilliseconds(int runs, Work work) {
+    return bench::BestMilliseconds(runs, [&] {
         work();
         QCoreApplication::processEvents();
     });
@@ -74,7 +78,7 @@ int main(int argc, char** argv) {
     // The tree stands for a disc, so that the search walks every level.
     rig.cdDrives.cdDrives = {tree.string() + "/"};
     rig.cdDrives.discMounted = [](const std::string&) { return true; };
-    const double folder = BestShownMilliseconds([&] {
+    const double folder = BestShownMilliseconds(kRuns, [&] {
         window->mnuCD->trigger();  // clears the list, then walks every level
         if (rig.playlist.Count() != 10000) std::abort();
     });
@@ -86,30 +90,56 @@ int main(int argc, char** argv) {
             out << "/home/user/Music/Artist " << i % 97 << "/" << i << " - Track title.mp3\r\n";
     }
     window->dialogs.answer = {m3u};
-    const double load = BestShownMilliseconds([&] {
+    const double load = BestShownMilliseconds(kRuns, [&] {
         window->mnuLoad->trigger();
         if (rig.playlist.Count() != 10000) std::abort();
     });
 
     rig.playlist.ClearList();
     for (int i = 0; i < 30000; ++i) rig.playlist.AddEntry("/home/user/Music/" + std::to_string(i));
-    const double refresh = BestShownMilliseconds([&] { window->RefreshListBox(); });
+    const double swap = BestShownMilliseconds(kRuns, [&] { rig.playlist.SwapWithNext(15000); });
 
     std::vector<std::string> dropped;
     for (int i = 0; i < 1000; ++i) {
         dropped.push_back(rig.dir / ("dropped " + std::to_string(i) + ".mp3"));
         Touch(dropped.back());
     }
-    const double drop = BestShownMilliseconds([&] {
+    const double drop = BestShownMilliseconds(kRuns, [&] {
         rig.playlist.ClearList();
         testing::DropFilesOn(*window->LiPlayList->viewport(), dropped);
         if (rig.playlist.Count() != 1000) std::abort();
     });
 
+    // A drop of one folder until the view has taken the new rows; the list is
+    // emptied before each run, outside the time.
+    const fs::path droppedFolder = rig.dir / "dropped folder";
+    fs::create_directory(droppedFolder);
+    for (int i = 0; i < 10000; ++i) Touch(droppedFolder / ("Track " + std::to_string(i) + ".mp3"));
+    int refreshes = 0;
+    const QAbstractItemModel* model = window->LiPlayList->model();
+    const auto count = [&refreshes] { ++refreshes; };
+    QObject::connect(model, &QAbstractItemModel::modelReset, count);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, count);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, count);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, count);
+    double dropFolder = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        rig.playlist.ClearList();
+        QCoreApplication::processEvents();
+        refreshes = 0;
+        dropFolder = std::min(dropFolder, BestShownMilliseconds(1, [&] {
+                                  testing::DropFilesOn(*window->LiPlayList->viewport(),
+                                                       {droppedFolder.string()});
+                              }));
+        if (rig.playlist.Count() != 10000 || model->rowCount() != 10000) std::abort();
+    }
+
     std::printf("folder10000_ms=%.1f\n", folder);
     std::printf("m3u10000_window_ms=%.1f\n", load);
-    std::printf("refresh30000_ms=%.3f\n", refresh);
+    std::printf("swap_at30000_ms=%.3f\n", swap);
     std::printf("drop1000_ms=%.1f\n", drop);
+    std::printf("drop_folder10000_ms=%.1f\n", dropFolder);
+    std::printf("drop_folder10000_refreshes=%d\n", refreshes);
     delete window;
     return 0;
 }

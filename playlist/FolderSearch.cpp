@@ -114,9 +114,12 @@ bool WalkFolders(const std::string& folder, int maxDepth,
 
 std::string SearchFolder(Playlist& playlist, const std::string& start, int levels) {
     if (start.empty()) return {};
+    std::vector<std::string> found;
     if (::chdir(WithTrailingSlash(start).c_str()) != 0 ||
-        !WalkFolders(start, levels, [&playlist](std::string path) { playlist.AddEntry(path); }))
+        !WalkFolders(start, levels,
+                     [&found](std::string path) { found.push_back(std::move(path)); }))
         return std::strerror(errno);
+    playlist.AddFoundTracks(found);
     return {};
 }
 

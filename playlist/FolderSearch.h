@@ -25,7 +25,7 @@ bool WalkFolders(const std::string& folder, int maxDepth,
                  const std::function<void(std::string path)>& found);
 
 // The playlist window's folder and CD searches: makes start the current
-// folder and adds what WalkFolders finds there through AddEntry. Returns the
+// folder and appends what WalkFolders finds there (AddFoundTracks). Returns the
 // system's description of the error when start cannot be entered or listed
 // (nothing is added then), else the empty string.
 std::string SearchFolder(Playlist& playlist, const std::string& start, int levels);

@@ -29,9 +29,10 @@ const std::string& Playlist::PathAt(int index) const {
 }
 
 void Playlist::ClearList() {
+    if (m_entries.empty()) return;
     m_entries.clear();
     m_firstIndex.clear();
-    RefreshIfWindowOpen();
+    Notify({PlaylistChange::kReset, 1, 0});
 }
 
 void Playlist::AddEntry(const std::string& path) {
@@ -50,7 +51,19 @@ void Playlist::AddEntry(const std::string& path) {
     if (Count() >= kCapacity) return;  // a full list refuses further paths silently
     m_entries.push_back({std::move(cleaned)});
     m_firstIndex.emplace(m_entries.back().path, Count());
-    RefreshIfWindowOpen();
+    Notify({PlaylistChange::kInserted, Count(), 1});
+}
+
+void Playlist::AddFoundTracks(const std::vector<std::string>& paths) {
+    const int before = Count();
+    for (const std::string& path : paths) {
+        std::string cleaned = CleanText(std::string(path));
+        if (FindEntry(cleaned) != 0) continue;
+        if (Count() >= kCapacity) break;
+        m_entries.push_back({std::move(cleaned)});
+        m_firstIndex.emplace(m_entries.back().path, Count());
+    }
+    if (Count() > before) Notify({PlaylistChange::kInserted, before + 1, Count() - before});
 }
 
 // A folder stands for its MP3 files, as the folder search finds them, and
@@ -58,7 +71,7 @@ void Playlist::AddEntry(const std::string& path) {
 void Playlist::AddFolderTracks(const std::string& folder) {
     std::vector<std::string> found;
     WalkFolders(folder, 0, [&found](std::string path) { found.push_back(std::move(path)); });
-    for (const std::string& path : found) AddEntry(path);
+    AddFoundTracks(found);
     switch (playMode) {
     case kList:
     case kRepeat: startPath = found.empty() ? std::string() : found.front(); break;
@@ -74,7 +87,7 @@ void Playlist::RemoveEntry(int index) {
     if (index < 1 || index > Count()) return;
     m_entries.erase(m_entries.begin() + (index - 1));
     RebuildIndex();
-    RefreshIfWindowOpen();
+    Notify({PlaylistChange::kRemoved, index, 1});
 }
 
 void Playlist::SwapWithNext(int index) {
@@ -87,6 +100,7 @@ void Playlist::SwapWithNext(int index) {
     if (m_firstIndex[upper] == index) m_firstIndex[upper] = static_cast<std::int16_t>(index + 1);
     if (m_firstIndex[lower] == index + 1) m_firstIndex[lower] = static_cast<std::int16_t>(index);
     std::swap(upper, lower);
+    Notify({PlaylistChange::kChanged, index, 2});
 }
 
 std::int16_t Playlist::FindEntry(const std::string& text) const {
@@ -176,14 +190,6 @@ void Playlist::RestartOrPlayRandom(TrackPlayer& player) {
     }
     player.Stop();
     player.Play();
-}
-
-void Playlist::RefreshListBox() {
-    if (m_refreshListener) m_refreshListener();
-}
-
-void Playlist::RefreshIfWindowOpen() {
-    if (windowOpen) RefreshListBox();
 }
 
 void Playlist::RebuildIndex() {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/RandomGenerator.h"
+#include "playlist/PlaylistChange.h"
 #include "playlist/TrackPlayer.h"
 
 namespace korimba {
@@ -40,9 +41,6 @@ public:
     std::int16_t playMode = kList;
     // The track to open after a batch of files was added.
     std::string startPath;
-    // True while the playlist window is loaded; the model then keeps its
-    // list box current.
-    bool windowOpen = false;
 
     std::int16_t Count() const { return static_cast<std::int16_t>(m_entries.size()); }
     // Entries 1..count in list order.
@@ -58,6 +56,10 @@ public:
     // files (the folder alone, not its subfolders) and sets startPath to the
     // first of them (a random one in random mode).
     void AddEntry(const std::string& path);
+    // Appends the MP3 files a folder walk found in one change, each as
+    // AddEntry would: the cleaned path unless it is already in the list or
+    // the list is full.
+    void AddFoundTracks(const std::vector<std::string>& paths);
     void RemoveEntry(int index);  // index in 1..count
     // Exchanges the entries index and index + 1 (moving a line up or down).
     void SwapWithNext(int index);
@@ -73,11 +75,23 @@ public:
     void PlayNext(TrackPlayer& player);
     void PlayPrevious(TrackPlayer& player);
 
-    // Tells the playlist window to show the list anew.
-    void RefreshListBox();
-    void SetRefreshListener(std::function<void()> listener) {
-        m_refreshListener = std::move(listener);
-    }
+    // The one observer told of the changes (the open playlist window), or
+    // none.
+    void SetObserver(PlaylistObserver* observer);
+    bool Observed() const { return m_observer != nullptr; }
+
+    // While one lives, the changes are gathered and told to the observer as
+    // one when the outermost ends.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(Playlist& playlist);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        Playlist& m_playlist;
+    };
 
 private:
     friend void ReadPlaylistFile(Playlist& playlist, const std::string& path);
@@ -87,7 +101,7 @@ private:
     void PlayNextInList(TrackPlayer& player);
     void PlayRandom(TrackPlayer& player);
     void RestartOrPlayRandom(TrackPlayer& player);
-    void RefreshIfWindowOpen();
+    void Notify(const PlaylistChange& change);
     void RebuildIndex();
 
     RandomGenerator& m_random;
@@ -95,7 +109,9 @@ private:
     // Path -> index of its first entry, so that FindEntry and the duplicate
     // test of AddEntry need no scan of up to 30000 entries.
     std::unordered_map<std::string, std::int16_t> m_firstIndex;
-    std::function<void()> m_refreshListener;
+    PlaylistObserver* m_observer = nullptr;
+    int m_batchDepth = 0;
+    std::optional<PlaylistChange> m_pendingChange;  // of the batch now running
 
     // Playlist files (device, inode) read during the outermost
     // ReadPlaylistFile now running: each is read at most once per outer

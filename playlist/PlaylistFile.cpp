@@ -91,6 +91,7 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     bool firstEntry = true;
     bool pls = false;
     std::vector<PlsFileEntry> plsEntries;
+    const Playlist::ChangeBatch batch(playlist);  // the whole file is one change to show
     ++playlist.m_playlistReadDepth;
     file.ForEachLine(*size, [&](std::string_view raw) {
         if (std::exchange(firstLine, false) && raw.substr(0, kUtf8Bom.size()) == kUtf8Bom)

@@ -69,7 +69,7 @@ FrmPlayList::FrmPlayList(Parts parts)
     Load();
 }
 
-FrmPlayList::~FrmPlayList() { m.playlist.SetRefreshListener({}); }
+FrmPlayList::~FrmPlayList() { m.playlist.SetObserver(nullptr); }
 
 void FrmPlayList::BuildMenus() {
     QMenu* list = menuBar->addMenu(Text("ﾘｽﾄ(&L)"));
@@ -100,23 +100,19 @@ void FrmPlayList::BuildMenus() {
     mnuMovDown = menuBar->addAction(Text("▼"), this, [this] { MoveSelectedDown(); });
 }
 
+// The list box follows the playlist's changes while the window is open.
 void FrmPlayList::Load() {
-    m.playlist.windowOpen = true;
-    m.playlist.SetRefreshListener([this] { RefreshListBox(); });
-    RefreshListBox();
+    m.playlist.SetObserver(&m_model);
     MarkPlayMode();
 }
 
 // The searches change the current folder; the program's own is restored
 // when the window goes.
 void FrmPlayList::Unload() {
-    m.playlist.windowOpen = false;
-    m.playlist.SetRefreshListener({});
+    m.playlist.SetObserver(nullptr);
     std::error_code ignored;  // when the program's folder itself has gone, the current one stays
     std::filesystem::current_path(m.programFolder, ignored);
 }
-
-void FrmPlayList::RefreshListBox() { m_model.Refill(); }
 
 void FrmPlayList::MarkPlayMode() {
     for (QAction* item : mnuPm) item->setChecked(false);
@@ -141,10 +137,8 @@ void FrmPlayList::SelectByText(const std::string& path) {
 }
 
 void FrmPlayList::DropFiles(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) {
-        m.playlist.AddEntry(path);
-        RefreshListBox();
-    }
+    const Playlist::ChangeBatch batch(m.playlist);
+    for (const std::string& path : paths) m.playlist.AddEntry(path);
 }
 
 // Adds one file without opening it; the dialog starts at the current track,
@@ -157,7 +151,6 @@ void FrmPlayList::AddOneFile() {
     m.controller.SetCurrentPath(path);
     if (path.empty() || !FileExists(path)) return;
     m.playlist.AddEntry(path);
-    RefreshListBox();
 }
 
 // The entry that moves into the deleted one's place is selected, or the new
@@ -166,7 +159,6 @@ void FrmPlayList::DeleteSelected() {
     int index = SelectedIndex();
     if (index == 0) return;
     m.playlist.RemoveEntry(index);
-    RefreshListBox();
     if (index > m.playlist.Count()) index = m.playlist.Count();
     if (index >= 1) SelectByText(m.playlist.PathAt(index));
 }
@@ -180,7 +172,6 @@ void FrmPlayList::MoveSelectedUp() {
     const int index = SelectedIndex();
     if (index <= 1) return;
     m.playlist.SwapWithNext(index - 1);
-    RefreshListBox();
     SelectByText(m.playlist.PathAt(index - 1));
 }
 
@@ -188,14 +179,10 @@ void FrmPlayList::MoveSelectedDown() {
     const int index = SelectedIndex();
     if (index == 0 || index >= m.playlist.Count()) return;
     m.playlist.SwapWithNext(index);
-    RefreshListBox();
     SelectByText(m.playlist.PathAt(index + 1));
 }
 
-void FrmPlayList::NewList() {
-    m.playlist.ClearList();
-    RefreshListBox();
-}
+void FrmPlayList::NewList() { m.playlist.ClearList(); }
 
 // Replaces the list; what plays goes on playing. A file that is there but
 // cannot be read is reported and the list kept, rather than emptied.
@@ -210,9 +197,9 @@ void FrmPlayList::LoadList() {
                                MessageIcon::Exclamation);
         return;
     }
+    const Playlist::ChangeBatch batch(m.playlist);
     m.playlist.ClearList();
     ReadPlaylistFile(m.playlist, path);
-    RefreshListBox();
 }
 
 void FrmPlayList::SaveList() {
@@ -240,7 +227,6 @@ void FrmPlayList::SearchChosenFolder() {
     if (!chosen) return;
     m.memory.searchFolderPath = *chosen;
     RunSearch(m.memory.searchFolderPath, 0);
-    RefreshListBox();
 }
 
 // Replaces the list with every MP3 file on the chosen CD drive.
@@ -254,7 +240,6 @@ void FrmPlayList::SearchCd() {
         RunSearch(root, kAllFolderLevels);
     else
         m.messages.ShowMessage(std::strerror(ENOMEDIUM), kProgramCaption, MessageIcon::None);
-    RefreshListBox();
 }
 
 // The search runs on this thread; the busy pointer says so. What was added

@@ -28,7 +28,8 @@ struct PlaylistDialogMemory {
 // The playlist window: the list of paths and the commands that edit it, load
 // and save it, choose the play mode and fill it from a folder or the CD. It
 // keeps no copy of the list: every change goes through the playlist, which
-// asks the window to show it anew. Made on each show, destroyed when closed.
+// tells the list box's model while the window is open. Made on each show,
+// destroyed when closed.
 class FrmPlayList : public QWidget {
 public:
     struct Parts {
@@ -51,10 +52,8 @@ public:
     explicit FrmPlayList(Parts parts);
     ~FrmPlayList() override;
 
-    // Shows the playlist anew, without selection; the playlist calls it
-    // after every change while the window is open.
-    void RefreshListBox();
-    // The dropped files appended one by one; nothing starts playing.
+    // The dropped files appended one by one, shown as one change; nothing
+    // starts playing.
     void DropFiles(const std::vector<std::string>& paths);
 
     QMenuBar* menuBar;

@@ -5,10 +5,29 @@
 
 namespace korimba {
 
-void PlaylistListModel::Refill() {
-    beginResetModel();
-    m_rows = m_playlist.Count();
-    endResetModel();
+void PlaylistListModel::PlaylistChanged(const PlaylistChange& change) {
+    const int first = change.first - 1;
+    const int last = first + change.count - 1;
+    switch (change.kind) {
+    case PlaylistChange::kInserted:
+        beginInsertRows({}, first, last);
+        m_rows += change.count;
+        endInsertRows();
+        break;
+    case PlaylistChange::kRemoved:
+        beginRemoveRows({}, first, last);
+        m_rows -= change.count;
+        endRemoveRows();
+        break;
+    case PlaylistChange::kChanged:
+        emit dataChanged(index(first), index(last), {Qt::DisplayRole});
+        break;
+    case PlaylistChange::kReset:
+        beginResetModel();
+        m_rows = change.count;
+        endResetModel();
+        break;
+    }
 }
 
 int PlaylistListModel::rowCount(const QModelIndex& parent) const {

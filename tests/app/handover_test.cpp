@@ -17,6 +17,7 @@
 #include "common/TextHelpers.h"
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/playlist/FakeTrackPlayer.h"
+#include "tests/playlist/RecordingPlaylistObserver.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
@@ -208,6 +209,9 @@ TEST_F(HandOverTest, LongListIsRead300LinesATickAndNothingIsLost) {
         list += tracks.back() + (i % 2 ? "\r\n" : "\n");
     }
     program.dir.Write("add.dat", list);
+    // Each tick's lines reach an open playlist window as one change.
+    testing::RecordingPlaylistObserver observer;
+    playlist.SetObserver(&observer);
 
     Tick();
     EXPECT_EQ(Stored(), Names(tracks.begin(), tracks.begin() + 300));
@@ -215,6 +219,9 @@ TEST_F(HandOverTest, LongListIsRead300LinesATickAndNothingIsLost) {
     Tick();
     EXPECT_EQ(playlist.Count(), 600);
     EXPECT_EQ(player.current, tracks[300]);
+    EXPECT_EQ(observer.changes,
+              (std::vector<PlaylistChange>{{PlaylistChange::kInserted, 1, 300},
+                                           {PlaylistChange::kInserted, 301, 300}}));
 
     // A sender that comes now queues behind the rest.
     tracks.push_back(program.Track("late.mp3"));

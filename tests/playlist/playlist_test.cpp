@@ -57,18 +57,6 @@ TEST_F(PlaylistTest, AFullListRefusesFurtherPaths) {
     EXPECT_EQ(playlist.PathAt(Playlist::kCapacity + 1), "");
 }
 
-TEST_F(PlaylistTest, ListBoxIsRefreshedOnlyWhileTheWindowIsOpen) {
-    int refreshes = 0;
-    playlist.SetRefreshListener([&] { ++refreshes; });
-    Fill({"/a", "/b"});
-    EXPECT_EQ(refreshes, 0);
-    playlist.windowOpen = true;
-    Fill({"/c", "/c"});  // the duplicate changes nothing
-    playlist.RemoveEntry(1);
-    playlist.ClearList();
-    EXPECT_EQ(refreshes, 3);
-}
-
 TEST_F(PlaylistTest, RemoveAndClearKeepPositionAndStartPath) {
     Fill({"/a", "/b", "/c"});
     playlist.position = 3;

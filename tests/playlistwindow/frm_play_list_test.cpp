@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -144,14 +145,14 @@ TEST_F(FrmPlayListTest, TheListFillsTheWindowAboveAStripAndSnapsBackWhenShrunk) 
 TEST_F(FrmPlayListTest, TheListShowsThePlaylistAfterEveryChangeWhileOpen) {
     playlist.AddEntry("/music/a.mp3");
     Open();
-    EXPECT_TRUE(playlist.windowOpen);
+    EXPECT_TRUE(playlist.Observed());
     EXPECT_EQ(Shown(), Names{"/music/a.mp3"});
     playlist.AddEntry("/music/\x83\x65.mp3");  // a CP932 name is shown as its characters
     EXPECT_EQ(Shown(), (Names{"/music/a.mp3", "/music/テ.mp3"}));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);  // closing destroys it
-    EXPECT_FALSE(playlist.windowOpen);
+    EXPECT_FALSE(playlist.Observed());
     playlist.AddEntry("/music/c.mp3");  // nothing is shown while closed
 }
 
@@ -215,6 +216,26 @@ TEST_F(FrmPlayListTest, DropsAppendWithoutDuplicatesOrPlaying) {
     Drop({b, a});
     EXPECT_EQ(Entries(), (Names{a, b}));
     EXPECT_EQ(Shown(), (Names{a, b}));
+    EXPECT_EQ(engine.CurrentPath(), "");
+}
+
+// A dropped folder and playlist file reach the list box as one insertion of
+// rows below those it had.
+TEST_F(FrmPlayListTest, ADropOfAFolderAndAPlaylistIsShownAsOneInsertion) {
+    fs::create_directory(dir / "music");
+    const std::string a = Track("music/a.mp3"), b = Track("music/b.mp3");
+    const std::string list = dir.Write("list.m3u", "/m/x.mp3\r\n" + a + "\r\n");
+    playlist.AddEntry("/m/first.mp3");
+    Open();
+    const QAbstractItemModel& model = *window->LiPlayList->model();
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    Drop({dir / "music", list});
+    EXPECT_EQ(Shown(), (Names{"/m/first.mp3", a, b, "/m/x.mp3"}));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 3);
+    EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(engine.CurrentPath(), "");
 }
 
