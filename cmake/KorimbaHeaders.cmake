@@ -66,3 +66,53 @@ function(korimba_link_header target header links how)
     file(MAKE_DIRECTORY ${links}/${folder})
     file(CREATE_LINK ${header} ${links}/${relative} SYMBOLIC)
 endfunction()
+
+# korimba_write_link_table(FILE)
+# Writes each target's direct links for tools/check_includes.py, two lines a
+# target: "TARGET links ..." (what its own files may include) and "TARGET
+# usage ..." (what its headers may include: the PUBLIC and INTERFACE links,
+# the ones its users get on their include path too). Call it last, after
+# every link line.
+function(korimba_write_link_table file)
+    korimba_targets_under(${PROJECT_SOURCE_DIR} targets)
+    set(table "")
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(usage ${target} INTERFACE_LINK_LIBRARIES)
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            set(links ${usage})
+        else()
+            get_target_property(links ${target} LINK_LIBRARIES)
+        endif()
+        korimba_link_names("${links}" links)
+        korimba_link_names("${usage}" usage)
+        string(APPEND table "${target} links ${links}\n${target} usage ${usage}\n")
+    endforeach()
+    file(WRITE ${file} "${table}")
+endfunction()
+
+# The targets of a folder and of the folders below it.
+function(korimba_targets_under folder out)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(below IN LISTS folders)
+        korimba_targets_under(${below} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The names in a link list, space separated: without the marks of links made
+# in another folder, and without the links a static library's users only
+# link ($<LINK_ONLY:...>, its PRIVATE ones).
+function(korimba_link_names items out)
+    set(names "")
+    foreach(item IN LISTS items)
+        if(item MATCHES "^::@" OR item MATCHES "^\\$<LINK_ONLY:" OR item MATCHES "-NOTFOUND$")
+            continue()
+        endif()
+        string(APPEND names " ${item}")
+    endforeach()
+    string(STRIP "${names}" names)
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()

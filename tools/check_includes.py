@@ -1,17 +1,24 @@
 #!/usr/bin/env python3
-"""Fails when a file includes a project header whose target its own target does not link.
+"""Fails when a file includes a project header of a target that its own target does not link.
 
     tools/check_includes.py SOURCE_DIR BUILD_DIR
 
 Every target puts links to its own headers under BUILD_DIR/headers/<target>/ and only
 those folders of the targets it links go on its include path (cmake/KorimbaHeaders.cmake).
-A header can still be reached around them: from the including file's own folder, or by a
+That path is not enough: it also holds the folders of the PUBLIC links of what the target
+links, and a header can be reached around it, from the including file's own folder or by a
 relative path. So for every entry of the compile database this asks the compiler which
-headers the file reaches (-MM, which leaves out system headers) and checks each header of
-the source tree against the header links on that file's include path.
+headers the file reaches (-MM, which leaves out system headers) and checks
+
+- each header of the source tree against the header links on that file's include path;
+- each include line of the file and of those headers against the direct links in
+  BUILD_DIR/target_links.txt: the target's own files may include headers of itself and of
+  what it links, a header of another target only headers of that target and of its PUBLIC
+  (or INTERFACE) links, which its users get with it.
 """
 
 import concurrent.futures
+import functools
 import json
 import os
 import re
@@ -90,6 +97,51 @@ def reached_headers(entry):
     return {os.path.realpath(os.path.join(directory, name)) for name in names}, ""
 
 
+def link_table(path):
+    """Each target's direct links and its PUBLIC and INTERFACE ones (cmake/KorimbaHeaders.cmake)."""
+    links, usage = {}, {}
+    with open(path, encoding="utf-8") as text:
+        for line in text:
+            target, kind, *names = line.split()
+            (links if kind == "links" else usage)[target] = set(names)
+    return links, usage
+
+
+@functools.lru_cache(maxsize=None)
+def include_lines(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as text:
+            return INCLUDE_LINE.findall(text.read())
+    except OSError:
+        return []
+
+
+def resolve(name, includer, folders):
+    """The file an include line names: beside the includer first, then on the include path."""
+    for folder in [os.path.dirname(includer)] + folders:
+        candidate = os.path.join(folder, name)
+        if os.path.isfile(candidate):
+            return os.path.realpath(candidate)
+    return None
+
+
+def link_faults(target, files, folders, owners, links, usage, source_dir):
+    """The include lines of files that name a header of a target their owner does not link."""
+    faults = []
+    for path in files:
+        owner = owners.get(path, target)
+        allowed = links.get(target, set()) if owner == target else usage.get(owner, set())
+        for name in include_lines(path):
+            header = resolve(name, path, folders)
+            included = owners.get(header)
+            if included is None or included == owner or included in allowed:
+                continue
+            how = "does not link" if owner == target else "does not link PUBLIC"
+            faults.append(f"{os.path.relpath(path, source_dir)}: includes {name}, a header of "
+                          f"{included}, which {owner} {how}")
+    return faults
+
+
 def includer_of(header, files, source_dir):
     """The file among files whose include line names header, to say where to look."""
     relative = os.path.relpath(header, source_dir)
@@ -118,6 +170,12 @@ def main():
         print(f"cannot read {database}: {error}", file=sys.stderr)
         return 2
     folders, owners = header_links(os.path.join(build_dir, "headers"))
+    table = os.path.join(build_dir, "target_links.txt")
+    try:
+        links, usage = link_table(table)
+    except OSError as error:
+        print(f"cannot read {table}: {error}", file=sys.stderr)
+        return 2
 
     faults, failures = [], []
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
@@ -128,16 +186,20 @@ def main():
             if reached is None:
                 failures.append(f"{shown}: the compiler could not list its headers\n{complaint}")
                 continue
+            target = target_of(arguments_of(entry))
+            on_path = include_folders(arguments_of(entry), entry["directory"])
             allowed = set()
-            for folder in include_folders(arguments_of(entry), entry["directory"]):
+            for folder in on_path:
                 allowed |= folders.get(folder, set())
             project = sorted(path for path in reached
                              if is_under(path, source_dir) and not is_under(path, build_dir))
+            faults += link_faults(target, [source] + project, on_path, owners, links, usage,
+                                  source_dir)
             for header in project:
                 if header == source or header in allowed:
                     continue
                 owner = owners.get(header)
-                reason = (f"a header of {owner}, which {target_of(arguments_of(entry))} does not link"
+                reason = (f"a header of {owner}, which {target} does not link"
                           if owner else "a header that no target exports")
                 includer = includer_of(header, [source] + project, source_dir) or shown
                 faults.append(f"{includer}: includes {os.path.relpath(header, source_dir)}, "
@@ -147,8 +209,8 @@ def main():
         print(line)
     if failures or faults:
         return 1
-    print(f"{len(entries)} files checked: every project header they include belongs to a "
-          "target their own target links")
+    print(f"{len(entries)} files checked: every project header they include belongs to their "
+          "own target or to one it links directly")
     return 0
 
 
