@@ -88,10 +88,7 @@ struct Player {
     PetKeeper pet{{controller.trackInfo.TrackLength, controller.trackInfo.BitRateText,
                    controller.LoudCount(), paths.petPath, random}};
     HandOverReceiver receiver{paths, scope};
-    FrmCenter frmCenter{scope, [this] {
-                            receiver.ReceiveFiles(playlist, controller,
-                                                  [] { QCoreApplication::processEvents(); });
-                        }};
+    FrmCenter frmCenter{scope, [this] { controller.PlayEntry(receiver.ReceiveFiles(playlist)); }};
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet.petState, random, skin,
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
@@ -121,16 +118,15 @@ bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
     ReadOptionSection(player.settingsFile, player.settings);
     player.controller.ApplyDecodeOptions();
     player.pet.LoadPet();
-    player.playlist.playMode = player.settingsFile.ReadPlayMode();
+    player.playlist.SetPlayMode(player.settingsFile.ReadPlayMode());
 
     player.random.SeedFromClock();
     player.controller.trackInfo.UpperLine = VersionTitle(player.random.NextUnit());
 
-    if (!commandNames.empty()) {
-        for (const std::string& name : commandNames) player.playlist.AddEntry(LongPathOf(name));
-        player.playlist.PlayNext(player.controller);
-    }
+    for (const std::string& name : commandNames) player.playlist.AddEntry(LongPathOf(name));
+    // The window is set up before the first track opens.
     player.frmMain.EnsureLoaded();
+    if (!commandNames.empty()) player.controller.Next();
     player.frmMain.show();
     return true;
 }

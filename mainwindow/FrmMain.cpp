@@ -157,11 +157,11 @@ void FrmMain::ConnectBoxes() {
 void FrmMain::RunPanelAction(PanelAction action) {
     switch (action) {
     case PanelAction::Open: m.controller.OpenFiles(m_dialogs); break;
-    case PanelAction::Back: m.playlist.PlayPrevious(m.controller); break;
+    case PanelAction::Back: m.controller.Previous(); break;
     case PanelAction::Play: m.controller.Play(); break;
     case PanelAction::Pause: m.controller.Pause(); break;
     case PanelAction::Stop: m.controller.Stop(); break;
-    case PanelAction::Next: m.playlist.PlayNext(m.controller); break;
+    case PanelAction::Next: m.controller.Next(); break;
     case PanelAction::Minimize: showMinimized(); break;
     case PanelAction::Shade: ToggleShade(); break;
     case PanelAction::Close: close(); break;
@@ -183,9 +183,9 @@ FrmMenu::Actions FrmMain::MenuActions() {
     actions.play = [this] { m.controller.Play(); };
     actions.pause = [this] { m.controller.Pause(); };
     actions.stop = [this] { m.controller.Stop(); };
-    actions.next = [this] { m.playlist.PlayNext(m.controller); };
+    actions.next = [this] { m.controller.Next(); };
     // Stepping back like the BACK button is what a user expects here.
-    actions.back = [this] { m.playlist.PlayPrevious(m.controller); };
+    actions.back = [this] { m.controller.Previous(); };
     actions.exit = [this] { close(); };
     actions.playListWindow = [this] { ShowPlayListWindow(); };
     actions.equalizerWindow = [this] { ShowEqualizerWindow(this); };
@@ -241,9 +241,8 @@ void FrmMain::ToggleShade() {
 
 void FrmMain::DropFiles(const std::vector<std::string>& paths) {
     m.playlist.ClearList();
-    if (!paths.empty()) m.playlist.startPath = paths.front();
-    for (const std::string& path : paths) m.playlist.AddEntry(path);
-    m.controller.OpenTrack(m.playlist.startPath);
+    m.playlist.AddBatch(paths);
+    m.controller.OpenTrack(m.playlist.StartPath());
 }
 
 void FrmMain::SpectrumTick() {
@@ -271,7 +270,7 @@ void FrmMain::TrackEndWatch() {
     const std::int32_t state = m.controller.RefreshDisplay(true);
     if (state == kStateStopped && wasPlaying) m.pet.GrowPet();
     if (!m.controller.IsStopped() && m.controller.HasTrack() && state == kStateStopped)
-        m.playlist.PlayNext(m.controller);
+        m.controller.Next();
 }
 
 // Where the system places the window, the place it was given is unknown and
@@ -279,7 +278,7 @@ void FrmMain::TrackEndWatch() {
 void FrmMain::ExitProgram() {
     MainSection main;
     main.windowShade = IsShaded;
-    main.playMode = m.playlist.playMode;
+    main.playMode = m.playlist.PlayMode();
     if (!SystemPlacesWindows())
         main.position = {double(x()) * kTwipsPerPixel, double(y()) * kTwipsPerPixel};
     m.settingsFile.WriteMainSection(main);

@@ -57,7 +57,7 @@ void PlaybackController::ResetForWindowSetUp() {
 
 void PlaybackController::Play() {
     if (m_currentPath.empty() && m.playlist.Count() >= 1) {
-        m.playlist.PlayNext(*this);
+        Next();
         return;
     }
     m_loudCount = 0;
@@ -74,7 +74,7 @@ void PlaybackController::Play() {
         m_view->ClearWave();
         if (m_reapplyPending) OpenTrack(m_currentPath);
         m.engine.Play();
-        m.playlist.position = m.playlist.FindEntry(m_currentPath);
+        m.playlist.MarkPlaying(m_currentPath);
         RefreshDisplay(false);
         m_view->SetTrackTimerEnabled(true);
         m_isStopped = false;
@@ -125,6 +125,26 @@ void PlaybackController::OpenTrack(const std::string& path) {
     trackInfo.TrackLength = info.totalSeconds;
     RefreshDisplay(false);
     Play();
+}
+
+void PlaybackController::Next() { Follow(m.playlist.ChooseNext(m_currentPath)); }
+
+void PlaybackController::Previous() { Follow(m.playlist.ChoosePrevious(m_currentPath)); }
+
+void PlaybackController::PlayEntry(int index) {
+    const std::string& path = m.playlist.PathAt(index);
+    if (!path.empty()) OpenTrack(path);
+}
+
+void PlaybackController::Follow(const PlayChoice& choice) {
+    switch (choice.kind) {
+    case PlayChoice::kNothing: break;
+    case PlayChoice::kOpen: OpenTrack(m.playlist.PathAt(choice.index)); break;
+    case PlayChoice::kRestart:
+        Stop();
+        Play();
+        break;
+    }
 }
 
 void PlaybackController::FillTrackInfo(const StreamInfo& info) {

@@ -11,7 +11,6 @@
 #include "playback/TrackInfo.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
-#include "playlist/TrackPlayer.h"
 #include "settings/SettingsFile.h"
 
 namespace korimba {
@@ -20,7 +19,7 @@ namespace korimba {
 // its path, the flags that tell a stop by the user from a track that ended
 // by itself, and TrackInfo. RefreshDisplay is the one place that polls the
 // engine. Runs on the UI thread only.
-class PlaybackController : public TrackPlayer {
+class PlaybackController {
 public:
     struct Parts {
         engine::Engine& engine;
@@ -59,11 +58,18 @@ public:
     void CountLoudStep() { ++m_loudCount; }
     TrackInfo trackInfo;
 
-    void Play() override;
-    void Stop() override;
+    void Play();
+    void Stop();
     void Pause();
-    void OpenTrack(const std::string& path) override;
-    const std::string& CurrentPath() const override { return m_currentPath; }
+    // Opens path and plays it; an empty path or a missing file opens nothing.
+    void OpenTrack(const std::string& path);
+    // NEXT and BACK: what the playlist chooses for the current track.
+    void Next();
+    void Previous();
+    // Opens entry index of the playlist when it has a path.
+    void PlayEntry(int index);
+    // The file last opened; empty before the first open.
+    const std::string& CurrentPath() const { return m_currentPath; }
     // The file dialogs that start from the current track write the chosen
     // name back, even when it names no file.
     void SetCurrentPath(const std::string& path) { m_currentPath = path; }
@@ -88,6 +94,7 @@ public:
 
 private:
     void FillTrackInfo(const StreamInfo& info);
+    void Follow(const PlayChoice& choice);
 
     Parts m;
     PlaybackView* m_view = nullptr;

@@ -120,13 +120,13 @@ void FrmPlayList::RefreshListBox() { m_model.Refill(); }
 
 void FrmPlayList::MarkPlayMode() {
     for (QAction* item : mnuPm) item->setChecked(false);
-    if (m.playlist.playMode >= 0 && m.playlist.playMode < int(mnuPm.size()))
-        mnuPm[m.playlist.playMode]->setChecked(true);
+    const int mode = m.playlist.PlayMode();
+    if (mode >= 0 && mode < int(mnuPm.size())) mnuPm[mode]->setChecked(true);
 }
 
 // Takes effect at the next step through the list; saved at exit.
 void FrmPlayList::SetPlayMode(int mode) {
-    m.playlist.playMode = static_cast<std::int16_t>(mode);
+    m.playlist.SetPlayMode(static_cast<std::int16_t>(mode));
     MarkPlayMode();
 }
 

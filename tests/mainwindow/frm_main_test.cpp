@@ -232,7 +232,7 @@ TEST_P(FrmMainAtScaleTest, SavedPlaceAndShadeComeBack) {
 }
 
 TEST_F(FrmMainTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
-    playlist.PlayNext(controller);
+    controller.Next();
     EXPECT_EQ(engine.CurrentPath(), paths[0]);
     EXPECT_TRUE(frmMain.Timer.isActive());
 
@@ -249,7 +249,7 @@ TEST_F(FrmMainTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
 }
 
 TEST_F(FrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
-    playlist.PlayNext(controller);
+    controller.Next();
     controller.Stop();
     EXPECT_FALSE(frmMain.Timer.isActive());
     engine.ClearCalls();
@@ -264,7 +264,7 @@ TEST_F(FrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
 void DeliverEngineNews() { QCoreApplication::sendPostedEvents(); }
 
 TEST_F(FrmMainTest, AnEndToldByTheEngineMovesOnWithoutWaitingForTheTick) {
-    playlist.PlayNext(controller);
+    controller.Next();
     engine.FinishTrack();
     DeliverEngineNews();
     EXPECT_EQ(pet.grows, 1);
@@ -278,7 +278,7 @@ TEST_F(FrmMainTest, LateNewsOfAnEndChangesNothing) {
     const std::function<void()> afterTheEnd[] = {
         [this] { controller.Stop(); },
         [this] { controller.Pause(); },
-        [this] { playlist.PlayPrevious(controller); },
+        [this] { controller.Previous(); },
         [this] { frmMain.TrackEndWatch(); },
     };
     for (const auto& userOrTick : afterTheEnd) {
@@ -300,7 +300,7 @@ TEST_F(FrmMainTest, LateNewsOfAnEndChangesNothing) {
 // A Play after an open the engine refused has nothing to play: the watch
 // that then sees the stopped engine feeds no pet.
 TEST_F(FrmMainTest, APlayAfterARefusedOpenFeedsNoPet) {
-    playlist.PlayNext(controller);
+    controller.Next();
     const std::string broken = dir.Write("broken.mp3", "x");
     controller.OpenTrack(broken);
     controller.Play();
@@ -321,7 +321,7 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     }
     const int count = int(paths.size());
     std::mt19937 draw(2024);
-    playlist.PlayNext(controller);
+    controller.Next();
     int expected = 0;
     int fed = 0;
     bool endPending = false;  // the engine ended the play; nobody noticed yet
@@ -370,9 +370,9 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
         }
         const bool next = draw() % 2 == 0;
         if (next)
-            playlist.PlayNext(controller);
+            controller.Next();
         else
-            playlist.PlayPrevious(controller);
+            controller.Previous();
         endPending = false;
         heard = 0;
         expected = (expected + (next ? 1 : count - 1)) % count;
@@ -384,7 +384,7 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
 TEST_P(FrmMainAtScaleTest, ClosingWritesTheMainSectionInOrderThenEnds) {
     Load();
     frmMain.move(30, 40);
-    playlist.playMode = Playlist::kRepeat;
+    playlist.SetPlayMode(Playlist::kRepeat);
     engine.ClearCalls();
     frmMain.close();
     EXPECT_EQ(testing::ReadFile(settingsFile.Path()),

@@ -151,7 +151,7 @@ TEST_F(ControllerTest, OpenFillsTrackInfoAndPlaysFromTheStart) {
     EXPECT_EQ(controller.trackInfo.SampleRateText, "44 kHz");
     EXPECT_EQ(controller.trackInfo.ChannelText, "stereo");
     EXPECT_EQ(controller.trackInfo.TrackLength, 180);
-    EXPECT_EQ(playlist.position, 2);
+    EXPECT_EQ(playlist.Position(), 2);
     EXPECT_EQ(view.mainWindowRequests, 1);
     EXPECT_GE(view.waveClears, 1);
     // Stopped first, then opened, then played.
@@ -309,6 +309,45 @@ TEST_F(ControllerTest, PlayWithNothingOpenedStartsTheList) {
     controller.Play();
     EXPECT_EQ(engine.CurrentPath(), b);
     EXPECT_EQ(EngineState(), kStatePlaying);
+}
+
+// NEXT and BACK open what the playlist chooses; in repeat mode they start
+// the current track again from its beginning.
+TEST_F(ControllerTest, NextAndPreviousFollowThePlaylistsChoice) {
+    playlist.AddEntry(a);
+    playlist.AddEntry(b);
+    controller.Next();
+    EXPECT_EQ(engine.CurrentPath(), a);
+    controller.Next();
+    EXPECT_EQ(engine.CurrentPath(), b);
+    controller.Previous();
+    EXPECT_EQ(engine.CurrentPath(), a);
+    EXPECT_EQ(playlist.Position(), 1);
+
+    playlist.SetPlayMode(Playlist::kRepeat);
+    engine.Advance(40);
+    engine.ClearCalls();
+    controller.Next();
+    EXPECT_EQ(engine.CurrentPath(), a);
+    EXPECT_EQ(EngineSeconds(), 0);
+    EXPECT_EQ(EngineState(), kStatePlaying);
+    EXPECT_FALSE(Called("open"));
+
+    playlist.SetPlayMode(7);  // a damaged setting
+    engine.ClearCalls();
+    controller.Next();
+    controller.Previous();
+    EXPECT_TRUE(engine.CallNames().empty());
+}
+
+TEST_F(ControllerTest, PlayEntryOpensOnlyEntriesWithAPath) {
+    playlist.AddEntry(a);
+    playlist.AddEntry("");
+    controller.PlayEntry(2);
+    controller.PlayEntry(0);
+    EXPECT_TRUE(engine.CallNames().empty());
+    controller.PlayEntry(1);
+    EXPECT_EQ(engine.CurrentPath(), a);
 }
 
 TEST_F(ControllerTest, StopThenPlayStartsAgainAndResetsLoudCount) {

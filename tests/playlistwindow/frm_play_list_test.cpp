@@ -113,7 +113,7 @@ TEST_F(FrmPlayListTest, MenusCarryEveryCaptionInItsOrder) {
 }
 
 TEST_F(FrmPlayListTest, TheModeMarkFollowsThePlayModeAndTheFunctionKeys) {
-    playlist.playMode = Playlist::kRandom;
+    playlist.SetPlayMode(Playlist::kRandom);
     Open();
     const auto marks = [this] {
         std::vector<bool> checked;
@@ -124,10 +124,10 @@ TEST_F(FrmPlayListTest, TheModeMarkFollowsThePlayModeAndTheFunctionKeys) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window->LiPlayList, Qt::Key_F3);  // the menu is closed
-    EXPECT_EQ(playlist.playMode, Playlist::kRepeat);
+    EXPECT_EQ(playlist.PlayMode(), Playlist::kRepeat);
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
     window->mnuPm[0]->trigger();
-    EXPECT_EQ(playlist.playMode, Playlist::kList);
+    EXPECT_EQ(playlist.PlayMode(), Playlist::kList);
     EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
 }
 
