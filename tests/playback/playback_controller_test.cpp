@@ -145,15 +145,25 @@ TEST_F(ControllerTest, OpenFillsTrackInfoAndPlaysFromTheStart) {
     controller.OpenTrack(a);
     EXPECT_EQ(controller.CurrentPath(), a);
     EXPECT_TRUE(controller.HasTrack());
-    EXPECT_EQ(controller.trackInfo.UpperLine, "Artist A");
-    EXPECT_EQ(controller.trackInfo.LowerLine, "Song A");
-    EXPECT_EQ(controller.trackInfo.BitRateText, "160kbit");  // replaced by the playing rate
-    EXPECT_EQ(controller.trackInfo.SampleRateText, "44 kHz");
-    EXPECT_EQ(controller.trackInfo.ChannelText, "stereo");
-    EXPECT_EQ(controller.trackInfo.TrackLength, 180);
+    EXPECT_EQ(controller.Track().UpperLine, "Artist A");
+    EXPECT_EQ(controller.Track().LowerLine, "Song A");
+    EXPECT_EQ(controller.Track().BitRateText, "160kbit");  // replaced by the playing rate
+    EXPECT_EQ(controller.Track().SampleRateText, "44 kHz");
+    EXPECT_EQ(controller.Track().ChannelText, "stereo");
+    EXPECT_EQ(controller.Track().TrackLength, 180);
     EXPECT_EQ(playlist.Position(), 2);
-    EXPECT_EQ(view.mainWindowRequests, 1);
-    EXPECT_GE(view.waveClears, 1);
+    // The window is told once: the spectrum box cleared, the watch on and the
+    // title drawn in full, as the engine plays.
+    ASSERT_EQ(view.shown.size(), 1u);
+    const PlaybackSnapshot& shown = view.shown.back();
+    EXPECT_TRUE(shown.clearWave);
+    EXPECT_EQ(shown.trackWatch, std::optional<bool>(true));
+    EXPECT_TRUE(shown.startSpectrum);
+    EXPECT_TRUE(shown.drawTitle);
+    EXPECT_FALSE(shown.timeOnly);
+    EXPECT_EQ(shown.state, kStatePlaying);
+    EXPECT_EQ(shown.track.LowerLine, "Song A");
+    EXPECT_EQ(shown.track.BitRateText, "160kbit");
     // Stopped first, then opened, then played.
     const Names names = engine.CallNames();
     const auto stop = std::find(names.begin(), names.end(), "stop");
@@ -179,21 +189,22 @@ TEST_F(ControllerTest, TrackInfoTexts) {
          "WAVE_FORMAT_PCM", "1411200bit/s", "44 kHz", "stereo"},
         {Info("曲名", "歌手", 64, 48000, 3), "歌手", "曲名", "64kbit", "48 kHz", "mono"},
     };
-    view.info = &controller.trackInfo;
     for (const Row& row : rows) {
         const std::string path = dir.Write("t.mp3", "t");
         engine.AddFile(path, row.info);
-        view.titles.clear();
+        // An engine that does not start leaves the open's bit rate on the
+        // title; once it plays, its current rate replaces it.
+        engine.RefusePlay(true);
         controller.OpenTrack(path);
-        // The first redraw shows the open's bit rate; once the engine plays,
-        // its current rate replaces it.
-        ASSERT_FALSE(view.titles.empty());
-        EXPECT_EQ(view.titles.front().bitRateText, row.bitRate);
-        EXPECT_EQ(view.titles.back().bitRateText, "160kbit");
-        EXPECT_EQ(controller.trackInfo.UpperLine, row.upper);
-        EXPECT_EQ(controller.trackInfo.LowerLine, row.lower);
-        EXPECT_EQ(controller.trackInfo.SampleRateText, row.sampleRate);
-        EXPECT_EQ(controller.trackInfo.ChannelText, row.channels);
+        ASSERT_FALSE(view.shown.empty());
+        EXPECT_EQ(view.shown.back().track.BitRateText, row.bitRate);
+        engine.RefusePlay(false);
+        controller.OpenTrack(path);
+        EXPECT_EQ(view.shown.back().track.BitRateText, "160kbit");
+        EXPECT_EQ(controller.Track().UpperLine, row.upper);
+        EXPECT_EQ(controller.Track().LowerLine, row.lower);
+        EXPECT_EQ(controller.Track().SampleRateText, row.sampleRate);
+        EXPECT_EQ(controller.Track().ChannelText, row.channels);
     }
 }
 
@@ -262,8 +273,8 @@ TEST_F(ControllerTest, ARefusedFileIsReported) {
     EXPECT_EQ(messages.shown[0].text, "ErrNo : 2 Open Error");
     EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
     EXPECT_EQ(controller.CurrentPath(), broken);
-    EXPECT_EQ(controller.trackInfo.LowerLine, "Song A");  // still the previous file's texts
-    controller.OpenTrack(dir / "missing.mp3");            // missing: silently nothing
+    EXPECT_EQ(controller.Track().LowerLine, "Song A");  // still the previous file's texts
+    controller.OpenTrack(dir / "missing.mp3");          // missing: silently nothing
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(controller.CurrentPath(), broken);
 }
@@ -338,6 +349,54 @@ TEST_F(ControllerTest, NextAndPreviousFollowThePlaylistsChoice) {
     controller.Next();
     controller.Previous();
     EXPECT_TRUE(engine.CallNames().empty());
+}
+
+// The watch's tick: a play found stopped after it was found playing was
+// heard to its end; it is told with its facts, and the next track opens.
+TEST_F(ControllerTest, AWatchThatFindsTheEndTellsTheHeardTrackAndMovesOn) {
+    std::vector<HeardTrack> heard;
+    controller.OnTrackHeard([&](const HeardTrack& track) { heard.push_back(track); });
+    playlist.AddEntry(a);
+    playlist.AddEntry(b);
+    controller.Next();
+    for (int step = 0; step < 5; ++step) controller.CountLoudStep();
+    engine.Advance(10);
+    view.shown.clear();
+    controller.WatchTrackEnd();  // still playing: only the time
+    ASSERT_EQ(view.shown.size(), 1u);
+    EXPECT_TRUE(view.shown[0].timeOnly);
+    EXPECT_EQ(view.shown[0].track.TrackPosition, 10);
+    EXPECT_TRUE(heard.empty());
+
+    engine.FinishTrack();
+    view.shown.clear();
+    controller.WatchTrackEnd();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].trackLength, 180);
+    EXPECT_EQ(heard[0].bitRateText, "160kbit");
+    EXPECT_EQ(heard[0].loudCount, 5);
+    EXPECT_EQ(engine.CurrentPath(), b);
+    ASSERT_EQ(view.shown.size(), 1u);  // the end and the next track, told once
+    EXPECT_FALSE(view.shown[0].timeOnly);
+    EXPECT_EQ(view.shown[0].track.LowerLine, "Song B");
+
+    // News of an end after the user stopped finds the watch off.
+    controller.Stop();
+    engine.ClearCalls();
+    controller.TrackEndNoticed();
+    EXPECT_TRUE(engine.CallNames().empty());
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+// A refused open stops the watch before its message is shown: the message
+// box runs the event loop, where a running watch would tick.
+TEST_F(ControllerTest, ARefusedOpenStopsTheWatchBeforeItsMessage) {
+    controller.OpenTrack(a);
+    bool watchWhenShown = true;
+    messages.onShow = [&] { watchWhenShown = view.trackTimer; };
+    controller.OpenTrack(broken);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(watchWhenShown);
 }
 
 TEST_F(ControllerTest, PlayEntryOpensOnlyEntriesWithAPath) {
