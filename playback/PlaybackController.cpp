@@ -273,14 +273,7 @@ void PlaybackController::ApplyDecodeOptions() {
     if (m.engine.SetDecodeOption(&options) == 0) Tell(kOptionsRefusedText);
     m.engine.SetFadeIn(m.settings.fadeIn);
     m.engine.SetFadeOut(m.settings.fadeOut);
-    m.cdDrives.cdIndex = CdIndexOf(m.settings.cdDrive);
-}
-
-std::int16_t PlaybackController::CdIndexOf(const std::string& text) const {
-    const std::string wanted = UpperCase(text);
-    for (int i = 0; i < m.cdDrives.CdCount(); ++i)
-        if (UpperCase(m.cdDrives.cdDrives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
-    return 1;
+    m.cdDrives.SelectDrive(m.cdDrives.IndexOf(m.settings.cdDrive));
 }
 
 }  // namespace korimba

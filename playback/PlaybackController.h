@@ -87,9 +87,6 @@ public:
 
     // Sends the decoder options, the fades and the CD drive of Settings.
     void ApplyDecodeOptions();
-    // 1-based index of the CD drive named text, ignoring letter case; 1 when
-    // there is none.
-    std::int16_t CdIndexOf(const std::string& text) const;
 
     // Polls the engine and shows what it found; the main window's set-up
     // asks for it.

@@ -234,7 +234,7 @@ void FrmPlayList::SearchChosenFolder() {
 
 // Replaces the list with every MP3 file on the chosen CD drive.
 void FrmPlayList::SearchCd() {
-    const int index = m.cdDrives.cdIndex;
+    const int index = m.cdDrives.CdIndex();
     if (index < 1 || index > m.cdDrives.CdCount()) return;
     const std::string& root = m.cdDrives.cdDrives[index - 1];
     if (root.empty()) return;

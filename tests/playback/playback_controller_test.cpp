@@ -288,7 +288,7 @@ TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
     EXPECT_EQ(engine.DecodeOptions().outputRate, 44100);
     EXPECT_TRUE(engine.FadeIn());
     EXPECT_FALSE(engine.FadeOut());
-    EXPECT_EQ(cdDrives.cdIndex, 2);
+    EXPECT_EQ(cdDrives.CdIndex(), 2);
     EXPECT_TRUE(messages.shown.empty());
 
     engine.SetDecodeOptionResult(0);
@@ -296,9 +296,9 @@ TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
     controller.ApplyDecodeOptions();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "error");
-    EXPECT_EQ(cdDrives.cdIndex, 1);  // the rest still applies
+    EXPECT_EQ(cdDrives.CdIndex(), 1);  // the rest still applies
     cdDrives.cdDrives.clear();
-    EXPECT_EQ(controller.CdIndexOf("/media/cdrom0/"), 1);
+    EXPECT_EQ(cdDrives.IndexOf("/media/cdrom0/"), 1);
 }
 
 TEST_F(ControllerTest, OptionsConfirmedWhilePlayingWaitForTheNextOpen) {

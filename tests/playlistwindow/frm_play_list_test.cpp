@@ -343,17 +343,17 @@ TEST_F(FrmPlayListTest, CdSearchReplacesTheListWithTheWholeDisc) {
     fs::create_directory(dir / "nodisc");
     cdDrives.cdDrives = {dir / "nodisc/", dir / "cdrom/", dir / "gone/"};
     cdDrives.discMounted = [this](const std::string& root) { return root != dir / "nodisc/"; };
-    cdDrives.cdIndex = 2;
+    cdDrives.SelectDrive(2);
     window->mnuCD->trigger();
     EXPECT_EQ(Shown(), (Names{dir / "cdrom/1.mp3", dir / "cdrom/disc1/2.mp3"}));
     // A drive without its disc, or one whose folder has gone: the list was
     // cleared first.
-    cdDrives.cdIndex = 1;
+    cdDrives.SelectDrive(1);
     window->mnuCD->trigger();
     EXPECT_EQ(messages.shown.back().text, "No medium found");
     EXPECT_EQ(playlist.Count(), 0);
     playlist.AddEntry("/m/first.mp3");
-    cdDrives.cdIndex = 3;
+    cdDrives.SelectDrive(3);
     window->mnuCD->trigger();
     EXPECT_EQ(messages.shown.back().text, "No such file or directory");
     EXPECT_EQ(playlist.Count(), 0);
