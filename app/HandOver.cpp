@@ -136,31 +136,30 @@ bool HandOverReceiver::SenderAtWork() {
     return m_lockFile.LockFileStands(m_paths.lockPath) || TitleExists(m_scope, kSenderTitle);
 }
 
-void HandOverReceiver::ReceiveFiles(Playlist& playlist, TrackPlayer& player,
-                                    const std::function<void()>& handlePendingMessages) {
+std::int16_t HandOverReceiver::ReceiveFiles(Playlist& playlist) {
+    return TakeFiles(playlist) ? EntryToPlay(playlist) : 0;
+}
+
+bool HandOverReceiver::TakeFiles(Playlist& playlist) {
     // The same tests as SenderAtWork, but with nothing handed over the scan
     // of the markers is left out: this runs every second of the player's life.
     if (m_lockFile.LockFileStands(m_paths.lockPath) || !FileExists(m_paths.listPath) ||
         TitleExists(m_scope, kSenderTitle))
-        return;
+        return false;
     const std::optional<std::vector<std::string>> lines =
         TakeListLines(m_paths.listPath, kListLinesPerTick);
-    if (!lines || lines->empty()) return;
+    if (!lines || lines->empty()) return false;
 
-    playlist.startPath = NormalisedLine(lines->front());
-    {
-        const Playlist::ChangeBatch batch(playlist);  // the list box shows the lines at once
-        for (const std::string& line : *lines) {
-            const std::string path = NormalisedLine(line);
-            if (!path.empty()) playlist.AddEntry(path);
-        }
-    }
-    handlePendingMessages();
-    // A sender that started meanwhile brings the batch whose first file is
-    // to play; it is read at a later tick.
-    if (SenderAtWork()) return;
-    const std::int16_t index = playlist.FindEntry(playlist.startPath);
-    if (index > 0) playlist.PlayEntry(index, player);
+    std::vector<std::string> batch;
+    batch.reserve(lines->size());
+    for (const std::string& line : *lines) batch.push_back(NormalisedLine(line));
+    playlist.AddBatch(batch);
+    return true;
+}
+
+std::int16_t HandOverReceiver::EntryToPlay(const Playlist& playlist) {
+    if (SenderAtWork()) return 0;
+    return playlist.FindEntry(playlist.StartPath());
 }
 
 }  // namespace korimba

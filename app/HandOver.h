@@ -15,7 +15,6 @@
 #include "common/RandomGenerator.h"
 #include "dialogs/MessageBoxes.h"
 #include "playlist/Playlist.h"
-#include "playlist/TrackPlayer.h"
 
 namespace korimba {
 
@@ -81,15 +80,20 @@ public:
     HandOverReceiver(const AppPaths& paths, const InstanceScope& scope,
                      std::chrono::milliseconds staleLockAge = kStaleLockAge);
 
-    // The body of one tick of the receiver timer. Does nothing while a sender
-    // is at work (the lock file or a sender's marker exists); otherwise takes
-    // up to kListLinesPerTick lines of the list file, sets playlist.startPath
-    // from the first, adds every line that names an existing file (a playlist
-    // file is read into the list), lets handlePendingMessages run, and, unless
-    // a sender has started meanwhile, plays startPath through player. Never
-    // waits for another process and never shows anything.
-    void ReceiveFiles(Playlist& playlist, TrackPlayer& player,
-                      const std::function<void()>& handlePendingMessages);
+    // The body of one tick of the receiver timer: TakeFiles, then, when it
+    // added a batch, EntryToPlay. Returns the entry whose track the player
+    // opens, 0 for none.
+    std::int16_t ReceiveFiles(Playlist& playlist);
+    // Does nothing while a sender is at work (the lock file or a sender's
+    // marker exists); otherwise takes up to kListLinesPerTick lines of the
+    // list file and adds them as one batch, its start the first line (only
+    // the lines that name an existing file stay; a playlist file is read into
+    // the list). Returns whether it took lines. Never waits for another
+    // process and never shows anything.
+    bool TakeFiles(Playlist& playlist);
+    // The entry of the batch's start path, or 0 when a sender has started
+    // since the batch was taken: the batch it brings has the first file to play.
+    std::int16_t EntryToPlay(const Playlist& playlist);
 
 private:
     bool SenderAtWork();

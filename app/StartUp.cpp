@@ -71,6 +71,9 @@ struct Player {
     Player(const AppPaths& appPaths, const InstanceScope& instanceScope, RandomGenerator& generator)
         : paths(appPaths), scope(instanceScope), random(generator) {
         controller.ShowOn(frmMain);
+        controller.OnTrackHeard([this](const HeardTrack& heard) {
+            pet.GrowPet(heard.trackLength, heard.bitRateText, heard.loudCount);
+        });
     }
 
     const AppPaths& paths;
@@ -84,14 +87,11 @@ struct Player {
     QtMessageBoxes messages;
     QtQuestions questions;
     const Skin& skin = LoadSkin();
+    PetKeeper pet{{paths.petPath, random}};
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
-    PetKeeper pet{{controller.trackInfo.TrackLength, controller.trackInfo.BitRateText,
-                   controller.LoudCount(), paths.petPath, random}};
     HandOverReceiver receiver{paths, scope};
-    HandOverListener listener{scope, [this] {
-                                  receiver.ReceiveFiles(playlist, controller,
-                                                        [] { QCoreApplication::processEvents(); });
-                              }};
+    HandOverListener listener{scope,
+                              [this] { controller.PlayEntry(receiver.ReceiveFiles(playlist)); }};
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet.petState, random, skin,
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
@@ -99,18 +99,19 @@ struct Player {
                      windows, [this] { listener.StartPolling(); }, EndProcessNow}};
 };
 
-void SetStartTexts(TrackInfo& info) {
+TrackInfo StartTexts(const std::string& versionTitle) {
+    TrackInfo info;
+    info.UpperLine = versionTitle;
     info.LowerLine = kStartLowerLine;
     info.BitRateText = kStartBitRate;
     info.SampleRateText = kStartSampleRate;
     info.ChannelText = kStartChannels;
+    return info;
 }
 
 // The first instance from its start texts to its main window shown. Returns
 // false when the player cannot run.
 bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
-    SetStartTexts(player.controller.trackInfo);
-    player.cdDrives.cdIndex = 1;
     DetectCdDrives(player.cdDrives, kCdromInfo, kMounts, kFstab);
 
     player.engine.Init();
@@ -121,16 +122,15 @@ bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
     ReadOptionSection(player.settingsFile, player.settings);
     player.controller.ApplyDecodeOptions();
     player.pet.LoadPet();
-    player.playlist.playMode = player.settingsFile.ReadPlayMode();
+    player.playlist.SetPlayMode(player.settingsFile.ReadPlayMode());
 
     player.random.SeedFromClock();
-    player.controller.trackInfo.UpperLine = VersionTitle(player.random.NextUnit());
+    player.controller.SetStartTexts(StartTexts(VersionTitle(player.random.NextUnit())));
 
-    if (!commandNames.empty()) {
-        for (const std::string& name : commandNames) player.playlist.AddEntry(LongPathOf(name));
-        player.playlist.PlayNext(player.controller);
-    }
+    for (const std::string& name : commandNames) player.playlist.AddEntry(LongPathOf(name));
+    // The window is set up before the first track opens.
     player.frmMain.EnsureLoaded();
+    if (!commandNames.empty()) player.controller.Next();
     player.frmMain.show();
     return true;
 }

@@ -56,11 +56,7 @@ public:
 
 class NoView : public PlaybackView {
 public:
-    void EnsureMainWindow() override {}
-    void SetTrackTimerEnabled(bool) override {}
-    void SetTimeViewEnabled(bool) override {}
-    void DrawTitle(std::int32_t, bool) override {}
-    void ClearWave() override {}
+    void Show(const PlaybackSnapshot&) override {}
 };
 
 void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {

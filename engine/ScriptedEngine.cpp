@@ -82,7 +82,7 @@ int32_t ScriptedEngine::Open(const char* path, StreamInfo* info) {
 void ScriptedEngine::Play() {
     Record("play");
     m_seconds = 0;
-    if (m_current.empty()) {
+    if (m_current.empty() || m_playRefused) {
         m_lastError = kErrNothingOpen;
         m_state = kStateStopped;
         return;
@@ -103,6 +103,7 @@ void ScriptedEngine::Pause() {
 
 void ScriptedEngine::Restart() {
     Record("restart");
+    if (m_playRefused) return;
     if (m_state == kStatePaused) {
         m_state = kStatePlaying;
     } else if (m_state == kStateStopped && !m_current.empty()) {

@@ -27,6 +27,9 @@ public:
     void SetOpenError(int32_t errorNo) { m_openError = errorNo; }
     void SetDecodeOptionResult(int32_t result) { m_decodeOptionResult = result; }
     void SetPlayBitRate(int32_t kbps) { m_bitRate = kbps; }
+    // Play and Restart leave the engine stopped, as an output that cannot
+    // start would.
+    void RefusePlay(bool refused) { m_playRefused = refused; }
     void SetSpectrum(const std::array<int32_t, kSpectrumSize>& left,
                      const std::array<int32_t, kSpectrumSize>& right);
     // Tags and stream facts of files; a path without them reads nothing.
@@ -130,6 +133,7 @@ private:
     int32_t m_state = kStateStopped;
     int32_t m_seconds = 0;
     int32_t m_bitRate = 0;
+    bool m_playRefused = false;
     DecoderOptions m_options{0, 0, 0};
     bool m_fadeIn = false;
     bool m_fadeOut = false;

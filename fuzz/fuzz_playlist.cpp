@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RandomGenerator random;
     random.Seed(data[0]);
     Playlist playlist(random);
-    playlist.playMode = static_cast<std::int16_t>(data[0] % 4);  // 3: a damaged setting
+    playlist.SetPlayMode(static_cast<std::int16_t>(data[0] % 4));  // 3: a damaged setting
     ReadPlaylistFile(playlist, first);
 
     const std::string written = fuzz::ScratchFolder() + "/written.m3u";

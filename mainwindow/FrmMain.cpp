@@ -64,7 +64,7 @@ FrmMain::FrmMain(Parts parts)
     setWindowIcon(QIcon(QPixmap::fromImage(m.skin.icon)));
     setAcceptDrops(true);
     Timer.setInterval(kTrackWatchMs);
-    connect(&Timer, &QTimer::timeout, this, [this] { TrackEndWatch(); });
+    connect(&Timer, &QTimer::timeout, this, [this] { m.controller.WatchTrackEnd(); });
     connect(&TimeView, &QTimer::timeout, this, [this] { SpectrumTick(); });
     m_menu = std::make_unique<FrmMenu>(MenuActions());
     m_menu->MarkScale(Scale());
@@ -83,13 +83,12 @@ void FrmMain::EnsureLoaded() {
 // rolled up only after everything it shows is ready.
 void FrmMain::WindowSetUp() {
     PrepareControls();
-    m.controller.RefreshDisplay(false);
+    m.controller.Refresh();
     m_tool->DrawToolPanel();
     m_frame->DrawFramePanel();
     m.engine.GetWaveOutSupport();
 
     m.controller.WithSetupGuard([this] { m_bars->ReadStartValues(); });
-    m.controller.ResetForWindowSetUp();
 
     m.engine.GetVersion();
     m.engine.SetEqualizer(nullptr);
@@ -100,7 +99,7 @@ void FrmMain::WindowSetUp() {
     m.engine.SetLyricsNextAdjustTime(1000);
     m.engine.QuickSeek(1);
     m.engine.SetEndNotice([this] { QueueTrackEndWatch(); });
-    m.controller.RefreshDisplay(false);
+    m.controller.Refresh();
 
     PlaceWindow();
     m.enableHandOver();
@@ -110,7 +109,7 @@ void FrmMain::WindowSetUp() {
 // The back buffers and the controls that draw into them.
 void FrmMain::PrepareControls() {
     const Skin& skin = m.skin;
-    m_title.emplace(m.controller.trackInfo, skin.PicTitle);
+    m_title.emplace(m_shownTrack, skin.PicTitle);
     m_wave.emplace(
         m.engine, m.controller, m.random,
         WaveDisplay::Pictures{skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
@@ -157,11 +156,11 @@ void FrmMain::ConnectBoxes() {
 void FrmMain::RunPanelAction(PanelAction action) {
     switch (action) {
     case PanelAction::Open: m.controller.OpenFiles(m_dialogs); break;
-    case PanelAction::Back: m.playlist.PlayPrevious(m.controller); break;
+    case PanelAction::Back: m.controller.Previous(); break;
     case PanelAction::Play: m.controller.Play(); break;
     case PanelAction::Pause: m.controller.Pause(); break;
     case PanelAction::Stop: m.controller.Stop(); break;
-    case PanelAction::Next: m.playlist.PlayNext(m.controller); break;
+    case PanelAction::Next: m.controller.Next(); break;
     case PanelAction::Minimize: showMinimized(); break;
     case PanelAction::Shade: ToggleShade(); break;
     case PanelAction::Close: close(); break;
@@ -183,9 +182,9 @@ FrmMenu::Actions FrmMain::MenuActions() {
     actions.play = [this] { m.controller.Play(); };
     actions.pause = [this] { m.controller.Pause(); };
     actions.stop = [this] { m.controller.Stop(); };
-    actions.next = [this] { m.playlist.PlayNext(m.controller); };
+    actions.next = [this] { m.controller.Next(); };
     // Stepping back like the BACK button is what a user expects here.
-    actions.back = [this] { m.playlist.PlayPrevious(m.controller); };
+    actions.back = [this] { m.controller.Previous(); };
     actions.exit = [this] { close(); };
     actions.playListWindow = [this] { ShowPlayListWindow(); };
     actions.equalizerWindow = [this] { ShowEqualizerWindow(this); };
@@ -243,9 +242,8 @@ void FrmMain::ToggleShade() {
 
 void FrmMain::DropFiles(const std::vector<std::string>& paths) {
     m.playlist.ClearList();
-    if (!paths.empty()) m.playlist.startPath = paths.front();
-    for (const std::string& path : paths) m.playlist.AddEntry(path);
-    m.controller.OpenTrack(m.playlist.startPath);
+    m.playlist.AddBatch(paths);
+    m.controller.OpenTrack(m.playlist.StartPath());
 }
 
 void FrmMain::SpectrumTick() {
@@ -255,25 +253,11 @@ void FrmMain::SpectrumTick() {
     if (changed.PicSuraPlace) m_presenter.Show(m_picSuraPlace, m_wave->PicSuraPlace());
 }
 
-// Runs on the engine's thread: the watch itself runs on this window's,
-// without waiting for the next tick. News that arrives after a stop, a pause
-// or an open finds the watch off and changes nothing; news of an earlier
-// play that arrives during a later one finds that one playing.
+// Runs on the engine's thread: the controller hears of it on this window's,
+// without waiting for the next tick of the watch.
 void FrmMain::QueueTrackEndWatch() {
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (Timer.isActive()) TrackEndWatch();
-        },
-        Qt::QueuedConnection);
-}
-
-void FrmMain::TrackEndWatch() {
-    const bool wasPlaying = m.controller.WasPlaying();
-    const std::int32_t state = m.controller.RefreshDisplay(true);
-    if (state == kStateStopped && wasPlaying) m.pet.GrowPet();
-    if (!m.controller.IsStopped() && m.controller.HasTrack() && state == kStateStopped)
-        m.playlist.PlayNext(m.controller);
+        this, [this] { m.controller.TrackEndNoticed(); }, Qt::QueuedConnection);
 }
 
 // Where the system places the window, the place it was given is unknown and
@@ -281,7 +265,7 @@ void FrmMain::TrackEndWatch() {
 void FrmMain::ExitProgram() {
     MainSection main;
     main.windowShade = IsShaded;
-    main.playMode = m.playlist.playMode;
+    main.playMode = m.playlist.PlayMode();
     if (!SystemPlacesWindows())
         main.position = {double(x()) * kTwipsPerPixel, double(y()) * kTwipsPerPixel};
     m.settingsFile.WriteMainSection(main);
@@ -291,30 +275,22 @@ void FrmMain::ExitProgram() {
     m.endProcess();
 }
 
-void FrmMain::SetTrackTimerEnabled(bool enabled) {
+// The effects in the order the command caused them; none of them runs the
+// event loop, so the order within a snapshot is all that matters.
+void FrmMain::Show(const PlaybackSnapshot& snapshot) {
     EnsureLoaded();
-    if (enabled)
-        Timer.start();
-    else
-        Timer.stop();
-}
-
-void FrmMain::SetTimeViewEnabled(bool enabled) {
-    EnsureLoaded();
-    if (enabled)
-        TimeView.start();
-    else
-        TimeView.stop();
-}
-
-void FrmMain::DrawTitle(std::int32_t position, bool partial) {
-    EnsureLoaded();
-    m_picTitle.Repaint(m_title->DrawTitle(position, partial));
-}
-
-void FrmMain::ClearWave() {
-    EnsureLoaded();
-    m_picWave.Repaint(m_wave->ClearWave());
+    if (snapshot.clearWave) m_picWave.Repaint(m_wave->ClearWave());
+    if (snapshot.trackWatch) {
+        if (*snapshot.trackWatch)
+            Timer.start();
+        else
+            Timer.stop();
+    }
+    if (snapshot.startSpectrum) TimeView.start();
+    if (snapshot.drawTitle) {
+        m_shownTrack = snapshot.track;
+        m_picTitle.Repaint(m_title->DrawTitle(m_shownTrack.TrackPosition, snapshot.timeOnly));
+    }
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {

@@ -58,28 +58,22 @@ public:
     explicit FrmMain(Parts parts);
     ~FrmMain() override;
 
-    // The one-second track watch and the 150 ms spectrum timer.
-    QTimer Timer;
-    QTimer TimeView;
-    bool IsShaded = false;
-
     // Runs WindowSetUp the first time it is called.
     void EnsureLoaded();
-    // The tick of Timer, and the engine's news of a track heard to its end:
-    // notices a track that played to its end, feeds the pet and moves on to
-    // the next track.
-    void TrackEndWatch();
     void ToggleShade();
+    bool Shaded() const { return IsShaded; }
+    // Whether the one-second track watch and the spectrum timer run, and the
+    // spectrum's interval.
+    bool TrackWatchRuns() const { return Timer.isActive(); }
+    bool SpectrumRuns() const { return TimeView.isActive(); }
+    int SpectrumInterval() const { return TimeView.interval(); }
     // Empties the playlist, adds the dropped files in order and plays the
     // first (or what a dropped playlist file chose).
     void DropFiles(const std::vector<std::string>& paths);
 
-    // PlaybackView.
-    void EnsureMainWindow() override { EnsureLoaded(); }
-    void SetTrackTimerEnabled(bool enabled) override;
-    void SetTimeViewEnabled(bool enabled) override;
-    void DrawTitle(std::int32_t position, bool partial) override;
-    void ClearWave() override;
+    // PlaybackView: the first snapshot sets the window up when nothing did
+    // before.
+    void Show(const PlaybackSnapshot& snapshot) override;
 
 protected:
     // The system's move of the window, which follows the mouse until its
@@ -116,7 +110,13 @@ private:
     FrmMenu::Actions MenuActions();
 
     Parts m;
+    // The one-second track watch, the 150 ms spectrum timer.
+    QTimer Timer;
+    QTimer TimeView;
+    bool IsShaded = false;
     bool m_loaded = false;
+    // What the title display shows: the texts of the last snapshot.
+    TrackInfo m_shownTrack;
     // A press on the window that has not moved yet: its first movement
     // starts the drag.
     bool m_dragPending = false;

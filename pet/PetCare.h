@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace korimba {
 
 // What the shell asks of the pet: load it at start, feed it when a track
@@ -9,7 +12,10 @@ public:
     virtual ~PetCare() = default;
     virtual void LoadPet() = 0;
     virtual void SavePet() = 0;
-    virtual void GrowPet() = 0;
+    // The track heard: its length in seconds, its bit rate as the title
+    // display showed it, and the loud spectrum steps while it played.
+    virtual void GrowPet(std::int32_t trackLength, const std::string& bitRateText,
+                         std::int32_t loudCount) = 0;
 };
 
 }  // namespace korimba

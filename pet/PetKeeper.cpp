@@ -18,8 +18,9 @@ void PetKeeper::SavePet() {
     korimba::SavePet(petState, m.petPath, m.random);
 }
 
-void PetKeeper::GrowPet() {
-    korimba::GrowPet(petState, m.loudCount, m.trackLength, m.bitRateText, m.random);
+void PetKeeper::GrowPet(std::int32_t trackLength, const std::string& bitRateText,
+                        std::int32_t loudCount) {
+    korimba::GrowPet(petState, loudCount, trackLength, bitRateText, m.random);
 }
 
 }  // namespace korimba

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/FieldSplitter.h"
@@ -41,19 +42,79 @@ bool SelectionFitsOneSplit(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-std::int32_t PlaybackController::RefreshDisplay(bool partial) {
+// A command and the commands it runs: the outermost one hands the window
+// what they changed, once, when it ends.
+class PlaybackController::Command {
+public:
+    explicit Command(PlaybackController& controller) : m_controller(controller) {
+        ++m_controller.m_commandDepth;
+    }
+    ~Command() {
+        if (--m_controller.m_commandDepth == 0) m_controller.HandSnapshot();
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+private:
+    PlaybackController& m_controller;
+};
+
+std::int32_t PlaybackController::Poll(bool timeOnly) {
     std::int32_t position = 0;
     const std::int32_t state = m.engine.GetState(&position);
     if (state == kStateStopped) {
-        m_view->SetTrackTimerEnabled(false);
-        m_view->SetTimeViewEnabled(true);
+        WatchTrack(false);
+        m_pending.startSpectrum = true;
     } else if (state == kStatePlaying) {
-        trackInfo.BitRateText = std::to_string(m.engine.GetPlayBitRate()) + kKbitSuffix;
+        m_trackInfo.BitRateText = std::to_string(m.engine.GetPlayBitRate()) + kKbitSuffix;
     }
-    m_view->DrawTitle(position, partial);
-    trackInfo.TrackPosition = position;
+    m_trackInfo.TrackPosition = position;
     m_wasPlaying = state == kStatePlaying;
+    // One full redraw in the command shows everything anew.
+    m_pending.timeOnly = (m_pending.drawTitle ? m_pending.timeOnly : true) && timeOnly;
+    m_pending.drawTitle = true;
+    m_pending.state = state;
+    m_pending.track = m_trackInfo;
+    m_hasPending = true;
     return state;
+}
+
+void PlaybackController::WatchTrack(bool on) {
+    m_trackWatch = on;
+    m_pending.trackWatch = on;
+    m_hasPending = true;
+}
+
+void PlaybackController::HandSnapshot() {
+    if (!m_hasPending) return;
+    const PlaybackSnapshot snapshot = std::exchange(m_pending, {});
+    m_hasPending = false;
+    if (m_view) m_view->Show(snapshot);
+}
+
+// A message box runs the event loop: the window shows what the command has
+// done so far first, its track watch stopped where the command stopped it.
+void PlaybackController::Tell(const std::string& text) {
+    HandSnapshot();
+    m.messages.ShowMessage(text, kProgramCaption, MessageIcon::None);
+}
+
+void PlaybackController::Refresh() {
+    const Command command(*this);
+    Poll(false);
+}
+
+void PlaybackController::WatchTrackEnd() {
+    const Command command(*this);
+    const bool wasPlaying = m_wasPlaying;
+    if (Poll(true) != kStateStopped) return;
+    if (wasPlaying && m_trackHeard)
+        m_trackHeard({m_trackInfo.TrackLength, m_trackInfo.BitRateText, m_loudCount});
+    if (!m_isStopped && m_hasTrack) Next();
+}
+
+void PlaybackController::TrackEndNoticed() {
+    if (m_trackWatch) WatchTrackEnd();
 }
 
 void PlaybackController::WithSetupGuard(const std::function<void()>& step) {
@@ -62,63 +123,67 @@ void PlaybackController::WithSetupGuard(const std::function<void()>& step) {
     m_setupGuard = false;
 }
 
-void PlaybackController::ResetForWindowSetUp() {
-    m_isStopped = true;
-    m_hasTrack = false;
-}
-
 void PlaybackController::Play() {
+    const Command command(*this);
     if (m_currentPath.empty() && m.playlist.Count() >= 1) {
-        m.playlist.PlayNext(*this);
+        Next();
         return;
     }
     m_loudCount = 0;
-    const std::int32_t state = RefreshDisplay(false);
+    PlayOn(Poll(false));
+}
+
+// Resumes a pause, or starts a stopped track from its beginning; state is
+// the engine's as just found.
+void PlaybackController::PlayOn(std::int32_t state) {
     if (m_isPaused || state == kStatePaused) {
         m.engine.Restart();
         m_isPaused = false;
-        RefreshDisplay(false);
-        m_view->SetTrackTimerEnabled(true);
+        Poll(false);
+        WatchTrack(true);
         m_isStopped = false;
         return;
     }
     if (m_isStopped || state == kStateStopped) {
-        m_view->ClearWave();
+        m_pending.clearWave = true;
+        m_hasPending = true;
         if (m_reapplyPending) OpenTrack(m_currentPath);
         m.engine.Play();
-        m.playlist.position = m.playlist.FindEntry(m_currentPath);
-        RefreshDisplay(false);
-        m_view->SetTrackTimerEnabled(true);
+        m.playlist.MarkPlaying(m_currentPath);
+        Poll(false);
+        WatchTrack(true);
         m_isStopped = false;
     }
 }
 
 void PlaybackController::Stop() {
+    const Command command(*this);
     m.engine.Stop();
-    m_view->SetTrackTimerEnabled(false);
+    WatchTrack(false);
     m_isStopped = true;
-    RefreshDisplay(false);
+    Poll(false);
 }
 
 void PlaybackController::Pause() {
-    if (RefreshDisplay(false) == kStatePaused) {
+    const Command command(*this);
+    if (Poll(false) == kStatePaused) {
         m.engine.Restart();
-        m_view->SetTrackTimerEnabled(true);
+        WatchTrack(true);
         m_isPaused = false;
     } else {
         m.engine.Pause();
-        m_view->SetTrackTimerEnabled(false);
+        WatchTrack(false);
         m_isPaused = true;
     }
-    RefreshDisplay(false);
+    Poll(false);
 }
 
 void PlaybackController::OpenTrack(const std::string& path) {
     if (path.empty() || !FileExists(path)) return;
+    const Command command(*this);
     m_currentPath = CleanText(std::string(path));
     m_isStopped = true;
-    m_view->EnsureMainWindow();
-    m_view->SetTrackTimerEnabled(false);
+    WatchTrack(false);
     m.engine.Stop();
     if (m_reapplyPending) {
         ReadOptionSection(m.settingsFile, m.settings);
@@ -127,35 +192,71 @@ void PlaybackController::OpenTrack(const std::string& path) {
     }
     StreamInfo info{};
     if ((m.engine.Open(m_currentPath.c_str(), &info) & 0xFFFF) == 0) {
-        m.messages.ShowMessage(
-            kOpenErrorPrefix + std::to_string(m.engine.GetLastErrorNo()) + kOpenErrorSuffix,
-            kProgramCaption, MessageIcon::None);
+        Tell(kOpenErrorPrefix + std::to_string(m.engine.GetLastErrorNo()) + kOpenErrorSuffix);
         return;
     }
     m_hasTrack = true;
     FillTrackInfo(info);
-    trackInfo.TrackLength = info.totalSeconds;
-    RefreshDisplay(false);
-    Play();
+    m_trackInfo.TrackLength = info.totalSeconds;
+    PlayOpened();
+}
+
+// A stop and an open leave the engine stopped, which needs no poll: the
+// spectrum runs while stopped, and the play starts from there.
+void PlaybackController::PlayOpened() {
+    m_pending.startSpectrum = true;
+    m_hasPending = true;
+    if (m_currentPath.empty() && m.playlist.Count() >= 1) {
+        Next();
+        return;
+    }
+    m_loudCount = 0;
+    PlayOn(kStateStopped);
+}
+
+void PlaybackController::Next() {
+    const Command command(*this);
+    Follow(m.playlist.ChooseNext(m_currentPath));
+}
+
+void PlaybackController::Previous() {
+    const Command command(*this);
+    Follow(m.playlist.ChoosePrevious(m_currentPath));
+}
+
+void PlaybackController::PlayEntry(int index) {
+    const std::string& path = m.playlist.PathAt(index);
+    if (!path.empty()) OpenTrack(path);
+}
+
+void PlaybackController::Follow(const PlayChoice& choice) {
+    switch (choice.kind) {
+    case PlayChoice::kNothing: break;
+    case PlayChoice::kOpen: OpenTrack(m.playlist.PathAt(choice.index)); break;
+    case PlayChoice::kRestart:
+        Stop();
+        Play();
+        break;
+    }
 }
 
 void PlaybackController::FillTrackInfo(const StreamInfo& info) {
     const std::string title = FieldText(info.title, sizeof info.title);
     const std::string artist = FieldText(info.artist, sizeof info.artist);
     if (CutAtZero(title) == kWavePcm && CutAtZero(artist) == kWavePcm)
-        trackInfo.BitRateText = std::to_string(info.bitRate) + kBitPerSecondSuffix;
+        m_trackInfo.BitRateText = std::to_string(info.bitRate) + kBitPerSecondSuffix;
     else
-        trackInfo.BitRateText =
+        m_trackInfo.BitRateText =
             info.bitRate == 0 ? kVariableBitRateText : std::to_string(info.bitRate) + kKbitSuffix;
-    trackInfo.ChannelText = info.channels == 2 ? kStereoText : kMonoText;
-    trackInfo.LowerLine = CleanText(std::string(title));
-    if (trackInfo.LowerLine.empty()) trackInfo.LowerLine = kNoTitleText;
-    trackInfo.UpperLine = CleanText(std::string(artist));
-    if (trackInfo.UpperLine.empty()) trackInfo.UpperLine = kNoArtistText;
+    m_trackInfo.ChannelText = info.channels == 2 ? kStereoText : kMonoText;
+    m_trackInfo.LowerLine = CleanText(std::string(title));
+    if (m_trackInfo.LowerLine.empty()) m_trackInfo.LowerLine = kNoTitleText;
+    m_trackInfo.UpperLine = CleanText(std::string(artist));
+    if (m_trackInfo.UpperLine.empty()) m_trackInfo.UpperLine = kNoArtistText;
     // Whole kHz rounded down: 44100 shows as 44, 22050 as 22.
     const std::int32_t rate = info.samplingRate;
     const std::int32_t kilohertz = rate >= 0 ? rate / 1000 : -((-rate + 999) / 1000);
-    trackInfo.SampleRateText = std::to_string(kilohertz) + kKilohertzSuffix;
+    m_trackInfo.SampleRateText = std::to_string(kilohertz) + kKilohertzSuffix;
 }
 
 void PlaybackController::OpenFiles(FileDialogs& dialogs) {
@@ -173,18 +274,10 @@ void PlaybackController::OpenFiles(FileDialogs& dialogs) {
 void PlaybackController::ApplyDecodeOptions() {
     const DecoderOptions options{m.settings.reduction, m.settings.monoOutput,
                                  m.settings.outputRate};
-    if (m.engine.SetDecodeOption(&options) == 0)
-        m.messages.ShowMessage(kOptionsRefusedText, kProgramCaption, MessageIcon::None);
+    if (m.engine.SetDecodeOption(&options) == 0) Tell(kOptionsRefusedText);
     m.engine.SetFadeIn(m.settings.fadeIn);
     m.engine.SetFadeOut(m.settings.fadeOut);
-    m.cdDrives.cdIndex = CdIndexOf(m.settings.cdDrive);
-}
-
-std::int16_t PlaybackController::CdIndexOf(const std::string& text) const {
-    const std::string wanted = UpperCase(text);
-    for (int i = 0; i < m.cdDrives.CdCount(); ++i)
-        if (UpperCase(m.cdDrives.cdDrives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
-    return 1;
+    m.cdDrives.SelectDrive(m.cdDrives.IndexOf(m.settings.cdDrive));
 }
 
 }  // namespace korimba

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "dialogs/FileDialogs.h"
 #include "dialogs/MessageBoxes.h"
@@ -11,16 +12,16 @@
 #include "playback/TrackInfo.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
-#include "playlist/TrackPlayer.h"
 #include "settings/SettingsFile.h"
 
 namespace korimba {
 
 // Turns the user's commands into engine calls and owns the current track:
 // its path, the flags that tell a stop by the user from a track that ended
-// by itself, and TrackInfo. RefreshDisplay is the one place that polls the
-// engine. Runs on the UI thread only.
-class PlaybackController : public TrackPlayer {
+// by itself, and TrackInfo. It is the one place that polls the engine, and
+// it tells the main window what to show once at the end of each command,
+// in one PlaybackSnapshot. Runs on the UI thread only.
+class PlaybackController {
 public:
     struct Parts {
         engine::Engine& engine;
@@ -37,6 +38,10 @@ public:
     // is built on the controller: whoever builds both hands the window over
     // once it exists, before the first command.
     void ShowOn(PlaybackView& view) { m_view = &view; }
+    // Who is told of each track heard to its end (the pet, fed from it).
+    void OnTrackHeard(std::function<void(const HeardTrack&)> listener) {
+        m_trackHeard = std::move(listener);
+    }
 
     // The user stopped playback, or a track is being opened. While set, the
     // track watch does not advance to the next track.
@@ -52,18 +57,26 @@ public:
     // not write to the engine then.
     bool SetupGuard() const { return m_setupGuard; }
     void WithSetupGuard(const std::function<void()>& step);
-    // The main window's set-up: stopped, and no track opened yet.
-    void ResetForWindowSetUp();
-    // Loud spectrum steps since the last Play; the spectrum adds, the pet reads.
-    const std::int32_t& LoudCount() const { return m_loudCount; }
+    // Loud spectrum steps since the last Play; the spectrum adds, a heard
+    // track tells.
+    std::int32_t LoudCount() const { return m_loudCount; }
     void CountLoudStep() { ++m_loudCount; }
-    TrackInfo trackInfo;
+    // What the title display shows; the start texts until the first open.
+    const TrackInfo& Track() const { return m_trackInfo; }
+    void SetStartTexts(const TrackInfo& texts) { m_trackInfo = texts; }
 
-    void Play() override;
-    void Stop() override;
+    void Play();
+    void Stop();
     void Pause();
-    void OpenTrack(const std::string& path) override;
-    const std::string& CurrentPath() const override { return m_currentPath; }
+    // Opens path and plays it; an empty path or a missing file opens nothing.
+    void OpenTrack(const std::string& path);
+    // NEXT and BACK: what the playlist chooses for the current track.
+    void Next();
+    void Previous();
+    // Opens entry index of the playlist when it has a path.
+    void PlayEntry(int index);
+    // The file last opened; empty before the first open.
+    const std::string& CurrentPath() const { return m_currentPath; }
     // The file dialogs that start from the current track write the chosen
     // name back, even when it names no file.
     void SetCurrentPath(const std::string& path) { m_currentPath = path; }
@@ -75,23 +88,42 @@ public:
 
     // Sends the decoder options, the fades and the CD drive of Settings.
     void ApplyDecodeOptions();
-    // 1-based index of the CD drive named text, ignoring letter case; 1 when
-    // there is none.
-    std::int16_t CdIndexOf(const std::string& text) const;
 
-    // Polls the engine, updates the bit rate while playing and has the title
-    // display redrawn; returns the state (0 stopped, 1 playing, 2 paused).
-    std::int32_t RefreshDisplay(bool partial);
-    // The last poll found the engine playing. A stop seen after it is the end
-    // of a track that played; one seen after a refused open or a play with
-    // nothing open is not.
-    bool WasPlaying() const { return m_wasPlaying; }
+    // Polls the engine and shows what it found; the main window's set-up
+    // asks for it.
+    void Refresh();
+    // The tick of the track watch: a play that was playing and is found
+    // stopped has been heard to its end, which is told; unless the user
+    // stopped, the next track opens.
+    void WatchTrackEnd();
+    // The engine's news of a play heard to its end, on the UI thread. Runs
+    // the watch only while it is on, so that news arriving after a stop, a
+    // pause or another open changes nothing.
+    void TrackEndNoticed();
 
 private:
+    class Command;
+
+    // Polls the engine and updates the bit rate while playing; returns the
+    // state (0 stopped, 1 playing, 2 paused).
+    std::int32_t Poll(bool timeOnly);
+    void PlayOpened();
+    void PlayOn(std::int32_t state);
+    void WatchTrack(bool on);
+    void HandSnapshot();
+    void Tell(const std::string& text);
     void FillTrackInfo(const StreamInfo& info);
+    void Follow(const PlayChoice& choice);
 
     Parts m;
     PlaybackView* m_view = nullptr;
+    std::function<void(const HeardTrack&)> m_trackHeard;
+    TrackInfo m_trackInfo;
+    // What the command now running has changed on the window so far.
+    PlaybackSnapshot m_pending;
+    bool m_hasPending = false;
+    int m_commandDepth = 0;
+    bool m_trackWatch = false;
     std::string m_currentPath;
     bool m_isStopped = true;
     bool m_isPaused = false;
@@ -99,6 +131,9 @@ private:
     bool m_reapplyPending = false;
     bool m_setupGuard = false;
     std::int32_t m_loudCount = 0;
+    // The last poll found the engine playing. A stop seen after it is the end
+    // of a track that played; one seen after a refused open or a play with
+    // nothing open is not.
     bool m_wasPlaying = false;
 };
 

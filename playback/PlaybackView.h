@@ -1,25 +1,39 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "playback/TrackInfo.h"
 
 namespace korimba {
 
-// What the playback controller needs of the main window.
+// What one command of the playback controller leaves on the main window,
+// from the last time it polled the engine during the command.
+struct PlaybackSnapshot {
+    std::int32_t state = 0;  // the engine's: 0 stopped, 1 playing, 2 paused
+    // The title display's texts; TrackPosition is the seconds heard.
+    TrackInfo track;
+    // The engine was polled: the title display is drawn from track; with
+    // timeOnly only its elapsed-time digits are shown anew.
+    bool drawTitle = false;
+    bool timeOnly = false;
+    // The one-second track watch `Timer` starts (again) or stops; unset
+    // leaves it as it is.
+    std::optional<bool> trackWatch;
+    // The engine was found stopped: the 150 ms spectrum timer `TimeView`
+    // starts (again).
+    bool startSpectrum = false;
+    // The spectrum box `picWave` is cleared to its background picture.
+    bool clearWave = false;
+};
+
+// What the playback controller tells the main window.
 class PlaybackView {
 public:
     virtual ~PlaybackView() = default;
 
-    // The first open of the process creates the main window (its set-up
-    // runs to its end before the engine is stopped for the open).
-    virtual void EnsureMainWindow() = 0;
-    // The one-second track watch `Timer`.
-    virtual void SetTrackTimerEnabled(bool enabled) = 0;
-    // The 150 ms spectrum timer `TimeView`.
-    virtual void SetTimeViewEnabled(bool enabled) = 0;
-    // Redraws the title display; with partial only the elapsed time.
-    virtual void DrawTitle(std::int32_t position, bool partial) = 0;
-    // Clears the spectrum box `picWave` to its background picture.
-    virtual void ClearWave() = 0;
+    // Once per command: everything it changed on the window.
+    virtual void Show(const PlaybackSnapshot& snapshot) = 0;
 };
 
 }  // namespace korimba

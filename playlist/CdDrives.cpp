@@ -83,4 +83,11 @@ void DetectCdDrives(CdDriveList& list, const std::string& cdromInfoPath,
     }
 }
 
+std::int16_t CdDriveList::IndexOf(const std::string& text) const {
+    const std::string wanted = UpperCase(text);
+    for (int i = 0; i < CdCount(); ++i)
+        if (UpperCase(cdDrives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
+    return 1;
+}
+
 }  // namespace korimba

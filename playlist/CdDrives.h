@@ -13,17 +13,26 @@ bool DiscMounted(const std::string& root);
 
 // The CD-ROM drives found at start-up, in the order the system lists them,
 // each as the root of its mounted disc ending in "/". At most ten are kept.
-struct CdDriveList {
+class CdDriveList {
+public:
     static constexpr int kMaxDrives = 10;
 
     std::vector<std::string> cdDrives;  // cdDrives[0] is drive 1
-    // 1-based index of the drive the CD search uses; 1 when the settings
-    // name no known drive.
-    std::int16_t cdIndex = 1;
     // Whether a drive's disc is in; tests stand in for the mount table.
     std::function<bool(const std::string& root)> discMounted = DiscMounted;
 
     std::int16_t CdCount() const { return static_cast<std::int16_t>(cdDrives.size()); }
+    // 1-based index of the drive the CD search uses; 1 until one is chosen.
+    std::int16_t CdIndex() const { return m_cdIndex; }
+    // The settings' drive or the one chosen in the settings dialog; the
+    // search checks that it names a drive.
+    void SelectDrive(std::int16_t index) { m_cdIndex = index; }
+    // 1-based index of the drive named text, ignoring letter case; 1 when
+    // there is none.
+    std::int16_t IndexOf(const std::string& text) const;
+
+private:
+    std::int16_t m_cdIndex = 1;
 };
 
 // Fills the list from the kernel's optical-drive table (cdromInfoPath, as

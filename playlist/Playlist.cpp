@@ -72,15 +72,23 @@ void Playlist::AddFolderTracks(const std::string& folder) {
     std::vector<std::string> found;
     WalkFolders(folder, 0, [&found](std::string path) { found.push_back(std::move(path)); });
     AddFoundTracks(found);
-    switch (playMode) {
+    switch (m_playMode) {
     case kList:
-    case kRepeat: startPath = found.empty() ? std::string() : found.front(); break;
+    case kRepeat: m_startPath = found.empty() ? std::string() : found.front(); break;
     case kRandom:
-        startPath =
+        m_startPath =
             found.empty() ? std::string() : found[RandomIndex(static_cast<int>(found.size())) - 1];
         break;
     default: break;
     }
+}
+
+void Playlist::AddBatch(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    m_startPath = paths.front();
+    const ChangeBatch batch(*this);
+    for (const std::string& path : paths)
+        if (!path.empty()) AddEntry(path);
 }
 
 void Playlist::RemoveEntry(int index) {
@@ -113,10 +121,11 @@ std::string Playlist::NextPath(int index) const {
     return PathAt(1);  // wraps from the last entry to the first; empty list gives ""
 }
 
-std::string Playlist::PreviousPath(int index) const {
-    if (Count() == 0) return {};
-    if (index >= 2 && index <= Count()) return PathAt(index - 1);
-    return PathAt(Count());
+std::string Playlist::PreviousPath(int index) const { return PathAt(PreviousIndex(index)); }
+
+int Playlist::PreviousIndex(int index) const {
+    if (index >= 2 && index <= Count()) return index - 1;
+    return Count();  // wraps from the first entry to the last; empty list gives 0
 }
 
 std::int16_t Playlist::RandomIndex(int n) {
@@ -125,71 +134,60 @@ std::int16_t Playlist::RandomIndex(int n) {
 }
 
 std::int16_t Playlist::Anchor(const std::string& currentPath) const {
-    if (PathAt(position) == currentPath) return position;
+    if (PathAt(m_position) == currentPath) return m_position;
     const std::int16_t found = FindEntry(currentPath);
-    return found != 0 ? found : static_cast<std::int16_t>(position - 1);
+    return found != 0 ? found : static_cast<std::int16_t>(m_position - 1);
 }
 
-void Playlist::PlayEntry(int index, TrackPlayer& player) {
-    const std::string& path = PathAt(index);
-    if (!path.empty()) player.OpenTrack(path);
-}
-
-void Playlist::PlayNext(TrackPlayer& player) {
-    switch (playMode) {
-    case kList: PlayNextInList(player); break;
-    case kRandom: PlayRandom(player); break;
-    case kRepeat: RestartOrPlayRandom(player); break;
-    default: break;
+PlayChoice Playlist::ChooseNext(const std::string& currentPath) {
+    switch (m_playMode) {
+    case kList: return NextInList(currentPath);
+    case kRandom: return RandomEntry();
+    case kRepeat: return RestartOrRandom(currentPath);
+    default: return {};
     }
 }
 
-void Playlist::PlayPrevious(TrackPlayer& player) {
-    switch (playMode) {
+PlayChoice Playlist::ChoosePrevious(const std::string& currentPath) {
+    switch (m_playMode) {
     case kList: {
-        const std::string candidate =
-            position < 1 ? PathAt(Count()) : PreviousPath(Anchor(player.CurrentPath()));
-        if (!candidate.empty()) player.OpenTrack(candidate);
-        break;
+        const int index = m_position < 1 ? Count() : PreviousIndex(Anchor(currentPath));
+        if (PathAt(index).empty()) return {};
+        return {PlayChoice::kOpen, static_cast<std::int16_t>(index)};
     }
-    case kRandom: PlayRandom(player); break;
-    case kRepeat: RestartOrPlayRandom(player); break;
-    default: break;
+    case kRandom: return RandomEntry();
+    case kRepeat: return RestartOrRandom(currentPath);
+    default: return {};
     }
 }
 
 // Steps from the anchor to the next entry with a path, wrapping past the last
-// entry, and opens it. Empty entries on the way are skipped, with `position`
-// moved on to the entry after each one; one pass over the list ends a list
-// without any path. The walk goes on from the skipped entry itself rather
-// than from a fresh anchor, which would fall back onto the playing track
-// and never get past the empty entry.
-void Playlist::PlayNextInList(TrackPlayer& player) {
+// entry. Empty entries on the way are skipped, with the position moved on to
+// the entry after each one; one pass over the list ends a list without any
+// path. The walk goes on from the skipped entry itself rather than from a
+// fresh anchor, which would fall back onto the playing track and never get
+// past the empty entry.
+PlayChoice Playlist::NextInList(const std::string& currentPath) {
     const int total = Count();
-    int from = position < 1 ? 0 : Anchor(player.CurrentPath());
+    int from = m_position < 1 ? 0 : Anchor(currentPath);
     for (int step = 0; step < total; ++step) {
         const int next = from < total ? from + 1 : 1;
-        const std::string& candidate = PathAt(next);
-        if (!candidate.empty()) {
-            player.OpenTrack(candidate);
-            return;
-        }
-        position = static_cast<std::int16_t>(next < total ? next + 1 : 1);
+        if (!PathAt(next).empty()) return {PlayChoice::kOpen, static_cast<std::int16_t>(next)};
+        m_position = static_cast<std::int16_t>(next < total ? next + 1 : 1);
         from = next;
     }
+    return {};
 }
 
-void Playlist::PlayRandom(TrackPlayer& player) {
-    if (Count() > 0) player.OpenTrack(PathAt(RandomIndex(Count())));
+// The drawn entry may be one without a path, which then opens nothing.
+PlayChoice Playlist::RandomEntry() {
+    if (Count() == 0) return {};
+    return {PlayChoice::kOpen, RandomIndex(Count())};
 }
 
-void Playlist::RestartOrPlayRandom(TrackPlayer& player) {
-    if (player.CurrentPath().empty()) {
-        PlayRandom(player);
-        return;
-    }
-    player.Stop();
-    player.Play();
+PlayChoice Playlist::RestartOrRandom(const std::string& currentPath) {
+    if (currentPath.empty()) return RandomEntry();
+    return {PlayChoice::kRestart, 0};
 }
 
 void Playlist::RebuildIndex() {

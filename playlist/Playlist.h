@@ -13,7 +13,6 @@
 
 #include "common/RandomGenerator.h"
 #include "playlist/PlaylistChange.h"
-#include "playlist/TrackPlayer.h"
 
 namespace korimba {
 
@@ -21,9 +20,18 @@ struct PlaylistEntry {
     std::string path;  // as stored by AddEntry; empty for a blank entry
 };
 
+// What a NEXT or a BACK comes to: open an entry, start the current track
+// again from its beginning, or nothing.
+struct PlayChoice {
+    enum Kind : std::uint8_t { kNothing, kOpen, kRestart };
+    Kind kind = kNothing;
+    std::int16_t index = 0;  // the entry to open
+};
+
 // The player's one list of track files and the rules that pick the next or
-// previous track. It holds paths only; opening and playing is the
-// TrackPlayer's job. Indexes are 1-based as shown in the playlist window.
+// previous track. It holds paths only and is asked; opening and playing is
+// the playback controller's job. Indexes are 1-based as shown in the
+// playlist window.
 class Playlist {
 public:
     static constexpr int kCapacity = 30000;
@@ -33,14 +41,22 @@ public:
     explicit Playlist(RandomGenerator& random) : m_random(random) {}
 
     // Index in the list of the playing track; 0 when it is not in the list.
-    // Written by the controller's Play and by the skipping of PlayNext; may be
-    // stale after entries moved, which the anchor rule allows for.
-    std::int16_t position = 0;
+    // Set by MarkPlaying and by the skipping of ChooseNext; may be stale after
+    // entries moved, which the anchor rule allows for.
+    std::int16_t Position() const { return m_position; }
+    // The track path plays now: its first entry becomes the position.
+    void MarkPlaying(const std::string& path) { m_position = FindEntry(path); }
     // kList, kRandom or kRepeat; any other value (from a damaged settings
     // file) makes next and previous do nothing.
-    std::int16_t playMode = kList;
+    std::int16_t PlayMode() const { return m_playMode; }
+    void SetPlayMode(std::int16_t mode) { m_playMode = mode; }
     // The track to open after a batch of files was added.
-    std::string startPath;
+    const std::string& StartPath() const { return m_startPath; }
+    // Adds a batch of files (dropped, handed over) in order, leaving out
+    // empty paths, and tells the observer once. Its first path is the one to
+    // start, unless a playlist file or a folder in it chooses another; an
+    // empty batch changes nothing.
+    void AddBatch(const std::vector<std::string>& paths);
 
     std::int16_t Count() const { return static_cast<std::int16_t>(m_entries.size()); }
     // Entries 1..count in list order.
@@ -71,9 +87,11 @@ public:
     // A uniformly drawn index in 1..n.
     std::int16_t RandomIndex(int n);
 
-    void PlayEntry(int index, TrackPlayer& player);
-    void PlayNext(TrackPlayer& player);
-    void PlayPrevious(TrackPlayer& player);
+    // What NEXT and BACK play while currentPath (empty before the first
+    // open) is the current track. In list mode NEXT steps past entries
+    // without a path, moving the position on to the entry after each.
+    PlayChoice ChooseNext(const std::string& currentPath);
+    PlayChoice ChoosePrevious(const std::string& currentPath);
 
     // The one observer told of the changes (the open playlist window), or
     // none.
@@ -98,13 +116,17 @@ private:
 
     void AddFolderTracks(const std::string& folder);
     std::int16_t Anchor(const std::string& currentPath) const;
-    void PlayNextInList(TrackPlayer& player);
-    void PlayRandom(TrackPlayer& player);
-    void RestartOrPlayRandom(TrackPlayer& player);
+    int PreviousIndex(int index) const;
+    PlayChoice NextInList(const std::string& currentPath);
+    PlayChoice RandomEntry();
+    PlayChoice RestartOrRandom(const std::string& currentPath);
     void Notify(const PlaylistChange& change);
     void RebuildIndex();
 
     RandomGenerator& m_random;
+    std::int16_t m_position = 0;
+    std::int16_t m_playMode = kList;
+    std::string m_startPath;
     std::vector<PlaylistEntry> m_entries;
     // Path -> index of its first entry, so that FindEntry and the duplicate
     // test of AddEntry need no scan of up to 30000 entries.

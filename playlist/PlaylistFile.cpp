@@ -108,13 +108,13 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
     for (const std::string& line : PlsFilePaths(std::move(plsEntries))) accept(line);
     if (--playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
 
-    switch (playlist.playMode) {
+    switch (playlist.m_playMode) {
     case Playlist::kList:
     case Playlist::kRepeat:
-        playlist.startPath = acceptedLines.empty() ? std::string() : acceptedLines.front();
+        playlist.m_startPath = acceptedLines.empty() ? std::string() : acceptedLines.front();
         break;
     case Playlist::kRandom:
-        playlist.startPath =
+        playlist.m_startPath =
             acceptedLines.empty()
                 ? std::string()
                 : acceptedLines[playlist.RandomIndex(static_cast<int>(acceptedLines.size())) - 1];

@@ -116,13 +116,13 @@ void FrmPlayList::Unload() {
 
 void FrmPlayList::MarkPlayMode() {
     for (QAction* item : mnuPm) item->setChecked(false);
-    if (m.playlist.playMode >= 0 && m.playlist.playMode < int(mnuPm.size()))
-        mnuPm[m.playlist.playMode]->setChecked(true);
+    const int mode = m.playlist.PlayMode();
+    if (mode >= 0 && mode < int(mnuPm.size())) mnuPm[mode]->setChecked(true);
 }
 
 // Takes effect at the next step through the list; saved at exit.
 void FrmPlayList::SetPlayMode(int mode) {
-    m.playlist.playMode = static_cast<std::int16_t>(mode);
+    m.playlist.SetPlayMode(static_cast<std::int16_t>(mode));
     MarkPlayMode();
 }
 
@@ -231,7 +231,7 @@ void FrmPlayList::SearchChosenFolder() {
 
 // Replaces the list with every MP3 file on the chosen CD drive.
 void FrmPlayList::SearchCd() {
-    const int index = m.cdDrives.cdIndex;
+    const int index = m.cdDrives.CdIndex();
     if (index < 1 || index > m.cdDrives.CdCount()) return;
     const std::string& root = m.cdDrives.cdDrives[index - 1];
     if (root.empty()) return;

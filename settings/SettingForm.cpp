@@ -21,8 +21,8 @@ SettingChoices SettingForm::Load() {
         choices.cdItems = m.cdDrives.cdDrives;
 
     ReadOptionSection(m.settingsFile, m.settings);
-    m.cdDrives.cdIndex = m.controller.CdIndexOf(m.settings.cdDrive);
-    choices.cdChoice = m.cdDrives.cdIndex;
+    m.cdDrives.SelectDrive(m.cdDrives.IndexOf(m.settings.cdDrive));
+    choices.cdChoice = m.cdDrives.CdIndex();
 
     if (m.settings.reduction >= 0 && m.settings.reduction < kReductionChoices)
         choices.reductionChoice = m.settings.reduction;
@@ -35,7 +35,7 @@ SettingChoices SettingForm::Load() {
 
 void SettingForm::Confirm(const SettingChoices& choices) {
     using namespace settings_keys;
-    m.cdDrives.cdIndex = choices.cdChoice;
+    m.cdDrives.SelectDrive(choices.cdChoice);
     const std::int32_t outRate = RoundToInt32(LeadingNumber(choices.outRateText));
     const DecoderOptions options{choices.reductionChoice, choices.channelChoice, outRate};
 

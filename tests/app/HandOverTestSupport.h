@@ -12,14 +12,29 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/AppPaths.h"
 #include "app/InstanceScope.h"
+#include "playlist/Playlist.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba::testing {
 
 using namespace std::chrono_literals;
+
+// What the playback controller's PlayEntry does with the entries a receiver
+// gives to play, recorded: each entry with a path is opened.
+struct PlayedEntries {
+    void Play(const Playlist& playlist, int index) {
+        const std::string& path = playlist.PathAt(index);
+        if (path.empty()) return;
+        calls.push_back("open " + path);
+        current = path;
+    }
+    std::string current;
+    std::vector<std::string> calls;
+};
 
 // A program folder of its own, with the instance scope that belongs to it;
 // both are removed when the test ends.

@@ -9,7 +9,6 @@
 #include "app/TitleMarker.h"
 #include "common/TextHelpers.h"
 #include "tests/app/HandOverTestSupport.h"
-#include "tests/playlist/FakeTrackPlayer.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 namespace korimba {
@@ -23,7 +22,7 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     testing::ProgramFolder program;
     RandomGenerator random;
     Playlist playlist{random};
-    testing::FakeTrackPlayer player{playlist};
+    testing::PlayedEntries player;
     HandOverReceiver receiver{program.paths, program.scope};
 
     // Every sender brings a file of its own, one they all share and one that
@@ -45,7 +44,7 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     // The receiver ticks far more often than the player's timer would.
     const bool handedOver = testing::WaitUntil(
         [&] {
-            receiver.ReceiveFiles(playlist, player, [] {});
+            player.Play(playlist, receiver.ReceiveFiles(playlist));
             const bool sendersEnded = std::all_of(senders.begin(), senders.end(), [](auto& sender) {
                 return sender->WaitForExit(0ms);
             });
@@ -62,7 +61,7 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     EXPECT_EQ(stored, tracks);
     // The first line of the last batch read plays.
     ASSERT_FALSE(player.calls.empty());
-    EXPECT_EQ(player.calls.back(), "open " + playlist.startPath);
+    EXPECT_EQ(player.calls.back(), "open " + playlist.StartPath());
     EXPECT_FALSE(FileExists(program.paths.lockPath));
 }
 
@@ -87,12 +86,12 @@ int StartLikeTheProgram(const testing::ProgramFolder& program, const std::string
     if (goOn && !testing::WaitUntil([&] { return FileExists(*goOn); }, 10s)) return EXIT_FAILURE;
     HandOverReceiver receiver(paths, program.scope);
     Playlist playlist{random};
-    testing::FakeTrackPlayer player{playlist};
+    testing::PlayedEntries player;
     playlist.AddEntry(LongPathOf(name));
     Names arrived;
     testing::WaitUntil(
         [&] {
-            receiver.ReceiveFiles(playlist, player, [] {});
+            player.Play(playlist, receiver.ReceiveFiles(playlist));
             for (const PlaylistEntry& entry : playlist.Entries()) arrived.push_back(entry.path);
             playlist.ClearList();
             const bool quiet = !FileExists(paths.listPath) && !FileExists(paths.lockPath) &&

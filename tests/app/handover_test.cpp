@@ -16,7 +16,6 @@
 #include "common/FileIo.h"
 #include "common/TextHelpers.h"
 #include "tests/app/HandOverTestSupport.h"
-#include "tests/playlist/FakeTrackPlayer.h"
 #include "tests/playlist/RecordingPlaylistObserver.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/RecordingMessageBoxes.h"
@@ -50,9 +49,8 @@ protected:
         for (const char c : text) result += c == '@' ? program.dir.Path() : std::string(1, c);
         return result;
     }
-    void Tick() {
-        receiver.ReceiveFiles(playlist, player, [] {});
-    }
+    void Tick() { Tick(receiver); }
+    void Tick(HandOverReceiver& tickOf) { player.Play(playlist, tickOf.ReceiveFiles(playlist)); }
 
     // Runs the sender in a child process, so that a sender that hangs fails
     // the test instead of stopping it.
@@ -78,7 +76,7 @@ protected:
     const AppPaths& paths = program.paths;
     RandomGenerator random;
     Playlist playlist{random};
-    testing::FakeTrackPlayer player{playlist};
+    testing::PlayedEntries player;
     HandOverReceiver receiver{paths, program.scope};
     testing::RecordingMessageBoxes messages;
 };
@@ -92,7 +90,7 @@ struct ReceiveCase {
     Names inPlaylist = {};                 // tracks already in the list
     std::optional<std::string> list = {};  // the list file, "@" for the folder
     Sender before = Sender::kNone;         // at work when the tick starts
-    Sender afterAdding = Sender::kNone;    // starts while messages are handled
+    Sender afterAdding = Sender::kNone;    // starts once the batch is added
     Names entries = {};                    // the list afterwards
     std::string startPath = {};            // track name; "" for empty
     std::string opened = {};               // track name; "" when nothing is opened
@@ -187,10 +185,13 @@ TEST_P(ReceiveFilesTest, OneTick) {
     if (row.list) program.dir.Write("add.dat", list);
     StartSender(row.before);
 
-    receiver.ReceiveFiles(playlist, player, [&] { StartSender(row.afterAdding); });
+    if (receiver.TakeFiles(playlist)) {
+        StartSender(row.afterAdding);
+        player.Play(playlist, receiver.EntryToPlay(playlist));
+    }
 
     EXPECT_EQ(Stored(), InAll(row.entries));
-    EXPECT_EQ(playlist.startPath, row.startPath.empty() ? "" : In(row.startPath));
+    EXPECT_EQ(playlist.StartPath(), row.startPath.empty() ? "" : In(row.startPath));
     EXPECT_EQ(player.calls, row.opened.empty() ? Names{} : Names{"open " + In(row.opened)});
     EXPECT_EQ(FileExists(paths.listPath), row.listLeft);
     if (row.listLeft) {
@@ -249,10 +250,10 @@ TEST_F(HandOverTest, ReceiverTakesOverALockFileOnlyWhenItsSenderIsGone) {
             program.dir.Write("rock.txt", kLockFileLine);
         }
         HandOverReceiver patient(paths, program.scope, 100ms);
-        patient.ReceiveFiles(playlist, player, [] {});
+        Tick(patient);
         EXPECT_TRUE(player.calls.empty());
         std::this_thread::sleep_for(150ms);
-        patient.ReceiveFiles(playlist, player, [] {});
+        Tick(patient);
 
         EXPECT_EQ(FileExists(paths.lockPath), row.senderLives);
         EXPECT_EQ(FileExists(paths.listPath), row.senderLives);
@@ -351,7 +352,7 @@ TEST_F(HandOverTest, ListFileOfAnotherUserIsNeitherReadNorWritten) {
     }));
 
     HandOverReceiver sharedReceiver(shared, program.scope);
-    sharedReceiver.ReceiveFiles(playlist, player, [] {});
+    Tick(sharedReceiver);
     EXPECT_EQ(playlist.Count(), 0);
     EXPECT_TRUE(player.calls.empty());
     EXPECT_FALSE(AppendToListFile(shared.listPath, "/m/mine.mp3\r\n"));

@@ -28,7 +28,11 @@ class CountingPet : public PetCare {
 public:
     void LoadPet() override { ++loads; }
     void SavePet() override { ++saves; }
-    void GrowPet() override { ++grows; }
+    void GrowPet(std::int32_t trackLength, const std::string&, std::int32_t) override {
+        ++grows;
+        lastLength = trackLength;
+    }
+    std::int32_t lastLength = 0;
     int loads = 0, saves = 0, grows = 0;
 };
 
@@ -61,6 +65,9 @@ class FrmMainTest : private Widgets, public ::testing::Test, protected testing::
 protected:
     explicit FrmMainTest(double ratio = 1) : Widgets(ratio) {
         controller.ShowOn(frmMain);
+        controller.OnTrackHeard([this](const HeardTrack& heard) {
+            pet.GrowPet(heard.trackLength, heard.bitRateText, heard.loudCount);
+        });
         for (const char* name : {"a.mp3", "b.mp3"}) {
             paths.push_back(dir.Write(name, "x"));
             engine.AddFile(paths.back(), Track(3));
@@ -118,6 +125,12 @@ protected:
     }
 };
 
+// The window set up, as start-up sets it up before the first track opens.
+class LoadedFrmMainTest : public FrmMainTest {
+protected:
+    LoadedFrmMainTest() { frmMain.EnsureLoaded(); }
+};
+
 // The skin at a scale, on screens of a ratio: the window's behaviour is
 // written in skin pixels, and the same tables drive it at every scale.
 struct Scaling {
@@ -173,12 +186,12 @@ TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
     EXPECT_EQ(calls[5].args, std::vector<int32_t>{4});
     EXPECT_EQ(calls[8].args, std::vector<int32_t>{1000});
     EXPECT_FALSE(engine.Equalizer());
-    EXPECT_EQ(frmMain.TimeView.interval(), 150);
+    EXPECT_EQ(frmMain.SpectrumInterval(), 150);
     EXPECT_TRUE(controller.IsStopped());
     EXPECT_FALSE(controller.HasTrack());
     EXPECT_EQ(handOverEnabled, 1);
     EXPECT_EQ(frmMain.size(), QSize(224, 100));
-    EXPECT_FALSE(frmMain.IsShaded);
+    EXPECT_FALSE(frmMain.Shaded());
     EXPECT_EQ(frmMain.pos(), QPoint(0, 0));  // first start: top left corner
 }
 
@@ -226,34 +239,49 @@ TEST_P(FrmMainAtScaleTest, SavedPlaceAndShadeComeBack) {
     dir.Write("dor3_setting.ini", "[Main]\nLeft=1500\nTop=-300\nWindowShade=True\n");
     Load();
     EXPECT_EQ(frmMain.pos(), QPoint(100, -20));
-    EXPECT_TRUE(frmMain.IsShaded);
+    EXPECT_TRUE(frmMain.Shaded());
     EXPECT_EQ(frmMain.size(), Logical(QSize(224, 14)));
-    EXPECT_FALSE(frmMain.TimeView.isActive());
+    EXPECT_FALSE(frmMain.SpectrumRuns());
 }
 
-TEST_F(FrmMainTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
-    playlist.PlayNext(controller);
-    EXPECT_EQ(engine.CurrentPath(), paths[0]);
-    EXPECT_TRUE(frmMain.Timer.isActive());
+// A track opened before anything set the window up: the first snapshot sets
+// it up, and the track plays on as opened.
+TEST_F(FrmMainTest, AWindowNotSetUpIsSetUpByItsFirstSnapshot) {
+    controller.OpenTrack(paths[0]);
+    EXPECT_TRUE(frmMain.isVisible());
+    EXPECT_EQ(handOverEnabled, 1);
+    EXPECT_TRUE(controller.HasTrack());
+    EXPECT_FALSE(controller.IsStopped());
+    EXPECT_TRUE(frmMain.TrackWatchRuns());
+    engine.FinishTrack();
+    controller.WatchTrackEnd();
+    EXPECT_EQ(engine.CurrentPath(), paths[1]);
+}
 
-    frmMain.TrackEndWatch();  // still playing
+TEST_F(LoadedFrmMainTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
+    controller.Next();
+    EXPECT_EQ(engine.CurrentPath(), paths[0]);
+    EXPECT_TRUE(frmMain.TrackWatchRuns());
+
+    controller.WatchTrackEnd();  // still playing
     EXPECT_EQ(pet.grows, 0);
     engine.FinishTrack();
-    frmMain.TrackEndWatch();
+    controller.WatchTrackEnd();
     EXPECT_EQ(pet.grows, 1);
+    EXPECT_EQ(pet.lastLength, 3);  // of the track heard
     EXPECT_EQ(engine.CurrentPath(), paths[1]);
     engine.FinishTrack();
-    frmMain.TrackEndWatch();
+    controller.WatchTrackEnd();
     EXPECT_EQ(pet.grows, 2);
     EXPECT_EQ(engine.CurrentPath(), paths[0]);  // list mode wraps
 }
 
-TEST_F(FrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
-    playlist.PlayNext(controller);
+TEST_F(LoadedFrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
+    controller.Next();
     controller.Stop();
-    EXPECT_FALSE(frmMain.Timer.isActive());
+    EXPECT_FALSE(frmMain.TrackWatchRuns());
     engine.ClearCalls();
-    frmMain.TrackEndWatch();  // a last tick would still not advance
+    controller.WatchTrackEnd();  // a last tick would still not advance
     EXPECT_EQ(engine.CurrentPath(), paths[0]);
     const Names names = engine.CallNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "open"), 0);
@@ -263,23 +291,23 @@ TEST_F(FrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
 // watch as soon as its event loop delivers the news.
 void DeliverEngineNews() { QCoreApplication::sendPostedEvents(); }
 
-TEST_F(FrmMainTest, AnEndToldByTheEngineMovesOnWithoutWaitingForTheTick) {
-    playlist.PlayNext(controller);
+TEST_F(LoadedFrmMainTest, AnEndToldByTheEngineMovesOnWithoutWaitingForTheTick) {
+    controller.Next();
     engine.FinishTrack();
     DeliverEngineNews();
     EXPECT_EQ(pet.grows, 1);
     EXPECT_EQ(engine.CurrentPath(), paths[1]);
-    EXPECT_TRUE(frmMain.Timer.isActive());
+    EXPECT_TRUE(frmMain.TrackWatchRuns());
 }
 
 // News that arrives after the user stopped or moved on, or after the tick
 // has already dealt with the end, changes nothing.
-TEST_F(FrmMainTest, LateNewsOfAnEndChangesNothing) {
+TEST_F(LoadedFrmMainTest, LateNewsOfAnEndChangesNothing) {
     const std::function<void()> afterTheEnd[] = {
         [this] { controller.Stop(); },
         [this] { controller.Pause(); },
-        [this] { playlist.PlayPrevious(controller); },
-        [this] { frmMain.TrackEndWatch(); },
+        [this] { controller.Previous(); },
+        [this] { controller.WatchTrackEnd(); },
     };
     for (const auto& userOrTick : afterTheEnd) {
         controller.OpenTrack(paths[0]);
@@ -299,13 +327,13 @@ TEST_F(FrmMainTest, LateNewsOfAnEndChangesNothing) {
 
 // A Play after an open the engine refused has nothing to play: the watch
 // that then sees the stopped engine feeds no pet.
-TEST_F(FrmMainTest, APlayAfterARefusedOpenFeedsNoPet) {
-    playlist.PlayNext(controller);
+TEST_F(LoadedFrmMainTest, APlayAfterARefusedOpenFeedsNoPet) {
+    controller.Next();
     const std::string broken = dir.Write("broken.mp3", "x");
     controller.OpenTrack(broken);
     controller.Play();
-    ASSERT_TRUE(frmMain.Timer.isActive());
-    frmMain.TrackEndWatch();
+    ASSERT_TRUE(frmMain.TrackWatchRuns());
+    controller.WatchTrackEnd();
     EXPECT_EQ(pet.grows, 0);
 }
 
@@ -313,7 +341,7 @@ TEST_F(FrmMainTest, APlayAfterARefusedOpenFeedsNoPet) {
 // delivered early or late, and ticks of the watch: the tracks follow the
 // list, each end that is noticed feeds the pet once, and the time shown is
 // always the current play's.
-TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
+TEST_F(LoadedFrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     for (const char* name : {"c.mp3", "d.mp3"}) {
         paths.push_back(dir.Write(name, "x"));
         engine.AddFile(paths.back(), Track(30));
@@ -321,7 +349,7 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     }
     const int count = int(paths.size());
     std::mt19937 draw(2024);
-    playlist.PlayNext(controller);
+    controller.Next();
     int expected = 0;
     int fed = 0;
     bool endPending = false;  // the engine ended the play; nobody noticed yet
@@ -348,9 +376,9 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
                 break;
             case 2: DeliverEngineNews(); break;
             case 3:
-                if (frmMain.Timer.isActive()) frmMain.TrackEndWatch();
+                if (frmMain.TrackWatchRuns()) controller.WatchTrackEnd();
                 if (!endPending) {
-                    ASSERT_EQ(controller.trackInfo.TrackPosition, heard) << press;
+                    ASSERT_EQ(controller.Track().TrackPosition, heard) << press;
                 }
                 break;
             }
@@ -360,7 +388,7 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
                 expected = (expected + 1) % count;
                 ++fed;
                 heard = 0;
-                ASSERT_EQ(controller.trackInfo.TrackPosition, 0) << press;
+                ASSERT_EQ(controller.Track().TrackPosition, 0) << press;
             }
             if (what == 2) {
                 ASSERT_FALSE(endPending) << "news of the end left unheeded, " << press;
@@ -370,21 +398,21 @@ TEST_F(FrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
         }
         const bool next = draw() % 2 == 0;
         if (next)
-            playlist.PlayNext(controller);
+            controller.Next();
         else
-            playlist.PlayPrevious(controller);
+            controller.Previous();
         endPending = false;
         heard = 0;
         expected = (expected + (next ? 1 : count - 1)) % count;
         ASSERT_EQ(engine.CurrentPath(), paths[size_t(expected)]) << press;
-        ASSERT_EQ(controller.trackInfo.TrackPosition, 0) << press;
+        ASSERT_EQ(controller.Track().TrackPosition, 0) << press;
     }
 }
 
 TEST_P(FrmMainAtScaleTest, ClosingWritesTheMainSectionInOrderThenEnds) {
     Load();
     frmMain.move(30, 40);
-    playlist.playMode = Playlist::kRepeat;
+    playlist.SetPlayMode(Playlist::kRepeat);
     engine.ClearCalls();
     frmMain.close();
     EXPECT_EQ(testing::ReadFile(settingsFile.Path()),
@@ -411,12 +439,12 @@ TEST_P(FrmMainAtScaleTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOn
     };
     for (const Row& row : rows) {
         DoubleClickAt(row.place);
-        EXPECT_EQ(frmMain.IsShaded, row.rollsUp) << row.place.x() << "," << row.place.y();
+        EXPECT_EQ(frmMain.Shaded(), row.rollsUp) << row.place.x() << "," << row.place.y();
         EXPECT_EQ(frmMain.size(), Logical(QSize(224, row.rollsUp ? 11 : 100)));
-        if (frmMain.IsShaded) frmMain.ToggleShade();
+        if (frmMain.Shaded()) frmMain.ToggleShade();
     }
     EXPECT_EQ(frmMain.size(), Logical(QSize(224, 100)));
-    EXPECT_TRUE(frmMain.TimeView.isActive());
+    EXPECT_TRUE(frmMain.SpectrumRuns());
 }
 
 TEST_P(FrmMainAtScaleTest, ARightClickOnTheWindowOpensTheMenu) {
@@ -587,7 +615,7 @@ TEST_P(FrmMainAtScaleTest, PanelButtonsRunTheirCommands) {
     EXPECT_EQ(windows.calls[1].window, "tagEditor");
     EXPECT_EQ(windows.calls[1].path, paths[1]);
     ClickAt({187 + 18, 1 + 5});  // the shade button
-    EXPECT_TRUE(frmMain.IsShaded);
+    EXPECT_TRUE(frmMain.Shaded());
     EXPECT_EQ(frmMain.size(), Logical(QSize(224, 11)));
     ClickAt({187 + 30, 1 + 5});  // close
     EXPECT_EQ(processEnds, 1);
@@ -618,7 +646,7 @@ TEST_P(FrmMainAtScaleTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
 
     Tap(title);
     DoubleTap(title);
-    EXPECT_TRUE(frmMain.IsShaded);
+    EXPECT_TRUE(frmMain.Shaded());
     EXPECT_EQ(frmMain.drags, 2);
 }
 
@@ -630,10 +658,10 @@ TEST_P(FrmMainAtScaleTest, ADoubleClickOnAButtonRunsItOnce) {
     ASSERT_EQ(engine.CurrentPath(), paths[0]);
     DoubleTap({141 + 38, 22 + 49});  // NEXT
     EXPECT_EQ(engine.CurrentPath(), paths[1]);
-    EXPECT_FALSE(frmMain.IsShaded);
+    EXPECT_FALSE(frmMain.Shaded());
 }
 
-TEST_F(FrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
+TEST_F(LoadedFrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
     const Names dropped{dir.Write("x.mp3", "x"), dir.Write("y.mp3", "y"), dir.Write("z.mp3", "z")};
     for (const std::string& path : dropped) engine.AddFile(path, Track(3));
     frmMain.DropFiles(dropped);
@@ -643,7 +671,7 @@ TEST_F(FrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
     EXPECT_EQ(engine.CurrentPath(), dropped[0]);
 }
 
-TEST_F(FrmMainTest, ADroppedFolderPlaysItsFirstTrack) {
+TEST_F(LoadedFrmMainTest, ADroppedFolderPlaysItsFirstTrack) {
     std::filesystem::create_directory(dir / "album");
     const Names tracks{dir.Write("album/1.mp3", "x"), dir.Write("album/2.mp3", "x")};
     for (const std::string& path : tracks) engine.AddFile(path, Track(3));

@@ -15,19 +15,13 @@ protected:
     testing::TempDir dir;
     const std::string petPath = dir / "data.dat";
     RandomGenerator random;
-    std::int32_t trackLength = 0;
-    std::string bitRateText;
-    std::int32_t loudCount = 0;
-    PetKeeper keeper{{trackLength, bitRateText, loudCount, petPath, random}};
+    PetKeeper keeper{{petPath, random}};
 };
 
-TEST_F(PetKeeperTest, GrowsFromTheTrackAsItIsWhenTheTrackEnds) {
+TEST_F(PetKeeperTest, GrowsFromTheHeardTrack) {
     CreatePet(keeper.petState, "ぽるかどん", random);
     keeper.petState.MinorCarry1 = keeper.petState.MinorCarry3 = 0;
-    trackLength = 240;
-    bitRateText = "320kbit";
-    loudCount = 3360;  // r 14, e 8
-    keeper.GrowPet();
+    keeper.GrowPet(240, "320kbit", 3360);  // loud count: r 14, e 8
     EXPECT_EQ(keeper.petState.MinorCarry1, 24);
     EXPECT_EQ(keeper.petState.MinorCarry3, 8);
     EXPECT_EQ(keeper.petState.LevelCarry, 1);
@@ -40,12 +34,10 @@ TEST_F(PetKeeperTest, ThePetSurvivesARestart) {
     EXPECT_FALSE(std::filesystem::exists(petPath)) << "no owner, no file";
 
     CreatePet(keeper.petState, "ぽるかどん", random);
-    trackLength = 200;
-    bitRateText = "128kbit";
-    keeper.GrowPet();
+    keeper.GrowPet(200, "128kbit", 0);
     keeper.SavePet();
 
-    PetKeeper restarted{{trackLength, bitRateText, loudCount, petPath, random}};
+    PetKeeper restarted{{petPath, random}};
     restarted.LoadPet();
     EXPECT_EQ(restarted.petState, keeper.petState);
 }
@@ -55,7 +47,7 @@ TEST_F(PetKeeperTest, ASaveFileThatCannotBeReadIsNotWrittenOver) {
     ASSERT_TRUE(korimba::SavePet(saved, petPath, random));
     const std::string bytes = testing::ReadFile(petPath);
 
-    PetKeeper unlucky{{trackLength, bitRateText, loudCount, petPath, random, testing::ReadFails}};
+    PetKeeper unlucky{{petPath, random, testing::ReadFails}};
     unlucky.LoadPet();
     EXPECT_EQ(unlucky.petState, PetState{});
     CreatePet(unlucky.petState, "new", random);  // a new owner in the about box

@@ -145,15 +145,25 @@ TEST_F(ControllerTest, OpenFillsTrackInfoAndPlaysFromTheStart) {
     controller.OpenTrack(a);
     EXPECT_EQ(controller.CurrentPath(), a);
     EXPECT_TRUE(controller.HasTrack());
-    EXPECT_EQ(controller.trackInfo.UpperLine, "Artist A");
-    EXPECT_EQ(controller.trackInfo.LowerLine, "Song A");
-    EXPECT_EQ(controller.trackInfo.BitRateText, "160kbit");  // replaced by the playing rate
-    EXPECT_EQ(controller.trackInfo.SampleRateText, "44 kHz");
-    EXPECT_EQ(controller.trackInfo.ChannelText, "stereo");
-    EXPECT_EQ(controller.trackInfo.TrackLength, 180);
-    EXPECT_EQ(playlist.position, 2);
-    EXPECT_EQ(view.mainWindowRequests, 1);
-    EXPECT_GE(view.waveClears, 1);
+    EXPECT_EQ(controller.Track().UpperLine, "Artist A");
+    EXPECT_EQ(controller.Track().LowerLine, "Song A");
+    EXPECT_EQ(controller.Track().BitRateText, "160kbit");  // replaced by the playing rate
+    EXPECT_EQ(controller.Track().SampleRateText, "44 kHz");
+    EXPECT_EQ(controller.Track().ChannelText, "stereo");
+    EXPECT_EQ(controller.Track().TrackLength, 180);
+    EXPECT_EQ(playlist.Position(), 2);
+    // The window is told once: the spectrum box cleared, the watch on and the
+    // title drawn in full, as the engine plays.
+    ASSERT_EQ(view.shown.size(), 1u);
+    const PlaybackSnapshot& shown = view.shown.back();
+    EXPECT_TRUE(shown.clearWave);
+    EXPECT_EQ(shown.trackWatch, std::optional<bool>(true));
+    EXPECT_TRUE(shown.startSpectrum);
+    EXPECT_TRUE(shown.drawTitle);
+    EXPECT_FALSE(shown.timeOnly);
+    EXPECT_EQ(shown.state, kStatePlaying);
+    EXPECT_EQ(shown.track.LowerLine, "Song A");
+    EXPECT_EQ(shown.track.BitRateText, "160kbit");
     // Stopped first, then opened, then played.
     const Names names = engine.CallNames();
     const auto stop = std::find(names.begin(), names.end(), "stop");
@@ -179,21 +189,22 @@ TEST_F(ControllerTest, TrackInfoTexts) {
          "WAVE_FORMAT_PCM", "1411200bit/s", "44 kHz", "stereo"},
         {Info("曲名", "歌手", 64, 48000, 3), "歌手", "曲名", "64kbit", "48 kHz", "mono"},
     };
-    view.info = &controller.trackInfo;
     for (const Row& row : rows) {
         const std::string path = dir.Write("t.mp3", "t");
         engine.AddFile(path, row.info);
-        view.titles.clear();
+        // An engine that does not start leaves the open's bit rate on the
+        // title; once it plays, its current rate replaces it.
+        engine.RefusePlay(true);
         controller.OpenTrack(path);
-        // The first redraw shows the open's bit rate; once the engine plays,
-        // its current rate replaces it.
-        ASSERT_FALSE(view.titles.empty());
-        EXPECT_EQ(view.titles.front().bitRateText, row.bitRate);
-        EXPECT_EQ(view.titles.back().bitRateText, "160kbit");
-        EXPECT_EQ(controller.trackInfo.UpperLine, row.upper);
-        EXPECT_EQ(controller.trackInfo.LowerLine, row.lower);
-        EXPECT_EQ(controller.trackInfo.SampleRateText, row.sampleRate);
-        EXPECT_EQ(controller.trackInfo.ChannelText, row.channels);
+        ASSERT_FALSE(view.shown.empty());
+        EXPECT_EQ(view.shown.back().track.BitRateText, row.bitRate);
+        engine.RefusePlay(false);
+        controller.OpenTrack(path);
+        EXPECT_EQ(view.shown.back().track.BitRateText, "160kbit");
+        EXPECT_EQ(controller.Track().UpperLine, row.upper);
+        EXPECT_EQ(controller.Track().LowerLine, row.lower);
+        EXPECT_EQ(controller.Track().SampleRateText, row.sampleRate);
+        EXPECT_EQ(controller.Track().ChannelText, row.channels);
     }
 }
 
@@ -281,8 +292,8 @@ TEST_F(ControllerTest, ARefusedFileIsReported) {
     EXPECT_EQ(messages.shown[0].text, "ErrNo : 2 Open Error");
     EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
     EXPECT_EQ(controller.CurrentPath(), broken);
-    EXPECT_EQ(controller.trackInfo.LowerLine, "Song A");  // still the previous file's texts
-    controller.OpenTrack(dir / "missing.mp3");            // missing: silently nothing
+    EXPECT_EQ(controller.Track().LowerLine, "Song A");  // still the previous file's texts
+    controller.OpenTrack(dir / "missing.mp3");          // missing: silently nothing
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(controller.CurrentPath(), broken);
 }
@@ -296,7 +307,7 @@ TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
     EXPECT_EQ(engine.DecodeOptions().outputRate, 44100);
     EXPECT_TRUE(engine.FadeIn());
     EXPECT_FALSE(engine.FadeOut());
-    EXPECT_EQ(cdDrives.cdIndex, 2);
+    EXPECT_EQ(cdDrives.CdIndex(), 2);
     EXPECT_TRUE(messages.shown.empty());
 
     engine.SetDecodeOptionResult(0);
@@ -304,9 +315,9 @@ TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
     controller.ApplyDecodeOptions();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "error");
-    EXPECT_EQ(cdDrives.cdIndex, 1);  // the rest still applies
+    EXPECT_EQ(cdDrives.CdIndex(), 1);  // the rest still applies
     cdDrives.cdDrives.clear();
-    EXPECT_EQ(controller.CdIndexOf("/media/cdrom0/"), 1);
+    EXPECT_EQ(cdDrives.IndexOf("/media/cdrom0/"), 1);
 }
 
 TEST_F(ControllerTest, OptionsConfirmedWhilePlayingWaitForTheNextOpen) {
@@ -328,6 +339,93 @@ TEST_F(ControllerTest, PlayWithNothingOpenedStartsTheList) {
     controller.Play();
     EXPECT_EQ(engine.CurrentPath(), b);
     EXPECT_EQ(EngineState(), kStatePlaying);
+}
+
+// NEXT and BACK open what the playlist chooses; in repeat mode they start
+// the current track again from its beginning.
+TEST_F(ControllerTest, NextAndPreviousFollowThePlaylistsChoice) {
+    playlist.AddEntry(a);
+    playlist.AddEntry(b);
+    controller.Next();
+    EXPECT_EQ(engine.CurrentPath(), a);
+    controller.Next();
+    EXPECT_EQ(engine.CurrentPath(), b);
+    controller.Previous();
+    EXPECT_EQ(engine.CurrentPath(), a);
+    EXPECT_EQ(playlist.Position(), 1);
+
+    playlist.SetPlayMode(Playlist::kRepeat);
+    engine.Advance(40);
+    engine.ClearCalls();
+    controller.Next();
+    EXPECT_EQ(engine.CurrentPath(), a);
+    EXPECT_EQ(EngineSeconds(), 0);
+    EXPECT_EQ(EngineState(), kStatePlaying);
+    EXPECT_FALSE(Called("open"));
+
+    playlist.SetPlayMode(7);  // a damaged setting
+    engine.ClearCalls();
+    controller.Next();
+    controller.Previous();
+    EXPECT_TRUE(engine.CallNames().empty());
+}
+
+// The watch's tick: a play found stopped after it was found playing was
+// heard to its end; it is told with its facts, and the next track opens.
+TEST_F(ControllerTest, AWatchThatFindsTheEndTellsTheHeardTrackAndMovesOn) {
+    std::vector<HeardTrack> heard;
+    controller.OnTrackHeard([&](const HeardTrack& track) { heard.push_back(track); });
+    playlist.AddEntry(a);
+    playlist.AddEntry(b);
+    controller.Next();
+    for (int step = 0; step < 5; ++step) controller.CountLoudStep();
+    engine.Advance(10);
+    view.shown.clear();
+    controller.WatchTrackEnd();  // still playing: only the time
+    ASSERT_EQ(view.shown.size(), 1u);
+    EXPECT_TRUE(view.shown[0].timeOnly);
+    EXPECT_EQ(view.shown[0].track.TrackPosition, 10);
+    EXPECT_TRUE(heard.empty());
+
+    engine.FinishTrack();
+    view.shown.clear();
+    controller.WatchTrackEnd();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].trackLength, 180);
+    EXPECT_EQ(heard[0].bitRateText, "160kbit");
+    EXPECT_EQ(heard[0].loudCount, 5);
+    EXPECT_EQ(engine.CurrentPath(), b);
+    ASSERT_EQ(view.shown.size(), 1u);  // the end and the next track, told once
+    EXPECT_FALSE(view.shown[0].timeOnly);
+    EXPECT_EQ(view.shown[0].track.LowerLine, "Song B");
+
+    // News of an end after the user stopped finds the watch off.
+    controller.Stop();
+    engine.ClearCalls();
+    controller.TrackEndNoticed();
+    EXPECT_TRUE(engine.CallNames().empty());
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+// A refused open stops the watch before its message is shown: the message
+// box runs the event loop, where a running watch would tick.
+TEST_F(ControllerTest, ARefusedOpenStopsTheWatchBeforeItsMessage) {
+    controller.OpenTrack(a);
+    bool watchWhenShown = true;
+    messages.onShow = [&] { watchWhenShown = view.trackTimer; };
+    controller.OpenTrack(broken);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(watchWhenShown);
+}
+
+TEST_F(ControllerTest, PlayEntryOpensOnlyEntriesWithAPath) {
+    playlist.AddEntry(a);
+    playlist.AddEntry("");
+    controller.PlayEntry(2);
+    controller.PlayEntry(0);
+    EXPECT_TRUE(engine.CallNames().empty());
+    controller.PlayEntry(1);
+    EXPECT_EQ(engine.CurrentPath(), a);
 }
 
 TEST_F(ControllerTest, StopThenPlayStartsAgainAndResetsLoudCount) {

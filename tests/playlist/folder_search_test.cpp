@@ -101,17 +101,17 @@ TEST_F(FolderSearchTest, AFolderThatVanishesDuringTheWalkIsPassedOver) {
 TEST_F(FolderSearchTest, AFolderAddedAsAnEntryStandsForItsTracks) {
     playlist.AddEntry(dir.Path());
     EXPECT_EQ(Entries(), (Names{dir / "B.MP3", dir / "a.mp3", dir / "xmp3"}));
-    EXPECT_EQ(playlist.startPath, dir / "B.MP3");
+    EXPECT_EQ(playlist.StartPath(), dir / "B.MP3");
     // Found again, the tracks are not doubled, and still choose what plays.
-    playlist.startPath.clear();
+    playlist.AddBatch({""});  // a batch of nothing to start
     playlist.AddEntry(dir.Path() + "/");
     EXPECT_EQ(playlist.Count(), 3);
-    EXPECT_EQ(playlist.startPath, dir / "B.MP3");
+    EXPECT_EQ(playlist.StartPath(), dir / "B.MP3");
 
     playlist.ClearList();
-    playlist.playMode = Playlist::kRandom;
+    playlist.SetPlayMode(Playlist::kRandom);
     playlist.AddEntry(dir / "sub");
-    EXPECT_EQ(playlist.startPath, dir / "sub/d.mp3");
+    EXPECT_EQ(playlist.StartPath(), dir / "sub/d.mp3");
 }
 
 TEST_F(FolderSearchTest, NamesThatAreNoUtf8AreFoundAsTheirBytes) {

@@ -30,6 +30,11 @@ protected:
         return paths;
     }
     std::string In(const std::string& name) const { return dir / name; }
+    // The start path an earlier batch left, with the list empty again.
+    void StartFrom(const std::string& path) {
+        playlist.AddBatch({path});
+        playlist.ClearList();
+    }
     // Reads list in a child whose address space is limited, which must end
     // normally holding expected (any entries when there is none).
     void ExpectReadInLimitedMemory(const std::string& list, const std::optional<Paths>& expected) {
@@ -54,7 +59,7 @@ TEST_F(PlaylistFileTest, CommentsAndBlankLinesAreSkipped) {
         "#EXTM3U\r\n#EXTINF:123,Title\r\n/music/a.mp3\r\n   \r\n\r\n  # indented comment\r\n");
     playlist.AddEntry(list);
     EXPECT_EQ(Stored(), (Paths{"/music/a.mp3"}));
-    EXPECT_EQ(playlist.startPath, "/music/a.mp3");
+    EXPECT_EQ(playlist.StartPath(), "/music/a.mp3");
 }
 
 TEST_F(PlaylistFileTest, PathsAreCompletedFromThePlaylistsFolder) {
@@ -93,7 +98,8 @@ TEST_F(PlaylistFileTest, PlsFilesGiveTheirFileValuesInTheOrderOfN) {
         playlist.ClearList();
         ReadPlaylistFile(playlist, dir.Write("p" + std::to_string(++n) + ".pls", row.text));
         EXPECT_EQ(Stored(), row.expected) << row.text;
-        EXPECT_EQ(playlist.startPath, row.expected.empty() ? "" : row.expected.front()) << row.text;
+        EXPECT_EQ(playlist.StartPath(), row.expected.empty() ? "" : row.expected.front())
+            << row.text;
     }
 }
 
@@ -187,7 +193,7 @@ TEST_F(PlaylistFileTest, DuplicatesAreNotAddedButCanStartPlayback) {
     playlist.AddEntry("/m/b.mp3");
     ReadPlaylistFile(playlist, dir.Write("p.m3u", "/m/b.mp3\n/m/c.mp3\n"));
     EXPECT_EQ(Stored(), (Paths{"/m/b.mp3", "/m/c.mp3"}));
-    EXPECT_EQ(playlist.startPath, "/m/b.mp3");
+    EXPECT_EQ(playlist.StartPath(), "/m/b.mp3");
 }
 
 TEST_F(PlaylistFileTest, StartPathByPlayMode) {
@@ -199,24 +205,24 @@ TEST_F(PlaylistFileTest, StartPathByPlayMode) {
     for (const Row& row :
          {Row{0, {"/1"}}, Row{2, {"/1"}}, Row{1, {"/1", "/2", "/3"}}, Row{7, {"before"}}}) {
         playlist.ClearList();
-        playlist.playMode = row.mode;
-        playlist.startPath = "before";
+        playlist.SetPlayMode(row.mode);
+        StartFrom("before");
         ReadPlaylistFile(playlist, list);
-        EXPECT_NE(std::find(row.allowed.begin(), row.allowed.end(), playlist.startPath),
+        EXPECT_NE(std::find(row.allowed.begin(), row.allowed.end(), playlist.StartPath()),
                   row.allowed.end())
-            << "mode " << row.mode << " gave " << playlist.startPath;
+            << "mode " << row.mode << " gave " << playlist.StartPath();
     }
 }
 
 TEST_F(PlaylistFileTest, EmptyOrMissingFiles) {
-    playlist.startPath = "before";
+    StartFrom("before");
     ReadPlaylistFile(playlist, In("missing.m3u"));
     std::filesystem::create_directory(In("folder.m3u"));
     ReadPlaylistFile(playlist, In("folder.m3u"));
-    EXPECT_EQ(playlist.startPath, "before");
+    EXPECT_EQ(playlist.StartPath(), "before");
 
     ReadPlaylistFile(playlist, dir.Write("empty.m3u", ""));
-    EXPECT_EQ(playlist.startPath, "");
+    EXPECT_EQ(playlist.StartPath(), "");
     EXPECT_EQ(playlist.Count(), 0);
 }
 
@@ -227,7 +233,7 @@ TEST_F(PlaylistFileTest, NestedPlaylistsAreFollowedAndCyclesEnd) {
     playlist.AddEntry(In("a.m3u"));
     EXPECT_EQ(Stored(), (Paths{"/a1", "/b1", "/c1", "/a2"}));
     // The nested file is an accepted line of its own, so it can start.
-    EXPECT_EQ(playlist.startPath, "/a1");
+    EXPECT_EQ(playlist.StartPath(), "/a1");
 
     // A second outer read reads the files again.
     playlist.ClearList();
@@ -275,12 +281,12 @@ TEST_F(PlaylistFileTest, BeyondAThousandLinesEverythingIsStillAdded) {
     for (int i = 1; i <= 1500; ++i) text += "/t" + std::to_string(i) + "\n";
     const std::string list = dir.Write("big.m3u", text);
     random.Seed(3);
-    playlist.playMode = Playlist::kRandom;
+    playlist.SetPlayMode(Playlist::kRandom);
     for (int round = 0; round < 50; ++round) {
         playlist.ClearList();
         ReadPlaylistFile(playlist, list);
         ASSERT_EQ(playlist.Count(), 1500);
-        const int drawn = std::stoi(playlist.startPath.substr(2));
+        const int drawn = std::stoi(playlist.StartPath().substr(2));
         EXPECT_GE(drawn, 1);
         EXPECT_LE(drawn, 1000);  // only the remembered lines can start
     }
@@ -349,12 +355,11 @@ TEST_F(PlaylistFileTest, EmptyListWritesAnEmptyFileThatLoadsAsNothing) {
     const std::string list = In("empty.m3u");
     ASSERT_TRUE(WritePlaylistFile(playlist, list));
     EXPECT_EQ(testing::ReadFile(list), "");
-    playlist.AddEntry("/x");
-    playlist.startPath = "/x";
+    playlist.AddBatch({"/x"});
     playlist.ClearList();
     ReadPlaylistFile(playlist, list);
     EXPECT_EQ(playlist.Count(), 0);
-    EXPECT_EQ(playlist.startPath, "");
+    EXPECT_EQ(playlist.StartPath(), "");
 }
 
 // A playlist lies where the user saved it, where no start-up looks for the

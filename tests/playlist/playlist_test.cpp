@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
-
-#include "tests/playlist/FakeTrackPlayer.h"
 
 namespace korimba {
 namespace {
@@ -23,9 +22,19 @@ protected:
         return paths;
     }
 
+    // What the playback controller does with a choice: the calls it makes,
+    // as "open PATH" or "restart".
+    Paths Follow(const PlayChoice& choice) {
+        switch (choice.kind) {
+        case PlayChoice::kNothing: return {};
+        case PlayChoice::kOpen: return {"open " + playlist.PathAt(choice.index)};
+        case PlayChoice::kRestart: return {"restart"};
+        }
+        return {};
+    }
+
     RandomGenerator random;
     Playlist playlist{random};
-    testing::FakeTrackPlayer player{playlist};
 };
 
 TEST_F(PlaylistTest, AddEntrySkipsDuplicatesOfTheCleanedPath) {
@@ -59,17 +68,29 @@ TEST_F(PlaylistTest, AFullListRefusesFurtherPaths) {
 
 TEST_F(PlaylistTest, RemoveAndClearKeepPositionAndStartPath) {
     Fill({"/a", "/b", "/c"});
-    playlist.position = 3;
-    playlist.startPath = "/b";
+    playlist.MarkPlaying("/c");
+    playlist.AddBatch({"/b"});
+    EXPECT_EQ(playlist.Position(), 3);
     playlist.RemoveEntry(1);
     EXPECT_EQ(Stored(), (Paths{"/b", "/c"}));
     EXPECT_EQ(playlist.FindEntry("/c"), 2);
-    EXPECT_EQ(playlist.position, 3);
+    EXPECT_EQ(playlist.Position(), 3);
     playlist.ClearList();
     EXPECT_EQ(playlist.Count(), 0);
     EXPECT_EQ(playlist.FindEntry("/b"), 0);
-    EXPECT_EQ(playlist.position, 3);
-    EXPECT_EQ(playlist.startPath, "/b");
+    EXPECT_EQ(playlist.Position(), 3);
+    EXPECT_EQ(playlist.StartPath(), "/b");
+}
+
+TEST_F(PlaylistTest, ABatchStartsAtItsFirstPathAndLeavesOutEmptyOnes) {
+    playlist.AddBatch({"/x", "", "/y"});
+    EXPECT_EQ(Stored(), (Paths{"/x", "/y"}));
+    EXPECT_EQ(playlist.StartPath(), "/x");
+    playlist.AddBatch({"", "/z"});
+    EXPECT_EQ(Stored(), (Paths{"/x", "/y", "/z"}));
+    EXPECT_EQ(playlist.StartPath(), "");
+    playlist.AddBatch({});
+    EXPECT_EQ(playlist.StartPath(), "");
 }
 
 // The index behind FindEntry must give exactly what a scan gives: the first
@@ -143,15 +164,17 @@ TEST_F(PlaylistTest, RandomIndexStaysInRangeAndReachesEveryEntry) {
     EXPECT_EQ(seen.size(), 7u);
 }
 
-// One play-order scenario: the list, the state before, the command, and
-// what the player was asked to do.
+// One play-order scenario: the list, the entry marked playing (none before
+// the first play), what changed in the list since, the current track, the
+// command, and what the controller is asked to do.
 struct OrderCase {
     const char* name;
     Paths list;
     std::int16_t playMode;
-    std::int16_t position;
+    const char* marked;
+    std::function<void(Playlist&)> changed;
     std::string current;
-    bool next;  // PlayNext, else PlayPrevious
+    bool next;  // ChooseNext, else ChoosePrevious
     Paths calls;
 };
 
@@ -159,82 +182,106 @@ void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class PlayOrderTest : public PlaylistTest, public ::testing::WithParamInterface<OrderCase> {};
 
-TEST_P(PlayOrderTest, AsksThePlayerForTheRightTrack) {
+TEST_P(PlayOrderTest, ChoosesTheRightTrack) {
     const OrderCase& c = GetParam();
     Fill(c.list);
-    playlist.playMode = c.playMode;
-    playlist.position = c.position;
-    player.current = c.current;
-    if (c.next)
-        playlist.PlayNext(player);
-    else
-        playlist.PlayPrevious(player);
-    EXPECT_EQ(player.calls, c.calls);
+    playlist.SetPlayMode(c.playMode);
+    if (c.marked) playlist.MarkPlaying(c.marked);
+    if (c.changed) c.changed(playlist);
+    const PlayChoice choice =
+        c.next ? playlist.ChooseNext(c.current) : playlist.ChoosePrevious(c.current);
+    EXPECT_EQ(Follow(choice), c.calls);
 }
 
 const Paths kFive{"/1", "/2", "/3", "/4", "/5"};
-const Paths kFourAfterRemovingThree{"/1", "/2", "/4", "/5"};
+void RemoveThird(Playlist& playlist) { playlist.RemoveEntry(3); }
+// Leaves the one entry without a path, the position past the list's end.
+void KeepTheEmptyEntry(Playlist& playlist) {
+    while (playlist.Count() > 1) playlist.RemoveEntry(playlist.Count());
+}
+void ClearAll(Playlist& playlist) { playlist.ClearList(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayOrderTest,
     ::testing::Values(
-        OrderCase{"ListNext", kFive, 0, 2, "/2", true, {"open /3"}},
-        OrderCase{"ListNextWrapsToFirst", kFive, 0, 5, "/5", true, {"open /1"}},
-        OrderCase{"ListPreviousWrapsToLast", kFive, 0, 1, "/1", false, {"open /5"}},
-        OrderCase{"NothingPlayedYetNextIsFirst", kFive, 0, 0, "", true, {"open /1"}},
-        OrderCase{"NothingPlayedYetPreviousIsLast", kFive, 0, 0, "", false, {"open /5"}},
+        OrderCase{"ListNext", kFive, 0, "/2", {}, "/2", true, {"open /3"}},
+        OrderCase{"ListNextWrapsToFirst", kFive, 0, "/5", {}, "/5", true, {"open /1"}},
+        OrderCase{"ListPreviousWrapsToLast", kFive, 0, "/1", {}, "/1", false, {"open /5"}},
+        OrderCase{"NothingPlayedYetNextIsFirst", kFive, 0, nullptr, {}, "", true, {"open /1"}},
+        OrderCase{"NothingPlayedYetPreviousIsLast", kFive, 0, nullptr, {}, "", false, {"open /5"}},
         OrderCase{"PlayingTrackRemovedNextTakesItsPlace",
-                  kFourAfterRemovingThree,
+                  kFive,
                   0,
-                  3,
+                  "/3",
+                  RemoveThird,
                   "/3",
                   true,
                   {"open /4"}},
         OrderCase{
-            "PlayingTrackRemovedPrevious", kFourAfterRemovingThree, 0, 3, "/3", false, {"open /1"}},
-        OrderCase{
-            "StalePositionFollowsTheMovedTrack", {"/1", "/3", "/2"}, 0, 2, "/2", true, {"open /1"}},
+            "PlayingTrackRemovedPrevious", kFive, 0, "/3", RemoveThird, "/3", false, {"open /1"}},
+        OrderCase{"StalePositionFollowsTheMovedTrack",
+                  {"/1", "/2", "/3"},
+                  0,
+                  "/2",
+                  [](Playlist& playlist) { playlist.SwapWithNext(2); },
+                  "/2",
+                  true,
+                  {"open /1"}},
         OrderCase{"SkipsEmptyEntriesAfterThePlayingTrack",
                   {"/1", "", "", "/4"},
                   0,
-                  1,
+                  "/1",
+                  {},
                   "/1",
                   true,
                   {"open /4"}},
-        OrderCase{"SkipsEmptyEntriesWrapping", {"", "/2", ""}, 0, 2, "/2", true, {"open /2"}},
-        OrderCase{"PreviousDoesNotSkip", {"/1", "", "/3"}, 0, 3, "/3", false, {}},
-        OrderCase{"OnlyAnEmptyEntryOpensNothing", {""}, 0, 0, "", true, {}},
-        OrderCase{"OnlyEmptyEntriesOpenNothing", {"", " ", "  "}, 0, 2, "/gone", true, {}},
-        OrderCase{"EmptyListOpensNothing", {}, 0, 3, "/x", true, {}},
-        OrderCase{"RepeatRestartsTheCurrentTrack", kFive, 2, 2, "/2", true, {"stop", "play"}},
-        OrderCase{"RepeatPreviousRestartsToo", kFive, 2, 2, "/2", false, {"stop", "play"}},
-        OrderCase{"RepeatWithoutTrackPlaysRandom", {"/only"}, 2, 0, "", true, {"open /only"}},
-        OrderCase{"RandomPicksFromTheList", {"/only"}, 1, 1, "/only", false, {"open /only"}},
-        OrderCase{"RandomOnEmptyListDoesNothing", {}, 1, 0, "", true, {}},
-        OrderCase{"UnknownModeDoesNothing", kFive, 7, 1, "/1", true, {}},
-        OrderCase{"UnknownModePreviousDoesNothing", kFive, -1, 1, "/1", false, {}}),
+        OrderCase{
+            "SkipsEmptyEntriesWrapping", {"", "/2", ""}, 0, "/2", {}, "/2", true, {"open /2"}},
+        OrderCase{"PreviousDoesNotSkip", {"/1", "", "/3"}, 0, "/3", {}, "/3", false, {}},
+        OrderCase{"OnlyAnEmptyEntryOpensNothing", {""}, 0, nullptr, {}, "", true, {}},
+        OrderCase{"OnlyEmptyEntriesOpenNothing",
+                  {"", "/gone"},
+                  0,
+                  "/gone",
+                  KeepTheEmptyEntry,
+                  "/gone",
+                  true,
+                  {}},
+        OrderCase{"EmptyListOpensNothing", {"/a", "/b", "/x"}, 0, "/x", ClearAll, "/x", true, {}},
+        OrderCase{"RepeatRestartsTheCurrentTrack", kFive, 2, "/2", {}, "/2", true, {"restart"}},
+        OrderCase{"RepeatPreviousRestartsToo", kFive, 2, "/2", {}, "/2", false, {"restart"}},
+        OrderCase{
+            "RepeatWithoutTrackPlaysRandom", {"/only"}, 2, nullptr, {}, "", true, {"open /only"}},
+        OrderCase{
+            "RandomPicksFromTheList", {"/only"}, 1, "/only", {}, "/only", false, {"open /only"}},
+        OrderCase{"RandomOnEmptyListDoesNothing", {}, 1, nullptr, {}, "", true, {}},
+        OrderCase{"UnknownModeDoesNothing", kFive, 7, "/1", {}, "/1", true, {}},
+        OrderCase{"UnknownModePreviousDoesNothing", kFive, -1, "/1", {}, "/1", false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaylistTest, SkippingKeepsPositionInsideTheList) {
-    Fill({"", " ", "  "});
-    playlist.position = 3;
-    player.current = "/gone";
-    playlist.PlayNext(player);
-    EXPECT_GE(playlist.position, 1);
-    EXPECT_LE(playlist.position, playlist.Count());
+    Fill({"", "/x", "/gone"});
+    playlist.MarkPlaying("/gone");
+    KeepTheEmptyEntry(playlist);
+    ASSERT_EQ(playlist.Position(), 3);
+    EXPECT_EQ(playlist.ChooseNext("/gone").kind, PlayChoice::kNothing);
+    EXPECT_GE(playlist.Position(), 1);
+    EXPECT_LE(playlist.Position(), playlist.Count());
 }
 
+// The controller marks each track it opens; the list goes round and round.
 TEST_F(PlaylistTest, ListModeWrapsForEver) {
     Fill({"/a", "/b"});
-    for (int i = 0; i < 5; ++i) playlist.PlayNext(player);
-    EXPECT_EQ(player.calls, (Paths{"open /a", "open /b", "open /a", "open /b", "open /a"}));
-}
-
-TEST_F(PlaylistTest, PlayEntryOpensOnlyEntriesWithAPath) {
-    Fill({"/a", ""});
-    playlist.PlayEntry(2, player);
-    playlist.PlayEntry(1, player);
-    EXPECT_EQ(player.calls, (Paths{"open /a"}));
+    std::string current;
+    Paths calls;
+    for (int i = 0; i < 5; ++i) {
+        const PlayChoice choice = playlist.ChooseNext(current);
+        ASSERT_EQ(choice.kind, PlayChoice::kOpen);
+        calls.push_back("open " + playlist.PathAt(choice.index));
+        current = playlist.PathAt(choice.index);
+        playlist.MarkPlaying(current);
+    }
+    EXPECT_EQ(calls, (Paths{"open /a", "open /b", "open /a", "open /b", "open /a"}));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(FrmPlayListTest, MenusCarryEveryCaptionInItsOrder) {
 }
 
 TEST_F(FrmPlayListTest, TheModeMarkFollowsThePlayModeAndTheFunctionKeys) {
-    playlist.playMode = Playlist::kRandom;
+    playlist.SetPlayMode(Playlist::kRandom);
     Open();
     const auto marks = [this] {
         std::vector<bool> checked;
@@ -125,10 +125,10 @@ TEST_F(FrmPlayListTest, TheModeMarkFollowsThePlayModeAndTheFunctionKeys) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window->LiPlayList, Qt::Key_F3);  // the menu is closed
-    EXPECT_EQ(playlist.playMode, Playlist::kRepeat);
+    EXPECT_EQ(playlist.PlayMode(), Playlist::kRepeat);
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
     window->mnuPm[0]->trigger();
-    EXPECT_EQ(playlist.playMode, Playlist::kList);
+    EXPECT_EQ(playlist.PlayMode(), Playlist::kList);
     EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
 }
 
@@ -364,17 +364,17 @@ TEST_F(FrmPlayListTest, CdSearchReplacesTheListWithTheWholeDisc) {
     fs::create_directory(dir / "nodisc");
     cdDrives.cdDrives = {dir / "nodisc/", dir / "cdrom/", dir / "gone/"};
     cdDrives.discMounted = [this](const std::string& root) { return root != dir / "nodisc/"; };
-    cdDrives.cdIndex = 2;
+    cdDrives.SelectDrive(2);
     window->mnuCD->trigger();
     EXPECT_EQ(Shown(), (Names{dir / "cdrom/1.mp3", dir / "cdrom/disc1/2.mp3"}));
     // A drive without its disc, or one whose folder has gone: the list was
     // cleared first.
-    cdDrives.cdIndex = 1;
+    cdDrives.SelectDrive(1);
     window->mnuCD->trigger();
     EXPECT_EQ(messages.shown.back().text, "No medium found");
     EXPECT_EQ(playlist.Count(), 0);
     playlist.AddEntry("/m/first.mp3");
-    cdDrives.cdIndex = 3;
+    cdDrives.SelectDrive(3);
     window->mnuCD->trigger();
     EXPECT_EQ(messages.shown.back().text, "No such file or directory");
     EXPECT_EQ(playlist.Count(), 0);

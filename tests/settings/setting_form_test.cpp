@@ -82,7 +82,7 @@ TEST_F(SettingFormTest, LoadShowsWhatIsStored) {
     for (const Row& row : rows) {
         Store(row.stored);
         cdDrives.cdDrives = row.drives;
-        cdDrives.cdIndex = 9;
+        cdDrives.SelectDrive(9);
         const SettingChoices choices = form.Load();
         EXPECT_EQ(choices.reductionChoice, row.reductionChoice) << row.stored;
         EXPECT_EQ(choices.channelChoice, row.channelChoice) << row.stored;
@@ -91,7 +91,7 @@ TEST_F(SettingFormTest, LoadShowsWhatIsStored) {
         EXPECT_EQ(choices.fadeOut, row.fadeOut) << row.stored;
         EXPECT_EQ(choices.cdItems, row.cdItems) << row.stored;
         EXPECT_EQ(choices.cdChoice, row.cdChoice) << row.stored;
-        EXPECT_EQ(cdDrives.cdIndex, row.cdChoice) << row.stored;
+        EXPECT_EQ(cdDrives.CdIndex(), row.cdChoice) << row.stored;
     }
     EXPECT_TRUE(engine.Calls().empty());  // opening the dialog sends nothing
     EXPECT_TRUE(messages.shown.empty());
@@ -117,7 +117,7 @@ TEST_F(SettingFormTest, OkWritesTheSixKeysInTheirOrderAndKeepsEveryOtherLine) {
     EXPECT_EQ(Stored(),
               "; mine\n[Main]\nLeft=15\n[Option]\nExtra=kept\nreduction=1\nChannels=mono\n"
               "BitRate=48000\nFadeIn=ON\nFadeOut=OFF\nCDDrive=/media/cd rom1/\n");
-    EXPECT_EQ(cdDrives.cdIndex, 2);
+    EXPECT_EQ(cdDrives.CdIndex(), 2);
 }
 
 // Opening the dialog and pressing OK stores what was read, in its own words.
@@ -234,7 +234,7 @@ TEST_F(SettingFormTest, DeferredOptionsReachTheNextOpenedTrack) {
     choices.cdChoice = 2;
     form.Confirm(choices);
     EXPECT_EQ(engine.DecodeOptions().mono, 0);  // the playing track keeps its options
-    cdDrives.cdIndex = 1;
+    cdDrives.SelectDrive(1);
 
     controller.OpenTrack(b);
 
@@ -244,7 +244,7 @@ TEST_F(SettingFormTest, DeferredOptionsReachTheNextOpenedTrack) {
     EXPECT_EQ(engine.DecodeOptions().outputRate, 22050);
     EXPECT_TRUE(engine.FadeIn());
     EXPECT_TRUE(engine.FadeOut());
-    EXPECT_EQ(cdDrives.cdIndex, 2);
+    EXPECT_EQ(cdDrives.CdIndex(), 2);
     EXPECT_EQ(engine.CurrentPath(), b);
     EXPECT_EQ(EngineState(), kStatePlaying);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,12 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption,
                      MessageIcon icon) override {
         shown.push_back({text, caption, icon});
+        if (onShow) onShow();
     }
 
     std::vector<Shown> shown;
+    // Runs while a box is up, where the event loop would run.
+    std::function<void()> onShow;
 };
 
 }  // namespace korimba::testing
