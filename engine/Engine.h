@@ -1,8 +1,14 @@
 // The engine as the rest of the program sees it: the same operations as the
 // vbmp3_* functions, behind a virtual interface so that the playback
 // controller can be tested against ScriptedEngine. Vbmp3Engine forwards to the
-// real engine. Every method is called from the UI thread and returns within a
-// few milliseconds; see Vbmp3.h for results and ranges.
+// real engine. The methods are called from the UI thread and return within a
+// few milliseconds, but for Open, which sniffs the file and reads its tags,
+// and a Play or Restart that starts the file again after a stop (its decoder
+// opens the file anew). The tag and file methods (GetFileTagInfoEx to
+// GetFileInfo) may also be called from any other thread, and take as long as
+// the file needs (a tag write that moves the audio copies the whole file);
+// GetLastErrorNo tells the calling thread's own latest failure. See Vbmp3.h
+// for results and ranges.
 #pragma once
 
 #include "engine/Vbmp3.h"

@@ -25,25 +25,10 @@ public:
     virtual int Rate() const = 0;
     // Paused outputs stop calling fill (a device plays silence meanwhile).
     virtual void SetPaused(bool paused) = 0;
-    // While locked, fill is not running and will not start; held only for a
-    // few microseconds by the UI thread to change what fill reads.
-    virtual void Lock() = 0;
-    virtual void Unlock() = 0;
     virtual void Close() = 0;
     // Outputs that write to a file rather than to a speaker have no real-time
     // pace: fill may wait for the decoder there instead of padding gaps.
     virtual bool IsCapture() const = 0;
-};
-
-class OutputLock {
-public:
-    explicit OutputLock(Output& output) : m_output(output) { m_output.Lock(); }
-    ~OutputLock() { m_output.Unlock(); }
-    OutputLock(const OutputLock&) = delete;
-    OutputLock& operator=(const OutputLock&) = delete;
-
-private:
-    Output& m_output;
 };
 
 }  // namespace korimba::engine

@@ -5,7 +5,6 @@
 #include "engine/StreamOpener.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace korimba::engine {
 namespace {
@@ -29,38 +28,21 @@ float VolumeGain(int32_t volume) {
     return v * v * v;
 }
 
+// A failure of a call on another thread (a tag write on a worker) is kept for
+// that thread, so that it reads its own and the commands' number stays theirs.
+thread_local int32_t t_lastError = kErrNone;
+
 }  // namespace
 
 Player::Player()
-    : m_sdl(std::make_unique<SdlOutput>()),
-      m_ring(static_cast<size_t>(kMaxRate) * kRingMs / 1000),
-      m_mixer(m_ring) {
-    if (m_sdl->Available())
-        m_output = m_sdl.get();
-    else
-        UseSilentClock();
-}
+    : m_ring(static_cast<size_t>(kMaxRate) * kRingMs / 1000),
+      m_mixer(m_ring),
+      m_device(m_mixer, [this] { m_lastError = kErrNoSoundDevice; }) {}
 
-Player::~Player() {
-    EndSession(0);
-    m_output->Close();
-}
+Player::~Player() { EndSession(0); }
 
-void Player::UseSilentClock() {
-    std::fprintf(stderr, "korimba engine: no sound device (%s); playing on a silent clock\n",
-                 m_sdl->Failure().c_str());
-    if (m_output != nullptr) m_output->Close();
-    m_silentClock = std::make_unique<SilentClockOutput>();
-    m_output = m_silentClock.get();
-    m_lastError = kErrNoSoundDevice;
-}
-
-bool Player::EnsureOutput(int rate) {
-    if (m_output->IsOpen() && m_output->Rate() == rate) return true;
-    if (m_output->Open(rate, m_mixer)) return true;
-    if (m_output != m_sdl.get()) return false;
-    UseSilentClock();
-    return m_output->Open(rate, m_mixer);
+int32_t Player::LastError() const {
+    return std::this_thread::get_id() == m_commandThread ? m_lastError.load() : t_lastError;
 }
 
 int32_t Player::Open(const char* path, StreamInfo* info) {
@@ -102,7 +84,6 @@ void Player::Play() {
     }
     const int rate =
         m_openOptions.outputRate > 0 ? m_openOptions.outputRate : decoder->Format().rate;
-    if (!EnsureOutput(rate)) return;
     auto pipeline = std::make_unique<DecodePipeline>(
         std::move(decoder), rate, m_fadeOut ? size_t(Frames(rate, kTrackEndFadeOutMs)) : 0);
     pipeline->SetEqualizer(m_equalizer);
@@ -110,20 +91,21 @@ void Player::Play() {
     m_session = std::make_unique<Session>();
     m_session->generation = ++m_generation;
     m_session->rate = rate;
-    m_session->nap = m_output->IsCapture() ? kCaptureDecoderNap : kDecoderNap;
+    m_session->nap = m_device.IsCapture() ? kCaptureDecoderNap : kDecoderNap;
     {
-        OutputLock lock(*m_output);
+        std::lock_guard lock(m_device);
+        m_device.UseRate(rate);
         // A stop just before (as at every change of track) has not been heard
         // yet: its ramp, cut short, goes out first rather than breaking off.
         m_mixer.KeepRampTail(Frames(rate, kDeclickMs));
         m_ring.Reset(static_cast<size_t>(Frames(rate, kRingMs)));
         m_mixer.Start(m_session->generation, Frames(rate, m_fadeIn ? kFadeInMs : kDeclickMs),
-                      m_output->IsCapture(), AnalysedFrames(rate));
+                      m_device.IsCapture(), AnalysedFrames(rate));
     }
     Session* session = m_session.get();
     session->pipeline = std::move(pipeline);
     session->thread = std::thread([this, session] { Decode(*session, *session->pipeline); });
-    m_output->SetPaused(false);
+    m_device.SetPaused(false);
 }
 
 // The decoder thread: checks for stop before every block, and sleeps while
@@ -166,7 +148,7 @@ void Player::Decode(Session& session, DecodePipeline& pipeline) {
 void Player::EndSession(int rampMs) {
     if (!m_session) return;
     {
-        OutputLock lock(*m_output);
+        std::lock_guard lock(m_device);
         m_mixer.Stop(Frames(m_session->rate, rampMs));
     }
     {
@@ -192,7 +174,7 @@ void Player::Stop() { EndSession(m_fadeOut ? kStopFadeOutMs : kDeclickMs); }
 
 void Player::Pause() {
     if (!m_session || m_session->paused) return;
-    OutputLock lock(*m_output);
+    std::lock_guard lock(m_device);
     m_mixer.Pause(Frames(m_session->rate, kDeclickMs));
     m_session->paused = true;
 }
@@ -204,11 +186,11 @@ void Player::Restart() {
     }
     if (!m_session->paused) return;
     {
-        OutputLock lock(*m_output);
+        std::lock_guard lock(m_device);
         m_mixer.Resume(Frames(m_session->rate, m_fadeIn ? kFadeInMs : kDeclickMs));
     }
     m_session->paused = false;
-    m_output->SetPaused(false);
+    m_device.SetPaused(false);
 }
 
 int32_t Player::State(int32_t* seconds) {
@@ -224,7 +206,7 @@ int32_t Player::State(int32_t* seconds) {
         }
     }
     // Nothing plays: once the last fade has sounded the device can rest.
-    if (m_output->IsOpen() && m_mixer.Report().silent) m_output->SetPaused(true);
+    if (m_mixer.Report().silent) m_device.SetPaused(true);
     return kStateStopped;
 }
 
@@ -266,7 +248,7 @@ int32_t Player::SetVolume(int32_t left, int32_t right) {
 }
 
 void Player::ApplyVolume() {
-    OutputLock lock(*m_output);
+    std::lock_guard lock(m_device);
     m_mixer.SetVolume(VolumeGain(m_volume[0]), VolumeGain(m_volume[1]));
 }
 
@@ -316,7 +298,10 @@ int32_t Player::SetFftWindow(int32_t window) {
 
 int32_t Player::Result(int32_t error) {
     if (error == kErrNone) return 1;
-    m_lastError = error;
+    if (std::this_thread::get_id() == m_commandThread)
+        m_lastError = error;
+    else
+        t_lastError = error;
     return 0;
 }
 

@@ -1,20 +1,22 @@
-// The engine itself: the state machine behind the vbmp3_* functions. Every
-// public method runs on the UI thread and returns within a few milliseconds.
+// The engine itself: the state machine behind the vbmp3_* functions. The
+// commands run on the thread that called vbmp3_init (the UI thread) and
+// return within a few milliseconds, but for Open (it sniffs the file and
+// reads its tags) and a Play or Restart that opens the file anew after a
+// stop; the tag and file calls may also run on other threads (see Vbmp3.h).
 //
 // Threads: the UI thread gives commands; a decoder thread per play runs the
 // DecodePipeline into the RingBuffer; the output's thread (SDL's callback, or
-// the silent clock) drains it through the Mixer. State and elapsed time come
-// from the Mixer's report of what has been heard, stamped with the play's
-// generation so that a report from an earlier play is never taken for the
-// current one.
+// the silent clock) drains it through the Mixer, and the AudioDevice's
+// thread opens the device. State and elapsed time come from the Mixer's
+// report of what has been heard, stamped with the play's generation so that
+// a report from an earlier play is never taken for the current one.
 #pragma once
 
+#include "engine/AudioDevice.h"
 #include "engine/DecodePipeline.h"
 #include "engine/FrequencyAnalyzer.h"
 #include "engine/Mixer.h"
 #include "engine/RingBuffer.h"
-#include "engine/SdlOutput.h"
-#include "engine/SilentClockOutput.h"
 #include "engine/Vbmp3.h"
 
 #include <array>
@@ -53,11 +55,13 @@ public:
     void Restart();
     int32_t State(int32_t* seconds);
     void SetEndNotice(Vbmp3EndNotice notice, void* context) {
-        OutputLock lock(*m_output);
+        std::lock_guard lock(m_device);
         m_mixer.SetEndNotice(notice, context);
     }
     int32_t PlayBitRate();
-    int32_t LastError() const { return m_lastError; }
+    // The latest failure of a call on this thread: the commands' thread's
+    // also tells of a sound device that would not open.
+    int32_t LastError() const;
     int32_t SetDecodeOption(const DecoderOptions* options);
     void SetFadeIn(bool on) { m_fadeIn = on; }
     void SetFadeOut(bool on) { m_fadeOut = on; }
@@ -67,7 +71,7 @@ public:
     int32_t SetEqualizer(const int32_t* bands);
     void Reload();
     int32_t SetFftWindow(int32_t window);
-    bool HasSoundDevice() const { return m_output == m_sdl.get(); }
+    bool HasSoundDevice() const { return m_device.HasSoundDevice(); }
 
     // Tags and stream facts of files (TagRecords); the current play goes on.
     int32_t ReadTag(const char* path, TagRecordEx* record);
@@ -103,8 +107,6 @@ private:
     };
 
     void Decode(Session& session, DecodePipeline& pipeline);
-    bool EnsureOutput(int rate);
-    void UseSilentClock();
     int Frames(int rate, int ms) const { return rate * ms / 1000; }
     // Stops the decoder thread and forgets the play; rampMs fades out what
     // is still sounding.
@@ -113,9 +115,6 @@ private:
     std::optional<HeardReport> CurrentReport() const;
     void ApplyVolume();
 
-    std::unique_ptr<SdlOutput> m_sdl;
-    std::unique_ptr<SilentClockOutput> m_silentClock;
-    Output* m_output = nullptr;
     RingBuffer m_ring;
     Mixer m_mixer;
     FrequencyAnalyzer m_spectrum;
@@ -129,10 +128,13 @@ private:
     std::array<int32_t, 2> m_volume{100, 100};
     std::optional<EqualizerBands> m_equalizerSent;
     std::optional<EqualizerBands> m_equalizer;  // in effect since the last reload
-    int32_t m_lastError = kErrNone;
-    int32_t m_startKbps = 0;  // the rate of the opened stream's first frame
+    const std::thread::id m_commandThread = std::this_thread::get_id();
+    std::atomic<int32_t> m_lastError{kErrNone};  // of the commands' thread
+    int32_t m_startKbps = 0;                     // the rate of the opened stream's first frame
     uint32_t m_generation = 0;
     std::unique_ptr<Session> m_session;
+    // Last: its threads stop first, before what they read goes.
+    AudioDevice m_device;
 };
 
 }  // namespace korimba::engine

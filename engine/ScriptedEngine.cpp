@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace korimba::engine {
 
@@ -15,10 +16,17 @@ std::string FieldText(const char (&field)[N]) {
 }  // namespace
 
 void ScriptedEngine::Record(const char* name, std::vector<int32_t> args, std::string path) {
+    std::lock_guard lock(m_mutex);
     m_calls.push_back({name, std::move(args), std::move(path)});
 }
 
+void ScriptedEngine::Fail(int32_t errorNo) {
+    std::lock_guard lock(m_mutex);
+    m_lastErrors[std::this_thread::get_id()] = errorNo;
+}
+
 std::vector<std::string> ScriptedEngine::CallNames() const {
+    std::lock_guard lock(m_mutex);
     std::vector<std::string> names;
     for (const Call& call : m_calls) names.push_back(call.name);
     return names;
@@ -71,7 +79,7 @@ int32_t ScriptedEngine::Open(const char* path, StreamInfo* info) {
     const auto found = path ? m_files.find(path) : m_files.end();
     if (found == m_files.end()) {
         m_current.clear();
-        m_lastError = m_openError;
+        Fail(m_openError);
         return 0;
     }
     m_current = path;
@@ -83,7 +91,7 @@ void ScriptedEngine::Play() {
     Record("play");
     m_seconds = 0;
     if (m_current.empty() || m_playRefused) {
-        m_lastError = kErrNothingOpen;
+        Fail(kErrNothingOpen);
         m_state = kStateStopped;
         return;
     }
@@ -125,7 +133,9 @@ int32_t ScriptedEngine::GetPlayBitRate() {
 
 int32_t ScriptedEngine::GetLastErrorNo() {
     Record("getLastErrorNo");
-    return m_lastError;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_lastErrors.find(std::this_thread::get_id());
+    return found == m_lastErrors.end() ? kErrNone : found->second;
 }
 
 int32_t ScriptedEngine::SetDecodeOption(const DecoderOptions* options) {
@@ -220,44 +230,49 @@ int32_t ScriptedEngine::GetVersion() {
 }
 
 int32_t ScriptedEngine::GetFileTagInfoEx(const char* path, TagRecordEx* record) {
+    std::lock_guard lock(m_mutex);
     Record("getFileTagInfoEX", {}, path ? path : "");
     const auto found = path ? m_tags.find(path) : m_tags.end();
     if (record != nullptr) *record = found == m_tags.end() ? TagRecordEx{} : found->second;
     if (found != m_tags.end()) return 1;
-    m_lastError = kErrUnreadable;
+    Fail(kErrUnreadable);
     return 0;
 }
 
 int32_t ScriptedEngine::SetTagInfoEx(const char* path, const TagRecordEx* record,
                                      int32_t writeId3v1, int32_t writeId3v2) {
+    std::lock_guard lock(m_mutex);
     Record("setTagInfoEX", {writeId3v1, writeId3v2}, path ? path : "");
     if (record != nullptr) m_tagWrites.push_back({path ? path : "", *record});
     if (m_tagWriteError == kErrNone) return 1;
-    m_lastError = m_tagWriteError;
+    Fail(m_tagWriteError);
     return 0;
 }
 
 int32_t ScriptedEngine::GetFileTagFields(const char* path, TagFields* fields) {
+    std::lock_guard lock(m_mutex);
     Record("getFileTagFields", {}, path ? path : "");
     const auto found = path ? m_tagFields.find(path) : m_tagFields.end();
     if (fields != nullptr) *fields = found == m_tagFields.end() ? TagFields{} : found->second;
     if (found != m_tagFields.end()) return 1;
-    m_lastError = kErrUnreadable;
+    Fail(kErrUnreadable);
     return 0;
 }
 
 int32_t ScriptedEngine::SetTagFields(const char* path, const TagChanges* changes) {
+    std::lock_guard lock(m_mutex);
     Record("setTagFields", {}, path ? path : "");
     if (changes != nullptr) m_tagFieldsWrites.push_back({path ? path : "", *changes});
     if (m_tagWriteError == kErrNone) return 1;
-    m_lastError = m_tagWriteError;
+    Fail(m_tagWriteError);
     return 0;
 }
 
 int32_t ScriptedEngine::CutId3v2(const char* path) {
+    std::lock_guard lock(m_mutex);
     Record("cutID3v2", {}, path ? path : "");
     if (m_tagWriteError == kErrNone) return 1;
-    m_lastError = m_tagWriteError;
+    Fail(m_tagWriteError);
     return 0;
 }
 
@@ -271,12 +286,13 @@ void ScriptedEngine::GetGenre(TagRecord* record) {
 }
 
 int32_t ScriptedEngine::GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) {
+    std::lock_guard lock(m_mutex);
     Record("getFileInfo", {}, path ? path : "");
     if (tag != nullptr) *tag = TagRecord{};
     const auto found = path ? m_fileInfo.find(path) : m_fileInfo.end();
     if (info != nullptr) *info = found == m_fileInfo.end() ? MpegInfoRecord{} : found->second;
     if (found != m_fileInfo.end()) return 1;
-    m_lastError = kErrNotAudio;
+    Fail(kErrNotAudio);
     return 0;
 }
 

@@ -1,14 +1,18 @@
 // A stand-in engine for tests of the engine's users: files and results are
 // scripted, every call is recorded, and playback is a simple state machine
-// whose clock the test moves (Advance, FinishTrack).
+// whose clock the test moves (Advance, FinishTrack). As the real engine, it
+// takes the tag and file calls on any thread; a test scripts it and observes
+// it while no such call runs.
 #pragma once
 
 #include "engine/Engine.h"
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korimba::engine {
@@ -115,6 +119,11 @@ public:
 
 private:
     void Record(const char* name, std::vector<int32_t> args = {}, std::string path = {});
+    // Keeps errorNo for the calling thread.
+    void Fail(int32_t errorNo);
+
+    // Guards the calls, the tags and files and the failure numbers.
+    mutable std::recursive_mutex m_mutex;
 
     std::vector<Call> m_calls;
     std::function<void()> m_endNotice;
@@ -128,7 +137,7 @@ private:
     std::vector<TagFieldsWrite> m_tagFieldsWrites;
     int32_t m_openError = kErrNotAudio;
     int32_t m_decodeOptionResult = 1;
-    int32_t m_lastError = kErrNone;
+    std::map<std::thread::id, int32_t> m_lastErrors;
     std::string m_current;
     int32_t m_state = kStateStopped;
     int32_t m_seconds = 0;

@@ -60,14 +60,6 @@ void SdlOutput::SetPaused(bool paused) {
     if (m_device != 0) SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
 }
 
-void SdlOutput::Lock() {
-    if (m_device != 0) SDL_LockAudioDevice(m_device);
-}
-
-void SdlOutput::Unlock() {
-    if (m_device != 0) SDL_UnlockAudioDevice(m_device);
-}
-
 void SdlOutput::Close() {
     if (m_device != 0) {
         SDL_CloseAudioDevice(m_device);

@@ -22,8 +22,6 @@ public:
     bool IsOpen() const override { return m_device != 0; }
     int Rate() const override { return m_rate; }
     void SetPaused(bool paused) override;
-    void Lock() override;
-    void Unlock() override;
     void Close() override;
     bool IsCapture() const override { return m_capture; }
 

@@ -54,10 +54,7 @@ void SilentClockOutput::Run(Source& source, int rate) {
             continue;
         }
         control.unlock();
-        {
-            std::lock_guard fill(m_fillMutex);
-            source.Fill(scratch.data(), kPeriodFrames);
-        }
+        source.Fill(scratch.data(), kPeriodFrames);
         due += period;
         control.lock();
         m_wake.wait_until(control, due, [this] { return m_quit || m_paused; });

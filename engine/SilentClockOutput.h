@@ -19,8 +19,6 @@ public:
     bool IsOpen() const override { return m_thread.joinable(); }
     int Rate() const override { return m_rate; }
     void SetPaused(bool paused) override;
-    void Lock() override { m_fillMutex.lock(); }
-    void Unlock() override { m_fillMutex.unlock(); }
     void Close() override;
     bool IsCapture() const override { return false; }
 
@@ -28,7 +26,6 @@ private:
     void Run(Source& source, int rate);
 
     std::thread m_thread;
-    std::mutex m_fillMutex;  // held while fill runs
     std::mutex m_controlMutex;
     std::condition_variable m_wake;
     bool m_paused = true;

@@ -5,6 +5,8 @@
 #include "engine/TagRecords.h"
 
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 using korimba::engine::Player;
 
@@ -25,6 +27,19 @@ Result WithEngine(Call call, Result fallback) {
     return fallback;
 }
 
+// The tag and file calls may run on other threads while the commands' thread
+// frees the engine: it waits for them (a tag write so finishes on its file).
+std::shared_mutex& lifetime() {
+    static std::shared_mutex mutex;
+    return mutex;
+}
+
+template <typename Call, typename Result>
+Result WithEngineOnAnyThread(Call call, Result fallback) {
+    std::shared_lock lock(lifetime());
+    return WithEngine(call, fallback);
+}
+
 template <typename Call>
 void WithEngine(Call call) {
     if (Player* player = engine().get()) call(*player);
@@ -35,10 +50,14 @@ void WithEngine(Call call) {
 extern "C" {
 
 void vbmp3_init() {
+    std::lock_guard lock(lifetime());
     if (!engine()) engine() = std::make_unique<Player>();
 }
 
-void vbmp3_free() { engine().reset(); }
+void vbmp3_free() {
+    std::lock_guard lock(lifetime());
+    engine().reset();
+}
 
 int32_t vbmp3_open(const char* path, StreamInfo* info) {
     return WithEngine([&](Player& p) { return p.Open(path, info); }, 0);
@@ -74,7 +93,8 @@ int32_t vbmp3_getPlayBitRate() {
 }
 
 int32_t vbmp3_getLastErrorNo() {
-    return WithEngine([](Player& p) { return p.LastError(); }, int32_t{kErrNotInitialised});
+    return WithEngineOnAnyThread([](Player& p) { return p.LastError(); },
+                                 int32_t{kErrNotInitialised});
 }
 
 int32_t vbmp3_setDecodeOption(const DecoderOptions* options) {
@@ -128,17 +148,17 @@ int32_t vbmp3_getWaveOutSupport() {
 int32_t vbmp3_getVersion() { return kVersion; }
 
 int32_t vbmp3_getFileTagInfoEX(const char* path, TagRecordEx* record) {
-    return WithEngine([&](Player& p) { return p.ReadTag(path, record); }, 0);
+    return WithEngineOnAnyThread([&](Player& p) { return p.ReadTag(path, record); }, 0);
 }
 
 int32_t vbmp3_setTagInfoEX(const char* path, const TagRecordEx* record, int32_t writeId3v1,
                            int32_t writeId3v2) {
-    return WithEngine(
+    return WithEngineOnAnyThread(
         [&](Player& p) { return p.WriteTag(path, record, writeId3v1 == 1, writeId3v2 == 1); }, 0);
 }
 
 int32_t vbmp3_cutID3v2(const char* path) {
-    return WithEngine([&](Player& p) { return p.CutId3v2(path); }, 0);
+    return WithEngineOnAnyThread([&](Player& p) { return p.CutId3v2(path); }, 0);
 }
 
 void vbmp3_getGenre(TagRecord* record) {
@@ -146,16 +166,16 @@ void vbmp3_getGenre(TagRecord* record) {
 }
 
 int32_t vbmp3_getFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) {
-    return WithEngine([&](Player& p) { return p.FileInfo(path, tag, info); }, 0);
+    return WithEngineOnAnyThread([&](Player& p) { return p.FileInfo(path, tag, info); }, 0);
 }
 
 }  // extern "C"
 
 int32_t vbmp3_getFileTagFields(const char* path, korimba::engine::TagFields* fields) {
     if (fields != nullptr) *fields = korimba::engine::TagFields{};
-    return WithEngine([&](Player& p) { return p.ReadTagFields(path, fields); }, 0);
+    return WithEngineOnAnyThread([&](Player& p) { return p.ReadTagFields(path, fields); }, 0);
 }
 
 int32_t vbmp3_setTagFields(const char* path, const korimba::engine::TagChanges* changes) {
-    return WithEngine([&](Player& p) { return p.WriteTagFields(path, changes); }, 0);
+    return WithEngineOnAnyThread([&](Player& p) { return p.WriteTagFields(path, changes); }, 0);
 }

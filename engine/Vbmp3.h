@@ -1,11 +1,17 @@
-// The engine's C-style interface: one engine per process, called from the UI
-// thread only. Playback runs on the engine's own threads and is observed by
-// polling vbmp3_getState; the one call back is the end notice, which tells
-// that a play has been heard to its end.
+// The engine's C-style interface: one engine per process, called from the
+// thread that called vbmp3_init (the UI thread), but for the tag and file
+// calls (vbmp3_getFileTagInfoEX to vbmp3_getFileInfo, and the two below
+// extern "C"), which any thread may make at any time, also several at once on
+// different files; vbmp3_free waits for those under way. Playback runs on the
+// engine's own threads and is observed by polling vbmp3_getState; the one
+// call back is the end notice, which tells that a play has been heard to its
+// end.
 //
 // Results: operations that report success return non-zero on success and 0 on
 // failure (vbmp3_open: the low 16 bits); a failure also sets the number that
-// vbmp3_getLastErrorNo returns (see Vbmp3ErrorNo below).
+// vbmp3_getLastErrorNo returns on the thread that made the call (a fall back
+// to the silent clock counts as the commands' thread's; see Vbmp3ErrorNo
+// below).
 #pragma once
 
 #include <cstddef>

@@ -25,7 +25,7 @@ void TagEditors::OpenTagEditor(const std::string& path) {
         return;
     }
     m_slots.Take(slot, path);
-    auto* editor = new frmTagInput(m_engine, m_messages, m_slots);
+    auto* editor = new frmTagInput(m_engine, m_messages, m_slots, m_workers);
     editorWindows[slot - 1] = editor;
     editor->show();
     editor->FormAct(slot, path);

@@ -57,7 +57,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 
 }  // namespace
 
-frmTagInput::frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots)
+frmTagInput::frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots,
+                         TagWorkers& workers)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       TxtEditFileName(MakeBox(this, "TxtEditFileName", 2, 3, 230, 18, 0)),
@@ -76,7 +77,8 @@ frmTagInput::frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorS
       LaMpegInfo(new QLabel(fraMpegInfo)),
       m_engine(engine),
       m_messages(messages),
-      m_slots(editorSlots) {
+      m_slots(editorSlots),
+      m_workers(workers) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
@@ -131,6 +133,7 @@ void frmTagInput::Load() {
 void frmTagInput::FormAct(int16_t slot, const std::string& path) {
     editPath = path;
     slotNumber = slot;
+    ++m_generation;
     engine::TagFields fields;
     if ((m_engine.GetFileTagFields(editPath.c_str(), &fields) & 0xffff) != 0) {
         m_loaded = fields;
@@ -143,7 +146,7 @@ void frmTagInput::FormAct(int16_t slot, const std::string& path) {
         if (!values.genreName.empty()) SelectGenre(values.genreName, values.genre);
         chkSelVer[values.version11 ? 1 : 0]->setChecked(true);
         txtTrackNo->setText(Text(values.trackText));
-        ShowMpegInfo();
+        StartMpegReport();
     }
     // Taken from the boxes, whose lengths may have cut a longer text.
     m_shown = Values();
@@ -163,10 +166,21 @@ void frmTagInput::SelectGenre(const std::string& name, int32_t number) {
     cbGenre->setCurrentIndex(index);
 }
 
-void frmTagInput::ShowMpegInfo() {
-    TagRecord tag{};
-    MpegInfoRecord info{};
-    if ((m_engine.GetFileInfo(editPath.c_str(), &tag, &info) & 0xffff) == 0) {
+// libmpg123 scans every frame of the file for the report: a large file takes
+// a while.
+void frmTagInput::StartMpegReport() {
+    m_workers.Read(this, [this, &engine = m_engine, path = editPath, stamp = m_generation] {
+        TagRecord tag{};
+        MpegInfoRecord info{};
+        const bool read = (engine.GetFileInfo(path.c_str(), &tag, &info) & 0xffff) != 0;
+        return std::function<void()>([this, stamp, read, info] {
+            if (stamp == m_generation) ShowMpegInfo(read, info);
+        });
+    });
+}
+
+void frmTagInput::ShowMpegInfo(bool read, const MpegInfoRecord& info) {
+    if (!read) {
         LaMpegInfo->setText(kEmptyMpegInfoReport);
         return;
     }
@@ -192,20 +206,47 @@ TagFormValues frmTagInput::Values() const {
 
 void frmTagInput::CmdRegClick() {
     if (!FileExists(editPath)) return;
-    const engine::TagChanges changes = TagChangesOf(m_loaded, m_shown, Values());
-    if (Succeeded(m_engine.SetTagFields(editPath.c_str(), &changes))) close();
+    StartChange([path = editPath,
+                 changes = TagChangesOf(m_loaded, m_shown, Values())](engine::Engine& engine) {
+        return engine.SetTagFields(path.c_str(), &changes);
+    });
 }
 
 void frmTagInput::CmdDelId3Click() {
     if (!FileExists(editPath)) return;
-    if (Succeeded(m_engine.CutId3v2(editPath.c_str()))) close();
+    StartChange(
+        [path = editPath](engine::Engine& engine) { return engine.CutId3v2(path.c_str()); });
 }
 
-bool frmTagInput::Succeeded(int32_t result) {
-    if (result != 0) return true;
-    m_messages.ShowMessage(editPath + "\n\n" + TagWriteFailureText(m_engine.GetLastErrorNo()),
-                           kProgramCaption, MessageIcon::Exclamation);
-    return false;
+void frmTagInput::StartChange(std::function<int32_t(engine::Engine&)> change) {
+    SetBusy(true);
+    m_workers.Write(this,
+                    [this, &engine = m_engine, change = std::move(change), stamp = m_generation] {
+                        const int32_t result = change(engine);
+                        const int32_t errorNo = result != 0 ? kErrNone : engine.GetLastErrorNo();
+                        return std::function<void()>([this, stamp, result, errorNo] {
+                            SetBusy(false);
+                            if (stamp == m_generation) FinishChange(result, errorNo);
+                        });
+                    });
+}
+
+void frmTagInput::SetBusy(bool busy) {
+    cmdReg->setEnabled(!busy);
+    cmdDelID3->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void frmTagInput::FinishChange(int32_t result, int32_t errorNo) {
+    if (result != 0) {
+        close();
+        return;
+    }
+    m_messages.ShowMessage(editPath + "\n\n" + TagWriteFailureText(errorNo), kProgramCaption,
+                           MessageIcon::Exclamation);
 }
 
 void frmTagInput::keyPressEvent(QKeyEvent* event) {

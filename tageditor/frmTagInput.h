@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dialogs/MessageBoxes.h"
 #include "engine/Engine.h"
 #include "tageditor/EditorSlots.h"
 #include "tageditor/TagForm.h"
+#include "tageditor/TagWorkers.h"
 
 class QComboBox;
 class QGroupBox;
@@ -23,13 +25,18 @@ namespace korimba {
 // "ID3 tag editor": the tag of one file in text boxes, the genre list, the
 // tag version, and the MPEG information report. Modeless and without owner;
 // it deletes itself when closed and then frees its slot, so every opening
-// starts fresh. Reads and writes go through the engine.
+// starts fresh. Reads and writes go through the engine: the tag is read at
+// once, the MPEG report and a write on TagWorkers' threads. While a write or
+// an erasure runs, the window keeps drawing under a busy pointer and both
+// buttons that change the file wait; closing it then drops the result, and
+// the write finishes on the file.
 class frmTagInput : public QWidget {
 public:
     static constexpr int kWidth = 388;
     static constexpr int kHeight = 171;
 
-    frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots);
+    frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots,
+                TagWorkers& workers);
     ~frmTagInput() override;
 
     // Records the slot and the path and fills the window from the file.
@@ -59,17 +66,25 @@ protected:
 private:
     void Load();
     void SelectGenre(const std::string& name, int32_t number);
-    void ShowMpegInfo();
+    void StartMpegReport();
+    void ShowMpegInfo(bool read, const MpegInfoRecord& info);
     TagFormValues Values() const;
     void CmdRegClick();
     void CmdDelId3Click();
-    // The engine's result of a write or an erasure: on failure the user is
-    // told why and the editor stays open with what was typed.
-    bool Succeeded(int32_t result);
+    // Runs change (a write or an erasure) on the write thread.
+    void StartChange(std::function<int32_t(engine::Engine&)> change);
+    void SetBusy(bool busy);
+    // The engine's result of a write or an erasure: the editor closes, or on
+    // failure the user is told why and it stays open with what was typed.
+    void FinishChange(int32_t result, int32_t errorNo);
 
     engine::Engine& m_engine;
     MessageBoxes& m_messages;
     EditorSlots& m_slots;
+    TagWorkers& m_workers;
+    // Stamps the work asked for the file now shown; a result of other work
+    // (an earlier filling) is dropped.
+    uint32_t m_generation = 0;
     std::string editPath;
     int16_t slotNumber = 0;
     // The file's fields as read, and the editor just after filling: a write

@@ -80,6 +80,30 @@ TEST(EngineOutput, MonoOptionMixesBothChannelsOntoBoth) {
     EXPECT_NEAR(ToneLevelDb(c.left, c.rate, 1000), -12, 1);
 }
 
+// The device reopens at the new rate on a thread of its own while the
+// command returns: the track is heard whole there, none of it on the old one.
+TEST(EngineOutput, APlayAtAnotherRateIsHeardWholeOnTheReopenedDevice) {
+    const std::string path = UseCapture();
+    vbmp3_init();
+    const std::string file = Fixture("cbr128.mp3");
+    ASSERT_NE(vbmp3_open(file.c_str(), nullptr) & 0xffff, 0);
+    vbmp3_play();
+    ASSERT_TRUE(WaitForState(kStatePlaying, std::chrono::seconds(2)));
+    vbmp3_stop();
+    SendOptions(0, 0, 48000);
+    ASSERT_NE(vbmp3_open(file.c_str(), nullptr) & 0xffff, 0);
+    vbmp3_play();
+    int32_t seconds = -1;
+    EXPECT_EQ(vbmp3_getState(&seconds), kStatePlaying);
+    EXPECT_EQ(seconds, 0);
+    EXPECT_TRUE(WaitForState(kStateStopped, std::chrono::seconds(20)));
+    vbmp3_free();
+    const Capture c = ReadCapture(path, 48000);
+    EXPECT_NEAR(c.Seconds(), 3.0, 0.05);
+    EXPECT_NEAR(ToneFrequency(c.left, c.rate), 440, 2);
+    EXPECT_NEAR(ToneFrequency(c.right, c.rate), 1000, 3);
+}
+
 struct ReductionCase {
     int32_t reduction;
     bool highToneKept;  // 7 kHz survives decoding at 1/1 and 1/2, not at 1/4

@@ -12,9 +12,11 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/ScriptedEngine.h"
 #include "tageditor/MpegInfoReport.h"
@@ -66,11 +68,23 @@ protected:
         engine.AddFileInfo(song, Facts());
     }
 
+    // An editor with its MPEG report shown.
     frmTagInput& Open(const std::string& path) {
         editors.OpenTagEditor(path);
         frmTagInput* editor = editors.Editor(1);
         EXPECT_NE(editor, nullptr);
+        Finish();
         return *editor;
+    }
+    // Lets the editors' work come back to the UI thread: a report, the result
+    // of a write.
+    void Finish() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (editors.HasWork() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(editors.HasWork());
     }
     // Runs the deletions that closing asked for.
     static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -180,6 +194,7 @@ TEST_F(TagEditorTest, WithoutTrackNumberVersion10AndAnEmptyBox) {
     EXPECT_EQ(editor.txtTrackNo->text(), "");
     EXPECT_EQ(editor.cbGenre->currentIndex(), -1);
     editor.cmdReg->click();
+    Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
     EXPECT_EQ(changes.changed, 0u);
@@ -197,6 +212,7 @@ TEST_F(TagEditorTest, AGenreOutsideTheListJoinsItInItsPlace) {
     editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("Rock"));
     editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("J-Pop"));
     editor.cmdReg->click();
+    Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
     EXPECT_EQ(changes.changed & engine::kTagGenre, 0u);
@@ -216,7 +232,9 @@ TEST_F(TagEditorTest, AnUnreadableTagLeavesEverythingEmpty) {
         // Write and erase change no file when there is none.
         if (path.empty()) {
             editor.cmdReg->click();
+            Finish();
             editor.cmdDelID3->click();
+            Finish();
             EXPECT_TRUE(engine.TagFieldsWrites().empty());
             EXPECT_EQ(editors.Editor(1), &editor);  // still open
         }
@@ -240,6 +258,7 @@ TEST_F(TagEditorTest, WriteSendsTheFieldsAndCloses) {
     editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("Jazz"));
     editor.txtTrackNo->setText("2.5");
     editor.cmdReg->click();
+    Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::ScriptedEngine::TagFieldsWrite& write = engine.TagFieldsWrites()[0];
     EXPECT_EQ(write.path, song);
@@ -285,6 +304,7 @@ TEST_F(TagEditorTest, TextsLongerThanTheBoxesStayWholeWhenUntouched) {
     EXPECT_EQ(editor.txtYYYYMM->text(), "2001");
     EXPECT_EQ(editor.txtComment->text().toStdString(), Repeated("説明", 15));
     editor.cmdReg->click();
+    Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
     EXPECT_EQ(changes.changed, 0u);  // no frame of the file is rewritten
@@ -323,6 +343,7 @@ TEST_F(TagEditorTest, AWriteMarksWhatTheUserChangedAlone) {
         frmTagInput& editor = Open(song);
         c.edit(editor);
         editor.cmdReg->click();
+        Finish();
         ASSERT_FALSE(engine.TagFieldsWrites().empty());
         const engine::TagChanges& changes = engine.TagFieldsWrites().back().changes;
         EXPECT_EQ(changes.changed, c.changed);
@@ -343,6 +364,7 @@ TEST_F(TagEditorTest, AJapaneseArtistAsLongAsTheBoxTakesIsSentWhole) {
     QApplication::sendEvent(editor.txtArtist, &typed);
     EXPECT_EQ(editor.txtArtist->text().toStdString(), artist);  // the 65th is refused
     editor.cmdReg->click();
+    Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
     EXPECT_EQ(changes.changed, uint32_t(engine::kTagArtist));
@@ -354,6 +376,7 @@ TEST_F(TagEditorTest, EnterWritesEscapeCancels) {
     frmTagInput& first = Open(song);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(first.txtTrack, &enter);
+    Finish();
     EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
     Settle();
     frmTagInput& second = Open(song);
@@ -375,6 +398,7 @@ TEST_F(TagEditorTest, EnterWritesEscapeCancels) {
 TEST_F(TagEditorTest, EraseCutsTheId3v2TagAndCloses) {
     frmTagInput& editor = Open(song);
     editor.cmdDelID3->click();
+    Finish();
     EXPECT_EQ(engine.Calls().back().name, "cutID3v2");
     EXPECT_EQ(engine.Calls().back().path, song);
     Settle();
@@ -386,7 +410,9 @@ TEST_F(TagEditorTest, AFileGoneBeforeTheWriteMakesTheButtonsDoNothing) {
     std::filesystem::remove(song);
     engine.ClearCalls();
     editor.cmdReg->click();
+    Finish();
     editor.cmdDelID3->click();
+    Finish();
     EXPECT_TRUE(engine.Calls().empty());
     Settle();
     EXPECT_EQ(editors.Editor(1), &editor);
@@ -397,14 +423,62 @@ TEST_F(TagEditorTest, ARefusedWriteSaysWhyAndKeepsTheEditor) {
     frmTagInput& editor = Open(song);
     editor.txtTrack->setText("typed");
     editor.cmdReg->click();
+    Finish();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
     EXPECT_EQ(messages.shown[0].text, song + "\n\n" + TagWriteFailureText(kErrReadOnlyFile));
     editor.cmdDelID3->click();
+    Finish();
     EXPECT_EQ(messages.shown.size(), 2u);
     Settle();
     EXPECT_EQ(editors.Editor(1), &editor);
     EXPECT_EQ(editor.txtTrack->text(), "typed");
+}
+
+// The write runs on a worker: until its result is back the window waits
+// under a busy pointer and refuses a second write or an erasure.
+TEST_F(TagEditorTest, WhileAWriteRunsTheButtonsThatChangeTheFileWait) {
+    frmTagInput& editor = Open(song);
+    editor.txtTrack->setText("typed");
+    editor.cmdReg->click();
+    EXPECT_FALSE(editor.cmdReg->isEnabled());
+    EXPECT_FALSE(editor.cmdDelID3->isEnabled());
+    EXPECT_TRUE(editor.cmdCancel->isEnabled());
+    EXPECT_EQ(editor.cursor().shape(), Qt::BusyCursor);
+    editor.cmdReg->click();
+    editor.cmdDelID3->click();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor.txtTrack, &enter);
+    Finish();
+    EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
+    EXPECT_EQ(engine.CallNames().back(), "setTagFields");
+    Settle();
+    EXPECT_EQ(editors.Editor(1), nullptr);
+}
+
+TEST_F(TagEditorTest, AFailedWriteGivesTheButtonsAndThePointerBack) {
+    engine.SetTagWriteError(kErrWriteFailed);
+    frmTagInput& editor = Open(song);
+    editor.cmdDelID3->click();
+    Finish();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(editor.cmdReg->isEnabled());
+    EXPECT_TRUE(editor.cmdDelID3->isEnabled());
+    EXPECT_NE(editor.cursor().shape(), Qt::BusyCursor);
+}
+
+// Closed while its write runs, the editor goes at once; the write is made
+// all the same and its result, a failure here, tells nobody.
+TEST_F(TagEditorTest, AnEditorClosedDuringItsWriteDropsTheResult) {
+    engine.SetTagWriteError(kErrReadOnlyFile);
+    frmTagInput& editor = Open(song);
+    editor.cmdReg->click();
+    editor.cmdCancel->click();
+    Settle();
+    EXPECT_EQ(editors.Editor(1), nullptr);
+    Finish();
+    EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(TagEditorTest, TheEleventhEditorIsRefusedAndAFreedSlotIsReused) {

@@ -12,6 +12,7 @@
 #include "engine/Vbmp3Engine.h"
 #include "tageditor/TagEditors.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDir.h"
@@ -53,6 +54,13 @@ TEST(TagEditorOnTheEngine, ANewJapaneseTitleIsShownAtTheNextOpen) {
         EXPECT_EQ(editor->txtTrack->text(), "Test Tone");
         editor->txtTrack->setText("新しい曲名");
         editor->cmdReg->click();
+        // The write runs on a worker while the track plays on.
+        ASSERT_TRUE(testing::WaitUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents();
+                return !editors.HasWork();
+            },
+            std::chrono::seconds(10)));
         EXPECT_TRUE(messages.shown.empty());
         int32_t seconds = 0;
         EXPECT_EQ(engine.GetState(&seconds), kStatePlaying);
