@@ -24,7 +24,7 @@
 #include "dialogs/QtTranslations.h"
 #include "engine/Vbmp3Engine.h"
 #include "equalizer/EqualizerState.h"
-#include "mainwindow/FrmMain.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/Skin.h"
 #include "pet/PetKeeper.h"
 #include "playback/PlaybackController.h"
@@ -70,7 +70,7 @@ constexpr const char* kStartChannels = "mono";
 struct Player {
     Player(const AppPaths& appPaths, const InstanceScope& instanceScope, RandomGenerator& generator)
         : paths(appPaths), scope(instanceScope), random(generator) {
-        controller.ShowOn(frmMain);
+        controller.ShowOn(mainWindow);
         controller.OnTrackHeard([this](const HeardTrack& heard) {
             pet.GrowPet(heard.trackLength, heard.bitRateText, heard.loudCount);
         });
@@ -95,8 +95,9 @@ struct Player {
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet.petState, random, skin,
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
-    FrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin, paths.folder,
-                     windows, [this] { listener.StartPolling(); }, EndProcessNow}};
+    MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
+                           paths.folder, windows, [this] { listener.StartPolling(); },
+                           EndProcessNow}};
 };
 
 TrackInfo StartTexts(const std::string& versionTitle) {
@@ -129,9 +130,9 @@ bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
 
     for (const std::string& name : commandNames) player.playlist.AddEntry(LongPathOf(name));
     // The window is set up before the first track opens.
-    player.frmMain.EnsureLoaded();
+    player.mainWindow.EnsureLoaded();
     if (!commandNames.empty()) player.controller.Next();
-    player.frmMain.show();
+    player.mainWindow.show();
     return true;
 }
 
@@ -187,7 +188,7 @@ int StartUp(int argc, char* argv[]) {
     Player player(paths, scope, random);
     // As soon as the window exists: a signal held back since the claim
     // closes it as soon as the event loop runs.
-    CloseOnExitSignals(player.frmMain);
+    CloseOnExitSignals(player.mainWindow);
     const std::vector<std::string> commandNames = CommandNames(arguments, player.messages);
     if (!StartPlayer(player, commandNames)) return EXIT_FAILURE;
     return application.exec();

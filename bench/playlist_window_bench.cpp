@@ -20,7 +20,7 @@
 #include "bench/Figures.h"
 #include "common/RandomGenerator.h"
 #include "engine/ScriptedEngine.h"
-#include "playlistwindow/FrmPlayList.h"
+#include "playlistwindow/PlaylistWindow.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/FileDrop.h"
 #include "tests/support/RecordingWindowOpener.h"
@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 
 constexpr int kRuns = 5;
 
-class BenchFrmPlayList : public FrmPlayList {
+class BenchPlaylistWindow : public PlaylistWindow {
 public:
-    using FrmPlayList::FrmPlayList;
+    using PlaylistWindow::PlaylistWindow;
     testing::ScriptedFileDialogs dialogs;
 
 protected:
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     testing::RecordingWindowOpener windows;
     PlaylistDialogMemory memory{{}, rig.dir.Path()};
     const QImage icon(32, 32, QImage::Format_ARGB32);
-    auto* window = new BenchFrmPlayList({rig.playlist, rig.controller, rig.cdDrives, rig.messages,
-                                         memory, rig.dir.Path(), icon, windows});
+    auto* window = new BenchPlaylistWindow({rig.playlist, rig.controller, rig.cdDrives,
+                                            rig.messages, memory, rig.dir.Path(), icon, windows});
     window->show();
     QCoreApplication::processEvents();
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     rig.cdDrives.cdDrives = {tree.string() + "/"};
     rig.cdDrives.discMounted = [](const std::string&) { return true; };
     const double folder = BestShownMilliseconds(kRuns, [&] {
-        window->mnuCD->trigger();  // clears the list, then walks every level
+        window->searchCdItem->trigger();  // clears the list, then walks every level
         if (rig.playlist.Count() != 10000) std::abort();
     });
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     }
     window->dialogs.answer = {m3u};
     const double load = BestShownMilliseconds(kRuns, [&] {
-        window->mnuLoad->trigger();
+        window->loadListItem->trigger();
         if (rig.playlist.Count() != 10000) std::abort();
     });
 
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     }
     const double drop = BestShownMilliseconds(kRuns, [&] {
         rig.playlist.ClearList();
-        testing::DropFilesOn(*window->LiPlayList->viewport(), dropped);
+        testing::DropFilesOn(*window->listBox->viewport(), dropped);
         if (rig.playlist.Count() != 1000) std::abort();
     });
 
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     fs::create_directory(droppedFolder);
     for (int i = 0; i < 10000; ++i) Touch(droppedFolder / ("Track " + std::to_string(i) + ".mp3"));
     int refreshes = 0;
-    const QAbstractItemModel* model = window->LiPlayList->model();
+    const QAbstractItemModel* model = window->listBox->model();
     const auto count = [&refreshes] { ++refreshes; };
     QObject::connect(model, &QAbstractItemModel::modelReset, count);
     QObject::connect(model, &QAbstractItemModel::rowsInserted, count);
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         refreshes = 0;
         dropFolder = std::min(dropFolder, BestShownMilliseconds(1, [&] {
-                                  testing::DropFilesOn(*window->LiPlayList->viewport(),
+                                  testing::DropFilesOn(*window->listBox->viewport(),
                                                        {droppedFolder.string()});
                               }));
         if (rig.playlist.Count() != 10000 || model->rowCount() != 10000) std::abort();

@@ -7,7 +7,7 @@
 //                     its analysis, 28 bars and dots, the slime, the final copy
 //   loud_steps        LoudCount after the run: shows that the ticks saw music
 //   stopped_cpu_percent  the whole player, stopped with nothing opened, its
-//                     window up on a virtual X server (Xvfb) and TimeView
+//                     window up on a virtual X server (Xvfb) and spectrumTimer
 //                     running, after the bars have fallen: the player's and
 //                     the X server's CPU time as a share of one core over 30 s
 //   play_cpu_percent  the same while it plays that sound, as an MP3 (lame)
@@ -109,8 +109,10 @@ struct DisplayRig {
     NoMessages messages;
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
     const Skin& skin = LoadSkin();
-    WaveDisplay display{
-        engine, controller, random, {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura}};
+    WaveDisplay display{engine,
+                        controller,
+                        random,
+                        {skin.spectrumBox, skin.slimeBox, skin.barColours, skin.slimeSheet}};
 };
 
 void PutBox(xcb_connection_t* x, xcb_window_t window, xcb_gcontext_t gc, QPoint at,
@@ -152,9 +154,9 @@ int BareStoppedDisplay() {
         next += std::chrono::milliseconds(150);
         std::this_thread::sleep_until(next);
         const WaveBoxes changed = rig.display.SpectrumTick();
-        if (changed.picWave) PutBox(x, window, gc, kPicWave.topLeft(), rig.display.picWave());
-        if (changed.PicSuraPlace)
-            PutBox(x, window, gc, kPicSuraPlace.topLeft(), rig.display.PicSuraPlace());
+        if (changed.spectrumBox)
+            PutBox(x, window, gc, kSpectrumBox.topLeft(), rig.display.SpectrumImage());
+        if (changed.slimeBox) PutBox(x, window, gc, kSlimeBox.topLeft(), rig.display.SlimeImage());
         xcb_flush(x);
         while (xcb_generic_event_t* event = xcb_poll_for_event(x)) std::free(event);
         if (xcb_connection_has_error(x)) return 1;

@@ -60,9 +60,10 @@ PanelAction Run(PanelAction action, const RunAction& run) {
 
 }  // namespace
 
-TransportPanel::TransportPanel(const QImage& PicButton, const QImage& PicButtonGraphic)
-    : m_picButton(PicButton),
-      m_picButtonGraphic(PicButtonGraphic.convertToFormat(QImage::Format_RGB32)) {}
+TransportPanel::TransportPanel(const QImage& transportButtons,
+                               const QImage& pressedTransportButtons)
+    : m_transportBox(transportButtons),
+      m_pressedButtons(pressedTransportButtons.convertToFormat(QImage::Format_RGB32)) {}
 
 void TransportPanel::MouseDown(int, int y) {
     Press(TransportPressed, BandOf(y, kTransportRow, kButtons));
@@ -81,17 +82,17 @@ PanelAction TransportPanel::MouseUp(int x, int y, const RunAction& run) {
 }
 
 void TransportPanel::DrawTransportPanel() {
-    m_picButton.Clear();
+    m_transportBox.Clear();
     for (int k = 0; k < kButtons; ++k) {
         if (TransportPressed[k])
-            m_picButton.BitBlt(0, kTransportRow * k, kTransportWidth, kTransportStripHeight,
-                               m_picButtonGraphic, 0, kTransportRow * k, RasterOp::SRCCOPY);
+            m_transportBox.BitBlt(0, kTransportRow * k, kTransportWidth, kTransportStripHeight,
+                                  m_pressedButtons, 0, kTransportRow * k, RasterOp::SRCCOPY);
     }
 }
 
-ToolPanel::ToolPanel(const QImage& PicButton2Graphic)
-    : m_picButton2(kToolBox, kToolBackColour),
-      m_picButton2Graphic(PicButton2Graphic.convertToFormat(QImage::Format_RGB32)) {}
+ToolPanel::ToolPanel(const QImage& toolButtons)
+    : m_toolBox(kToolBox, kToolBackColour),
+      m_buttonCells(toolButtons.convertToFormat(QImage::Format_RGB32)) {}
 
 void ToolPanel::MouseDown(int, int y) {
     Press(ToolPressed, BandOf(y, kToolRow, kButtons));
@@ -109,16 +110,16 @@ PanelAction ToolPanel::MouseUp(int x, int y, const RunAction& run) {
 }
 
 void ToolPanel::DrawToolPanel() {
-    m_picButton2.Clear();
+    m_toolBox.Clear();
     for (int k = 0; k < kButtons; ++k)
-        m_picButton2.BitBlt(0, kToolRow * k, kToolCell.width(), kToolCell.height(),
-                            m_picButton2Graphic, kToolCell.width() * k,
-                            ToolPressed[k] ? kToolPressedY : 0, RasterOp::SRCCOPY);
+        m_toolBox.BitBlt(0, kToolRow * k, kToolCell.width(), kToolCell.height(), m_buttonCells,
+                         kToolCell.width() * k, ToolPressed[k] ? kToolPressedY : 0,
+                         RasterOp::SRCCOPY);
 }
 
-FramePanel::FramePanel(const QImage& PicMenuGraphic)
-    : m_picButtonMenu(kFrameBox, Qt::black),
-      m_picMenuGraphic(PicMenuGraphic.convertToFormat(QImage::Format_RGB32)) {}
+FramePanel::FramePanel(const QImage& frameButtons)
+    : m_frameBox(kFrameBox, Qt::black),
+      m_buttonCells(frameButtons.convertToFormat(QImage::Format_RGB32)) {}
 
 void FramePanel::MouseDown(int x, int) {
     Press(FramePressed, BandOf(x, kFrameColumn, kButtons));
@@ -137,9 +138,9 @@ PanelAction FramePanel::MouseUp(int x, int y, const RunAction& run) {
 
 void FramePanel::DrawFramePanel() {
     for (int k = 0; k < kButtons; ++k)
-        m_picButtonMenu.BitBlt(kFrameColumn * k, 0, kFrameCell.width(), kFrameCell.height(),
-                               m_picMenuGraphic, kFrameCell.width() * k,
-                               FramePressed[k] ? kFramePressedY : 0, RasterOp::SRCCOPY);
+        m_frameBox.BitBlt(kFrameColumn * k, 0, kFrameCell.width(), kFrameCell.height(),
+                          m_buttonCells, kFrameCell.width() * k,
+                          FramePressed[k] ? kFramePressedY : 0, RasterOp::SRCCOPY);
 }
 
 }  // namespace korimba

@@ -35,7 +35,7 @@ using RunAction = std::function<void(PanelAction)>;
 // button: the window passes presses and releases of every button, in panel
 // coordinates. A panel sees its release even when the pointer has left it;
 // the release limits decide whether anything runs. MouseUp returns the
-// action it ran (None when nothing ran). The window paints PicButton() etc.
+// action it ran (None when nothing ran). The window paints TransportImage() etc.
 // and repaints the panel after every MouseDown and MouseUp.
 
 // The six transport buttons, one above the other in 9-pixel rows.
@@ -43,20 +43,20 @@ class TransportPanel {
 public:
     static constexpr int kButtons = 6;
 
-    // PicButton: 76 x 55, the buttons normal; PicButtonGraphic: the same pressed.
-    TransportPanel(const QImage& PicButton, const QImage& PicButtonGraphic);
+    // transportButtons: 76 x 55, the buttons normal; pressedTransportButtons: the same pressed.
+    TransportPanel(const QImage& transportButtons, const QImage& pressedTransportButtons);
 
     void MouseDown(int x, int y);
     PanelAction MouseUp(int x, int y, const RunAction& run);
     void DrawTransportPanel();
 
-    const QImage& PicButton() const { return m_picButton.Image(); }
+    const QImage& TransportImage() const { return m_transportBox.Image(); }
 
     std::array<bool, kButtons> TransportPressed{};
 
 private:
-    RasterSurface m_picButton;
-    QImage m_picButtonGraphic;
+    RasterSurface m_transportBox;
+    QImage m_pressedButtons;
 };
 
 // The playlist, equalizer and tag editor buttons, in 7-pixel rows.
@@ -64,21 +64,21 @@ class ToolPanel {
 public:
     static constexpr int kButtons = 3;
 
-    // PicButton2Graphic: 57 x 14, three 19 x 7 cells, normal above pressed.
-    explicit ToolPanel(const QImage& PicButton2Graphic);
+    // toolButtons: 57 x 14, three 19 x 7 cells, normal above pressed.
+    explicit ToolPanel(const QImage& toolButtons);
 
     void MouseDown(int x, int y);
     PanelAction MouseUp(int x, int y, const RunAction& run);
     // The window set-up draws it once.
     void DrawToolPanel();
 
-    const QImage& PicButton2() const { return m_picButton2.Image(); }
+    const QImage& ToolImage() const { return m_toolBox.Image(); }
 
     std::array<bool, kButtons> ToolPressed{};
 
 private:
-    RasterSurface m_picButton2;
-    QImage m_picButton2Graphic;
+    RasterSurface m_toolBox;
+    QImage m_buttonCells;
 };
 
 // Minimize, shade and close, in 12-pixel columns. The release decides: the
@@ -87,21 +87,21 @@ class FramePanel {
 public:
     static constexpr int kButtons = 3;
 
-    // PicMenuGraphic: 36 x 20, three 12 x 10 cells, normal above pressed.
-    explicit FramePanel(const QImage& PicMenuGraphic);
+    // frameButtons: 36 x 20, three 12 x 10 cells, normal above pressed.
+    explicit FramePanel(const QImage& frameButtons);
 
     void MouseDown(int x, int y);
     PanelAction MouseUp(int x, int y, const RunAction& run);
     // The window set-up draws it once, and so does every repaint of the box.
     void DrawFramePanel();
 
-    const QImage& PicButtonMenu() const { return m_picButtonMenu.Image(); }
+    const QImage& FrameImage() const { return m_frameBox.Image(); }
 
     std::array<bool, kButtons> FramePressed{};
 
 private:
-    RasterSurface m_picButtonMenu;
-    QImage m_picMenuGraphic;
+    RasterSurface m_frameBox;
+    QImage m_buttonCells;
 };
 
 }  // namespace korimba

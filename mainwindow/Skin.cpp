@@ -17,20 +17,21 @@ QImage LoadPicture(const char* name, QImage::Format format = QImage::Format_RGB3
 Skin LoadPictures() {
     RegisterSkinResource();
     Skin skin;
+    // Each picture by the name of its file in resources/skin/.
     skin.background = LoadPicture("background");
-    skin.picWave = LoadPicture("picWave");
-    skin.PicSuraPlace = LoadPicture("PicSuraPlace");
-    skin.PicTitle = LoadPicture("PicTitle");
-    skin.PicButton = LoadPicture("PicButton");
-    skin.PicButtonGraphic = LoadPicture("PicButtonGraphic");
-    skin.PicButton2Graphic = LoadPicture("PicButton2Graphic");
-    skin.PicMenuGraphic = LoadPicture("PicMenuGraphic");
-    skin.PicBarH = LoadPicture("PicBarH");
-    skin.PicPointerH = LoadPicture("PicPointerH");
-    skin.PicBarW = LoadPicture("PicBarW");
-    skin.PicPointerW = LoadPicture("PicPointerW");
-    skin.PicnSpec = LoadPicture("PicnSpec");
-    skin.PicSura = LoadPicture("PicSura");
+    skin.spectrumBox = LoadPicture("picWave");
+    skin.slimeBox = LoadPicture("PicSuraPlace");
+    skin.titleBox = LoadPicture("PicTitle");
+    skin.transportButtons = LoadPicture("PicButton");
+    skin.pressedTransportButtons = LoadPicture("PicButtonGraphic");
+    skin.toolButtons = LoadPicture("PicButton2Graphic");
+    skin.frameButtons = LoadPicture("PicMenuGraphic");
+    skin.volumeTrack = LoadPicture("PicBarH");
+    skin.volumePointer = LoadPicture("PicPointerH");
+    skin.balanceTrack = LoadPicture("PicBarW");
+    skin.balancePointer = LoadPicture("PicPointerW");
+    skin.barColours = LoadPicture("PicnSpec");
+    skin.slimeSheet = LoadPicture("PicSura");
     skin.icon = LoadPicture("icon", QImage::Format_ARGB32);
     skin.playlistIcon = LoadPicture("playlistIcon", QImage::Format_ARGB32);
     return skin;

@@ -52,30 +52,30 @@ QString TimeText(std::int32_t s) {
 }
 
 TitleDisplay::TitleDisplay(const TrackInfo& trackInfo, const QImage& picture)
-    : m_trackInfo(trackInfo), m_picTitle(picture), m_picTitleBack(picture) {
-    m_picTitleBack.SetTextColour(kTextColour);
+    : m_trackInfo(trackInfo), m_titleBox(picture), m_titleBack(picture) {
+    m_titleBack.SetTextColour(kTextColour);
 }
 
 QRect TitleDisplay::DrawTitle(std::int32_t position, bool partial) {
-    m_picTitleBack.Clear();
-    DrawLine(m_picTitleBack, kTimeLine,
+    m_titleBack.Clear();
+    DrawLine(m_titleBack, kTimeLine,
              TimeText(position) + " / " + TimeText(m_trackInfo.TrackLength));
-    DrawLine(m_picTitleBack, kUpperLine, m_trackInfo.UpperLine);
-    DrawLine(m_picTitleBack, kLowerLine, m_trackInfo.LowerLine);
-    DrawLine(m_picTitleBack, kBitRateLine, m_trackInfo.BitRateText);
-    DrawLine(m_picTitleBack, kSampleRateLine, m_trackInfo.SampleRateText);
-    DrawLine(m_picTitleBack, kChannelLine, m_trackInfo.ChannelText);
+    DrawLine(m_titleBack, kUpperLine, m_trackInfo.UpperLine);
+    DrawLine(m_titleBack, kLowerLine, m_trackInfo.LowerLine);
+    DrawLine(m_titleBack, kBitRateLine, m_trackInfo.BitRateText);
+    DrawLine(m_titleBack, kSampleRateLine, m_trackInfo.SampleRateText);
+    DrawLine(m_titleBack, kChannelLine, m_trackInfo.ChannelText);
     return partial ? PresentTimeDigits() : PresentTitle();
 }
 
 QRect TitleDisplay::PresentTitle() {
-    return m_picTitle.BitBlt(kBox.x(), kBox.y(), kBox.width(), kBox.height(), m_picTitleBack,
-                             kBox.x(), kBox.y(), RasterOp::SRCCOPY);
+    return m_titleBox.BitBlt(kBox.x(), kBox.y(), kBox.width(), kBox.height(), m_titleBack, kBox.x(),
+                             kBox.y(), RasterOp::SRCCOPY);
 }
 
 QRect TitleDisplay::PresentTimeDigits() {
-    return m_picTitle.BitBlt(kTimeDigits.x(), kTimeDigits.y(), kTimeDigits.width(),
-                             kTimeDigits.height(), m_picTitleBack, kTimeDigits.x(), kTimeDigits.y(),
+    return m_titleBox.BitBlt(kTimeDigits.x(), kTimeDigits.y(), kTimeDigits.width(),
+                             kTimeDigits.height(), m_titleBack, kTimeDigits.x(), kTimeDigits.y(),
                              RasterOp::SRCCOPY);
 }
 

@@ -45,10 +45,10 @@ VolumeBars::VolumeBars(engine::Engine& engine, const PlaybackController& control
                        const Pictures& pictures)
     : m_engine(engine),
       m_controller(controller),
-      m_picPointerH(pictures.PicPointerH.convertToFormat(QImage::Format_RGB32)),
-      m_picPointerW(pictures.PicPointerW.convertToFormat(QImage::Format_RGB32)),
-      m_picBarH(kVolumeBox, Qt::black, pictures.PicBarH),
-      m_picBarW(kBalanceBox, Qt::black, pictures.PicBarW) {}
+      m_volumePointer(pictures.volumePointer.convertToFormat(QImage::Format_RGB32)),
+      m_balancePointer(pictures.balancePointer.convertToFormat(QImage::Format_RGB32)),
+      m_volumeBox(kVolumeBox, Qt::black, pictures.volumeTrack),
+      m_balanceBox(kBalanceBox, Qt::black, pictures.balanceTrack) {}
 
 void VolumeBars::ReadStartValues() {
     std::int32_t first = 0, second = 0;
@@ -105,24 +105,24 @@ void VolumeBars::ApplyVolume() {
 
 void VolumeBars::DrawVolumePointer() {
     Volume = Clamped(Volume, kMaxVolume);
-    m_picBarH.Clear();
+    m_volumeBox.Clear();
     const int p = (kMaxVolume - Volume) * kVolumePointerTravel / 100 + kVolumeTop;
     const QRect& ptr = kVolumePointer;
-    m_picBarH.BitBlt(kVolumePointerX, p, ptr.width(), ptr.height(), m_picPointerH, ptr.x(),
-                     ptr.y() + kVolumeMaskRow, RasterOp::SRCERASE);
-    m_picBarH.BitBlt(kVolumePointerX, p, ptr.width(), ptr.height(), m_picPointerH, ptr.x(), ptr.y(),
-                     RasterOp::SRCERASE);
+    m_volumeBox.BitBlt(kVolumePointerX, p, ptr.width(), ptr.height(), m_volumePointer, ptr.x(),
+                       ptr.y() + kVolumeMaskRow, RasterOp::SRCERASE);
+    m_volumeBox.BitBlt(kVolumePointerX, p, ptr.width(), ptr.height(), m_volumePointer, ptr.x(),
+                       ptr.y(), RasterOp::SRCERASE);
 }
 
 void VolumeBars::DrawBalancePointer() {
     Balance = Clamped(Balance, kMaxBalance);
-    m_picBarW.Clear();
+    m_balanceBox.Clear();
     const int p = Balance * kBalanceSpan / kMaxBalance;
     const QRect& ptr = kBalancePointer;
-    m_picBarW.BitBlt(p, kBalancePointerY, ptr.width(), ptr.height(), m_picPointerW,
-                     ptr.x() + kBalanceMaskColumn, ptr.y(), RasterOp::SRCERASE);
-    m_picBarW.BitBlt(p, kBalancePointerY, ptr.width(), ptr.height(), m_picPointerW, ptr.x(),
-                     ptr.y(), RasterOp::SRCERASE);
+    m_balanceBox.BitBlt(p, kBalancePointerY, ptr.width(), ptr.height(), m_balancePointer,
+                        ptr.x() + kBalanceMaskColumn, ptr.y(), RasterOp::SRCERASE);
+    m_balanceBox.BitBlt(p, kBalancePointerY, ptr.width(), ptr.height(), m_balancePointer, ptr.x(),
+                        ptr.y(), RasterOp::SRCERASE);
 }
 
 }  // namespace korimba

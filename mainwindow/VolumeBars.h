@@ -10,18 +10,18 @@
 
 namespace korimba {
 
-// The volume bar PicBarH and the balance bar PicBarW: dragging or clicking
+// The volume bar and the balance bar: dragging or clicking
 // either sets its value and sends both to the engine as two channel
-// volumes. The window paints PicBarH() and PicBarW(); every mouse handler
+// volumes. The window paints VolumeImage() and BalanceImage(); every mouse handler
 // returns true when the bar was redrawn.
 class VolumeBars {
 public:
     // Copied at construction.
     struct Pictures {
-        const QImage& PicBarH;      // 11 x 76 volume track
-        const QImage& PicPointerH;  // 8 x 10: image rows 0-4 on white, mask rows 5-9
-        const QImage& PicBarW;      // 50 x 13 balance track; the box shows 50 x 11
-        const QImage& PicPointerW;  // 10 x 8: image columns 0-4 on white, mask columns 5-9
+        const QImage& volumeTrack;     // 11 x 76 volume track
+        const QImage& volumePointer;   // 8 x 10: image rows 0-4 on white, mask rows 5-9
+        const QImage& balanceTrack;    // 50 x 13 balance track; the box shows 50 x 11
+        const QImage& balancePointer;  // 10 x 8: image columns 0-4 on white, mask columns 5-9
     };
 
     VolumeBars(engine::Engine& engine, const PlaybackController& controller,
@@ -43,8 +43,8 @@ public:
     void DrawVolumePointer();
     void DrawBalancePointer();
 
-    const QImage& PicBarH() const { return m_picBarH.Image(); }
-    const QImage& PicBarW() const { return m_picBarW.Image(); }
+    const QImage& VolumeImage() const { return m_volumeBox.Image(); }
+    const QImage& BalanceImage() const { return m_balanceBox.Image(); }
 
     std::int16_t Volume = 100;   // 0 to 100
     std::int16_t Balance = 100;  // 0 to 200, 100 both channels at Volume
@@ -57,10 +57,10 @@ private:
 
     engine::Engine& m_engine;
     const PlaybackController& m_controller;
-    QImage m_picPointerH;
-    QImage m_picPointerW;
-    RasterSurface m_picBarH;
-    RasterSurface m_picBarW;
+    QImage m_volumePointer;
+    QImage m_balancePointer;
+    RasterSurface m_volumeBox;
+    RasterSurface m_balanceBox;
 };
 
 }  // namespace korimba

@@ -76,12 +76,12 @@ WaveDisplay::WaveDisplay(engine::Engine& engine, PlaybackController& controller,
     : m_engine(engine),
       m_controller(controller),
       m_random(random),
-      m_picnSpec(pictures.PicnSpec.convertToFormat(QImage::Format_RGB32)),
-      m_picSura(pictures.PicSura.convertToFormat(QImage::Format_RGB32)),
-      m_picWave(kWaveBox.size(), Qt::black, pictures.picWave),
-      m_picWaveBack(kWaveBox.size(), Qt::black, pictures.picWave),
-      m_picSuraPlace(kSlimeBox.size(), Qt::black, pictures.PicSuraPlace),
-      m_picSuraPlaceBack(kSlimeBox.size(), Qt::black, pictures.PicSuraPlace) {}
+      m_barColours(pictures.barColours.convertToFormat(QImage::Format_RGB32)),
+      m_slimeSheet(pictures.slimeSheet.convertToFormat(QImage::Format_RGB32)),
+      m_spectrumBox(kWaveBox.size(), Qt::black, pictures.spectrumBox),
+      m_spectrumBack(kWaveBox.size(), Qt::black, pictures.spectrumBox),
+      m_slimeBox(kSlimeBox.size(), Qt::black, pictures.slimeBox),
+      m_slimeBack(kSlimeBox.size(), Qt::black, pictures.slimeBox) {}
 
 WaveBoxes WaveDisplay::SpectrumTick() {
     if (m_controller.IsPaused()) return {};
@@ -138,16 +138,16 @@ WaveBoxes WaveDisplay::SpectrumTick() {
     const bool waveRedrawn = rows != m_drawnRows;
     if (waveRedrawn) DrawWave(rows);
     if (waveRedrawn || m_waveCleared) {
-        changed.picWave = m_picWave.Image() != m_picWaveBack.Image();
-        if (changed.picWave) PresentWave();
+        changed.spectrumBox = m_spectrumBox.Image() != m_spectrumBack.Image();
+        if (changed.spectrumBox) PresentWave();
         m_waveCleared = false;
     }
     // A slime that walked or blinked during the tick but ends it as the back
     // buffer already shows it needs no drawing either.
     if (slimeRedrawn && DrawnPose() != m_drawnPose) {
         DrawSlime();
-        changed.PicSuraPlace = m_picSuraPlace.Image() != m_picSuraPlaceBack.Image();
-        if (changed.PicSuraPlace) PresentSlime();
+        changed.slimeBox = m_slimeBox.Image() != m_slimeBack.Image();
+        if (changed.slimeBox) PresentSlime();
     }
     return changed;
 }
@@ -185,40 +185,39 @@ WaveDisplay::SlimePose WaveDisplay::DrawnPose() const {
 void WaveDisplay::DrawSlime() {
     const SlimePose pose = DrawnPose();
     m_drawnPose = pose;
-    m_picSuraPlaceBack.Clear();
+    m_slimeBack.Clear();
     const int sx = pose.column * kCell + pose.look * kLookOffset;
-    m_picSuraPlaceBack.BitBlt(pose.x, pose.y, kCell, kCell, m_picSura, sx, kMaskRow,
-                              RasterOp::SRCERASE);
-    m_picSuraPlaceBack.BitBlt(pose.x, pose.y, kCell, kCell, m_picSura, sx, 0, RasterOp::SRCERASE);
+    m_slimeBack.BitBlt(pose.x, pose.y, kCell, kCell, m_slimeSheet, sx, kMaskRow,
+                       RasterOp::SRCERASE);
+    m_slimeBack.BitBlt(pose.x, pose.y, kCell, kCell, m_slimeSheet, sx, 0, RasterOp::SRCERASE);
 }
 
 void WaveDisplay::DrawWave(const BandRows& rows) {
     m_drawnRows = rows;
-    m_picWaveBack.Clear();
+    m_spectrumBack.Clear();
     for (int k = 0; k < kBands; ++k) {
         const int x = kFirstBarX + kBarPitch * k;
         const int h = rows.bars[k];
         // No bar below height 3: the surface draws nothing for no rows.
-        m_picWaveBack.BitBlt(x, kBarBase - h, 1, h - kBarTrim, m_picnSpec, 0, kStripBase - h,
-                             RasterOp::SRCCOPY);
+        m_spectrumBack.BitBlt(x, kBarBase - h, 1, h - kBarTrim, m_barColours, 0, kStripBase - h,
+                              RasterOp::SRCCOPY);
         const int d = rows.dots[k] + 1;
-        m_picWaveBack.SetPixel(x, kBarBase - d, kPeakDot);
+        m_spectrumBack.SetPixel(x, kBarBase - d, kPeakDot);
     }
 }
 
 void WaveDisplay::PresentWave() {
-    m_picWave.BitBlt(kWaveBox.x(), kWaveBox.y(), kWaveBox.width(), kWaveBox.height(), m_picWaveBack,
-                     kWaveBox.x(), kWaveBox.y(), RasterOp::SRCCOPY);
+    m_spectrumBox.BitBlt(kWaveBox.x(), kWaveBox.y(), kWaveBox.width(), kWaveBox.height(),
+                         m_spectrumBack, kWaveBox.x(), kWaveBox.y(), RasterOp::SRCCOPY);
 }
 
 QRect WaveDisplay::PresentSlime() {
-    return m_picSuraPlace.BitBlt(kSlimeBox.x(), kSlimeBox.y(), kSlimeBox.width(),
-                                 kSlimeBox.height(), m_picSuraPlaceBack, kSlimeBox.x(),
-                                 kSlimeBox.y(), RasterOp::SRCCOPY);
+    return m_slimeBox.BitBlt(kSlimeBox.x(), kSlimeBox.y(), kSlimeBox.width(), kSlimeBox.height(),
+                             m_slimeBack, kSlimeBox.x(), kSlimeBox.y(), RasterOp::SRCCOPY);
 }
 
 QRect WaveDisplay::ClearWave() {
-    m_picWave.Clear();
+    m_spectrumBox.Clear();
     m_waveCleared = true;
     return kWaveBox;
 }

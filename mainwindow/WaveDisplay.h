@@ -16,13 +16,13 @@ namespace korimba {
 
 // Which visible boxes a tick changed, so that the window repaints only those.
 struct WaveBoxes {
-    bool picWave = false;
-    bool PicSuraPlace = false;
+    bool spectrumBox = false;
+    bool slimeBox = false;
 };
 
 // The 28-band spectrum with its peak dots, and the slime beside it that
 // walks, blinks and bounces while the music is loud. Both are drawn into
-// back buffers and copied to the boxes (picWave(), PicSuraPlace()) that the
+// back buffers and copied to the boxes (SpectrumImage(), SlimeImage()) that the
 // window paints. Counts loud steps into the controller's LoudCount.
 class WaveDisplay {
 public:
@@ -30,31 +30,31 @@ public:
 
     // Copied at construction.
     struct Pictures {
-        const QImage& picWave;       // 67 x 24 spectrum box background
-        const QImage& PicSuraPlace;  // 44 x 23 slime box background
-        const QImage& PicnSpec;      // 1 x 19 colour strip of the bars
-        const QImage& PicSura;       // 92 x 46 slime sheet: images on white, masks below
+        const QImage& spectrumBox;  // 67 x 24 spectrum box background
+        const QImage& slimeBox;     // 44 x 23 slime box background
+        const QImage& barColours;   // 1 x 19 colour strip of the bars
+        const QImage& slimeSheet;   // 92 x 46 slime sheet: images on white, masks below
     };
 
     WaveDisplay(engine::Engine& engine, PlaybackController& controller, RandomGenerator& random,
                 const Pictures& pictures);
 
-    // One step of the display, run by the 150 ms TimeView and by every
-    // repaint of picWave (so a repaint advances the slime too). Does nothing
+    // One step of the display, run by the window's 150 ms spectrum timer and by every
+    // repaint of the spectrum box (so a repaint advances the slime too). Does nothing
     // at all while paused. The back buffers are copied to the boxes at the
     // end of the tick, and only where that changes a pixel.
     WaveBoxes SpectrumTick();
-    // Copies the slime back buffer to PicSuraPlace; also what a repaint of
+    // Copies the slime back buffer to the slime box; also what a repaint of
     // that box needs. Returns the rectangle that changed.
     QRect PresentSlime();
     // Play clears the spectrum box to its background; the back buffer keeps
     // what it has.
     QRect ClearWave();
 
-    const QImage& picWave() const { return m_picWave.Image(); }
-    const QImage& PicSuraPlace() const { return m_picSuraPlace.Image(); }
-    const QImage& picWaveBack() const { return m_picWaveBack.Image(); }
-    const QImage& PicSuraPlaceBack() const { return m_picSuraPlaceBack.Image(); }
+    const QImage& SpectrumImage() const { return m_spectrumBox.Image(); }
+    const QImage& SlimeImage() const { return m_slimeBox.Image(); }
+    const QImage& SpectrumBackImage() const { return m_spectrumBack.Image(); }
+    const QImage& SlimeBackImage() const { return m_slimeBack.Image(); }
 
     // The falling levels that the bars and the peak dots show.
     std::array<std::int32_t, kBands> BarLevels{};
@@ -93,17 +93,17 @@ private:
     engine::Engine& m_engine;
     PlaybackController& m_controller;
     RandomGenerator& m_random;
-    QImage m_picnSpec;
-    QImage m_picSura;
-    RasterSurface m_picWave;
-    RasterSurface m_picWaveBack;
-    RasterSurface m_picSuraPlace;
-    RasterSurface m_picSuraPlaceBack;
-    // What picWaveBack shows; empty while it shows only its picture.
+    QImage m_barColours;
+    QImage m_slimeSheet;
+    RasterSurface m_spectrumBox;
+    RasterSurface m_spectrumBack;
+    RasterSurface m_slimeBox;
+    RasterSurface m_slimeBack;
+    // What m_spectrumBack shows; empty while it shows only its picture.
     std::optional<BandRows> m_drawnRows;
-    // What PicSuraPlaceBack shows; empty while it shows only its picture.
+    // What m_slimeBack shows; empty while it shows only its picture.
     std::optional<SlimePose> m_drawnPose;
-    // picWave shows its picture, not picWaveBack, since the last tick.
+    // m_spectrumBox shows its picture, not m_spectrumBack, since the last tick.
     bool m_waveCleared = false;
 };
 

@@ -17,13 +17,13 @@ struct PlaybackSnapshot {
     // timeOnly only its elapsed-time digits are shown anew.
     bool drawTitle = false;
     bool timeOnly = false;
-    // The one-second track watch `Timer` starts (again) or stops; unset
+    // The one-second track watch `trackTimer` starts (again) or stops; unset
     // leaves it as it is.
     std::optional<bool> trackWatch;
-    // The engine was found stopped: the 150 ms spectrum timer `TimeView`
+    // The engine was found stopped: the 150 ms spectrum timer `spectrumTimer`
     // starts (again).
     bool startSpectrum = false;
-    // The spectrum box `picWave` is cleared to its background picture.
+    // The spectrum box `spectrumBox` is cleared to its background picture.
     bool clearWave = false;
 };
 

@@ -24,8 +24,8 @@ SecondaryWindows::SecondaryWindows(Parts parts)
 void SecondaryWindows::ShowPlayList() {
     if (!m_playList)
         m_playList =
-            new FrmPlayList({m.playlist, m.controller, m.cdDrives, m.messages, m_playlistDialogs,
-                             m.programFolder, m.skin.playlistIcon, *this});
+            new PlaylistWindow({m.playlist, m.controller, m.cdDrives, m.messages, m_playlistDialogs,
+                                m.programFolder, m.skin.playlistIcon, *this});
     BringForward(*m_playList);
 }
 

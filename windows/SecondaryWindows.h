@@ -15,7 +15,7 @@
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
-#include "playlistwindow/FrmPlayList.h"
+#include "playlistwindow/PlaylistWindow.h"
 #include "settings/SettingsDialog.h"
 #include "tageditor/TagEditors.h"
 #include "windows/WindowOpener.h"
@@ -54,7 +54,7 @@ public:
 private:
     Parts m;
     PlaylistDialogMemory m_playlistDialogs;
-    QPointer<FrmPlayList> m_playList;
+    QPointer<PlaylistWindow> m_playList;
     QPointer<AboutBox> m_about;
     QPointer<SettingsDialog> m_settings;
     QPointer<EqualizerWindow> m_equalizer;

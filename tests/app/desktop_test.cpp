@@ -64,11 +64,11 @@ std::vector<QImage> StoppedSlimePictures() {
     rig.random.Seed(1);
     const Skin& skin = LoadSkin();
     WaveDisplay display(rig.engine, rig.controller, rig.random,
-                        {skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
-    std::vector<QImage> pictures{display.PicSuraPlace()};
+                        {skin.spectrumBox, skin.slimeBox, skin.barColours, skin.slimeSheet});
+    std::vector<QImage> pictures{display.SlimeImage()};
     for (int tick = 0; tick < 5000; ++tick) {
-        const QImage& shown = display.PicSuraPlace();
-        if (display.SpectrumTick().PicSuraPlace &&
+        const QImage& shown = display.SlimeImage();
+        if (display.SpectrumTick().slimeBox &&
             std::find(pictures.begin(), pictures.end(), shown) == pictures.end())
             pictures.push_back(shown);
     }
@@ -83,7 +83,7 @@ QImage Enlarged(const QImage& picture, int scale) {
 // The frame panel as the skin draws it unpressed; only a press changes it.
 QImage FramePanel() {
     return LoadSkin()
-        .PicMenuGraphic.copy(0, 0, kPicButtonMenu.width(), kPicButtonMenu.height())
+        .frameButtons.copy(0, 0, kFrameBox.width(), kFrameBox.height())
         .convertToFormat(QImage::Format_RGB32);
 }
 
@@ -159,7 +159,7 @@ protected:
                            DisplayHeight(x, DefaultScreen(x)));
         const int scale = place.width() / kSkinWidth;
         return scale >= 1 && screen.contains(place) &&
-               Grab(QRect(kPicButtonMenu.topLeft() * scale, kPicButtonMenu.size() * scale)) ==
+               Grab(QRect(kFrameBox.topLeft() * scale, kFrameBox.size() * scale)) ==
                    Enlarged(FramePanel(), scale);
     }
     // Lays a window of one colour over box and takes it away again, once the
@@ -189,7 +189,7 @@ protected:
     // The slime box on screen shows three of the pictures of the walking
     // slime, each skin pixel a square of scale by scale.
     void ExpectTheSlimeWalksEnlarged(const std::vector<QImage>& pictures, int scale) {
-        const QRect box(kPicSuraPlace.topLeft() * scale, kPicSuraPlace.size() * scale);
+        const QRect box(kSlimeBox.topLeft() * scale, kSlimeBox.size() * scale);
         std::vector<QImage> seen;
         EXPECT_TRUE(testing::WaitUntil(
             [&] {
@@ -327,7 +327,7 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
     int strangers = 0;
     EXPECT_TRUE(testing::WaitUntil(
         [&] {
-            const QImage shown = Grab(kPicSuraPlace);
+            const QImage shown = Grab(kSlimeBox);
             if (!known(shown) && strangers++ == 0) {
                 fs::create_directories(KORIMBA_ARTIFACTS);
                 shown.save(QString::fromStdString(std::string(KORIMBA_ARTIFACTS) +
@@ -348,17 +348,17 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
     // the tries go on until three have come in time.
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (exposes < 3 && std::chrono::steady_clock::now() < deadline) {
-        QImage current = Grab(kPicSuraPlace);
+        QImage current = Grab(kSlimeBox);
         auto changed = std::chrono::steady_clock::now();
         ASSERT_TRUE(testing::WaitUntil(
             [&] {
-                const QImage shown = Grab(kPicSuraPlace);
+                const QImage shown = Grab(kSlimeBox);
                 changed = std::chrono::steady_clock::now();
                 return shown != current ? (current = shown, true) : false;
             },
             10s, 2ms));
-        CoverAndUncover(kPicSuraPlace, 0xff00ff);
-        const QImage exposed = Grab(kPicSuraPlace);
+        CoverAndUncover(kSlimeBox, 0xff00ff);
+        const QImage exposed = Grab(kSlimeBox);
         if (std::chrono::steady_clock::now() - changed > 100ms) continue;
         EXPECT_EQ(exposed, current) << "the expose showed an older picture";
         ++exposes;
@@ -587,11 +587,11 @@ TEST_F(WaylandDesktopTest, TheCompositorMovesTheWindowAndItRollsUp) {
     window = FindWindow("^weston", "--class");
     ASSERT_FALSE(window.empty());
     const QImage framePanel =
-        LoadSkin().PicMenuGraphic.copy(0, 0, kPicButtonMenu.width(), kPicButtonMenu.height());
+        LoadSkin().frameButtons.copy(0, 0, kFrameBox.width(), kFrameBox.height());
     auto windowPlace = [&]() -> std::optional<QPoint> {
         const std::optional<QPoint> panel = Find(Grab(QRect(QPoint(), kScreen)), framePanel);
         if (!panel) return std::nullopt;
-        return *panel - kPicButtonMenu.topLeft();
+        return *panel - kFrameBox.topLeft();
     };
     std::optional<QPoint> place;
     ASSERT_TRUE(testing::WaitUntil([&] { return (place = windowPlace()).has_value(); }, 10s))

@@ -59,11 +59,12 @@ protected:
 TEST_P(TransportPanelTest, RunsThePressedButtonWhenReleasedOverIt) {
     const Click& click = GetParam();
     panel.MouseDown(click.press.x(), click.press.y());
-    EXPECT_EQ(panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.PicButton())),
-              click.ran);
+    EXPECT_EQ(
+        panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.TransportImage())),
+        click.ran);
     EXPECT_EQ(runs.actions, click.ran == A::None ? std::vector<A>{} : std::vector<A>{click.ran});
     EXPECT_EQ(panel.TransportPressed, (std::array<bool, 6>{}));
-    EXPECT_EQ(panel.PicButton(), normal);
+    EXPECT_EQ(panel.TransportImage(), normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,24 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Click{{10, 54}, {10, 54}, A::None}, Click{{10, 50}, {10, 60}, A::None}));
 
 TEST_F(TransportPanelTest, ShowsItsPictureUntilPressedAndThePressedStripWhileDown) {
-    EXPECT_EQ(panel.PicButton(), normal);
+    EXPECT_EQ(panel.TransportImage(), normal);
     panel.MouseDown(30, 20);
     EXPECT_EQ(panel.TransportPressed, (std::array<bool, 6>{false, false, true}));
     // The strip is one row taller than the band.
-    EXPECT_EQ(panel.PicButton(), With({2}));
+    EXPECT_EQ(panel.TransportImage(), With({2}));
     panel.MouseDown(30, 50);  // a second button while the first is held
-    EXPECT_EQ(panel.PicButton(), With({2, 5}));
+    EXPECT_EQ(panel.TransportImage(), With({2, 5}));
     panel.MouseDown(30, 54);
-    EXPECT_EQ(panel.PicButton(), With({2, 5}));
+    EXPECT_EQ(panel.TransportImage(), With({2, 5}));
 }
 
 // The action runs while the button is still drawn pressed.
 TEST_F(TransportPanelTest, ActionRunsBeforeThePanelIsDrawnNormal) {
     panel.MouseDown(30, 20);
-    panel.MouseUp(30, 20, runs.Recorder(panel.PicButton()));
+    panel.MouseUp(30, 20, runs.Recorder(panel.TransportImage()));
     ASSERT_EQ(runs.looks.size(), 1u);
     EXPECT_EQ(runs.looks[0], With({2}));
-    EXPECT_EQ(panel.PicButton(), normal);
+    EXPECT_EQ(panel.TransportImage(), normal);
 }
 
 class ToolPanelTest : public ::testing::TestWithParam<Click> {
@@ -123,12 +124,11 @@ TEST_P(ToolPanelTest, RunsThePressedButtonWhenReleasedOverIt) {
     const Click& click = GetParam();
     panel.DrawToolPanel();
     panel.MouseDown(click.press.x(), click.press.y());
-    EXPECT_EQ(
-        panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.PicButton2())),
-        click.ran);
+    EXPECT_EQ(panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.ToolImage())),
+              click.ran);
     EXPECT_EQ(runs.actions, click.ran == A::None ? std::vector<A>{} : std::vector<A>{click.ran});
     EXPECT_EQ(panel.ToolPressed, (std::array<bool, 3>{}));
-    EXPECT_EQ(panel.PicButton2(), With({}));
+    EXPECT_EQ(panel.ToolImage(), With({}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolPanelTest, DrawsCellsOverItsBackColour) {
     QImage blank(19, 21, QImage::Format_RGB32);
     blank.fill(qRgb(0, 0, 64));
-    EXPECT_EQ(panel.PicButton2(), blank);  // until the window set-up draws it
+    EXPECT_EQ(panel.ToolImage(), blank);  // until the window set-up draws it
     panel.DrawToolPanel();
-    EXPECT_EQ(panel.PicButton2(), With({}));
+    EXPECT_EQ(panel.ToolImage(), With({}));
     panel.MouseDown(0, 10);
-    EXPECT_EQ(panel.PicButton2(), With({1}));
-    panel.MouseUp(0, 10, runs.Recorder(panel.PicButton2()));
+    EXPECT_EQ(panel.ToolImage(), With({1}));
+    panel.MouseUp(0, 10, runs.Recorder(panel.ToolImage()));
     ASSERT_EQ(runs.looks.size(), 1u);
     EXPECT_EQ(runs.looks[0], With({1}));
 }
@@ -176,11 +176,11 @@ TEST_P(FramePanelTest, RunsTheButtonUnderTheRelease) {
     panel.DrawFramePanel();
     panel.MouseDown(click.press.x(), click.press.y());
     EXPECT_EQ(
-        panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.PicButtonMenu())),
+        panel.MouseUp(click.release.x(), click.release.y(), runs.Recorder(panel.FrameImage())),
         click.ran);
     EXPECT_EQ(runs.actions, click.ran == A::None ? std::vector<A>{} : std::vector<A>{click.ran});
     EXPECT_EQ(panel.FramePressed, (std::array<bool, 3>{}));
-    EXPECT_EQ(panel.PicButtonMenu(), With({}));
+    EXPECT_EQ(panel.FrameImage(), With({}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,16 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FramePanelTest, DrawsThePressedCellWhileDownAndOnEveryRepaint) {
     panel.DrawFramePanel();
-    EXPECT_EQ(panel.PicButtonMenu(), With({}));
+    EXPECT_EQ(panel.FrameImage(), With({}));
     panel.MouseDown(15, 3);
     EXPECT_EQ(panel.FramePressed, (std::array<bool, 3>{false, true, false}));
-    EXPECT_EQ(panel.PicButtonMenu(), With({1}));
+    EXPECT_EQ(panel.FrameImage(), With({1}));
     panel.DrawFramePanel();  // a repaint while held
-    EXPECT_EQ(panel.PicButtonMenu(), With({1}));
-    panel.MouseUp(15, 3, runs.Recorder(panel.PicButtonMenu()));
+    EXPECT_EQ(panel.FrameImage(), With({1}));
+    panel.MouseUp(15, 3, runs.Recorder(panel.FrameImage()));
     ASSERT_EQ(runs.looks.size(), 1u);
     EXPECT_EQ(runs.looks[0], With({1}));
-    EXPECT_EQ(panel.PicButtonMenu(), With({}));
+    EXPECT_EQ(panel.FrameImage(), With({}));
 }
 
 }  // namespace

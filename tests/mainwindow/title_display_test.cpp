@@ -85,14 +85,14 @@ protected:
 };
 
 TEST_F(TitleDisplayTest, ShowsTheBackgroundUntilFirstDrawn) {
-    EXPECT_EQ(display.PicTitle(), Background());
-    EXPECT_EQ(display.PicTitleBack(), Background());
+    EXPECT_EQ(display.TitleImage(), Background());
+    EXPECT_EQ(display.TitleBackImage(), Background());
 }
 
 TEST_F(TitleDisplayTest, DrawsEveryLineInItsRectangleAndPresentsAll) {
     EXPECT_EQ(display.DrawTitle(0, false), QRect(0, 0, 118, 52));
-    EXPECT_EQ(display.PicTitleBack(), Expected("00:00 / 00:59", info.LowerLine));
-    EXPECT_EQ(display.PicTitle(), display.PicTitleBack());
+    EXPECT_EQ(display.TitleBackImage(), Expected("00:00 / 00:59", info.LowerLine));
+    EXPECT_EQ(display.TitleImage(), display.TitleBackImage());
 }
 
 TEST_F(TitleDisplayTest, TimeLineReadsElapsedSlashTotal) {
@@ -104,7 +104,7 @@ TEST_F(TitleDisplayTest, TimeLineReadsElapsedSlashTotal) {
                            Row{6000, 6000, "100:00 / 100:00"}}) {
         info.TrackLength = row.length;
         display.DrawTitle(row.position, false);
-        EXPECT_EQ(display.PicTitle(), Expected(row.time, info.LowerLine)) << row.time;
+        EXPECT_EQ(display.TitleImage(), Expected(row.time, info.LowerLine)) << row.time;
     }
 }
 
@@ -112,19 +112,19 @@ TEST_F(TitleDisplayTest, TimeLineReadsElapsedSlashTotal) {
 // changed stays in the back buffer until the next whole refresh.
 TEST_F(TitleDisplayTest, PartialRedrawTouchesOnlyTheTimeDigits) {
     display.DrawTitle(0, false);
-    const QImage before = display.PicTitle();
+    const QImage before = display.TitleImage();
     info.LowerLine = "Another song";
     info.TrackLength = 3725;
     EXPECT_EQ(display.DrawTitle(59, true), QRect(18, 5, 32, 12));
 
     const QRect digits(18, 5, 32, 12);
-    const QImage back = display.PicTitleBack();
+    const QImage back = display.TitleBackImage();
     EXPECT_EQ(back, Expected("00:59 / 62:05", "Another song"));
-    EXPECT_TRUE(digits.contains(Changed(display.PicTitle(), before)));
-    EXPECT_FALSE(Changed(display.PicTitle(), before).isEmpty());
+    EXPECT_TRUE(digits.contains(Changed(display.TitleImage(), before)));
+    EXPECT_FALSE(Changed(display.TitleImage(), before).isEmpty());
     // Inside the rectangle the screen is the back buffer, outside the old screen.
-    EXPECT_EQ(Only(display.PicTitle(), digits), Only(back, digits));
-    QImage outside = display.PicTitle();
+    EXPECT_EQ(Only(display.TitleImage(), digits), Only(back, digits));
+    QImage outside = display.TitleImage();
     for (int y = digits.top(); y <= digits.bottom(); ++y)
         for (int x = digits.left(); x <= digits.right(); ++x)
             outside.setPixel(x, y, before.pixel(x, y));
@@ -132,7 +132,7 @@ TEST_F(TitleDisplayTest, PartialRedrawTouchesOnlyTheTimeDigits) {
 
     // A repaint after the box was covered shows everything again.
     EXPECT_EQ(display.PresentTitle(), QRect(0, 0, 118, 52));
-    EXPECT_EQ(display.PicTitle(), back);
+    EXPECT_EQ(display.TitleImage(), back);
 }
 
 // The elapsed time stands inside the rectangle the partial refresh copies:
@@ -144,9 +144,9 @@ TEST_F(TitleDisplayTest, PartialRefreshOfTheElapsedTimeLooksLikeAWholeOne) {
         for (const std::int32_t to : positions) {
             display.DrawTitle(from, false);
             display.DrawTitle(to, true);
-            const QImage partial = display.PicTitle();
+            const QImage partial = display.TitleImage();
             display.DrawTitle(to, false);
-            ASSERT_EQ(partial, display.PicTitle()) << from << " to " << to;
+            ASSERT_EQ(partial, display.TitleImage()) << from << " to " << to;
         }
     }
 }
@@ -156,13 +156,13 @@ TEST_F(TitleDisplayTest, LongTitleEndsInDotsAndRatesStayRightAligned) {
     info.BitRateText = "VBR形式";
     info.SampleRateText = "48 kHz";
     display.DrawTitle(0, false);
-    EXPECT_EQ(display.PicTitle(), Expected("00:00 / 00:59", info.LowerLine));
+    EXPECT_EQ(display.TitleImage(), Expected("00:00 / 00:59", info.LowerLine));
 
     const QString shown = ElideRight(SkinFont(9), QString::fromStdString(info.LowerLine), 113);
     EXPECT_TRUE(shown.endsWith("..."));
     // The line's ink stays in its rectangle and reaches near both ends.
     const QImage plain = Expected("00:00 / 00:59", "");
-    QRect lowerInk = Changed(display.PicTitle(), plain) & QRect(0, 30, 118, 12);
+    QRect lowerInk = Changed(display.TitleImage(), plain) & QRect(0, 30, 118, 12);
     EXPECT_GE(lowerInk.left(), 2);
     EXPECT_LE(lowerInk.right(), 114);
     EXPECT_GT(lowerInk.width(), 100);

@@ -91,8 +91,8 @@ TEST_F(VolumeBarsTest, StartValuesComeFromTheEngineAndAreNotSentBack) {
         EXPECT_EQ(bars.Volume, row.volume) << row.first << "/" << row.second;
         EXPECT_EQ(bars.Balance, row.balance) << row.first << "/" << row.second;
         EXPECT_EQ(engine.CallNames(), std::vector<std::string>{"getVolume"});
-        EXPECT_EQ(bars.PicBarH(), VolumeBarAt((100 - row.volume) * 65 / 100 + 3));
-        EXPECT_EQ(bars.PicBarW(), BalanceBarAt(row.balance * 45 / 200));
+        EXPECT_EQ(bars.VolumeImage(), VolumeBarAt((100 - row.volume) * 65 / 100 + 3));
+        EXPECT_EQ(bars.BalanceImage(), BalanceBarAt(row.balance * 45 / 200));
     }
 }
 
@@ -125,14 +125,14 @@ TEST_F(VolumeBarsTest, BalanceFollowsTheColumnOfTheMouseAndSnapsToTheCentre) {
         bars.BalanceMouseDown();
         EXPECT_TRUE(bars.BalanceMouseMove(row.x, 5));
         EXPECT_EQ(bars.Balance, row.balance) << row.x;
-        EXPECT_EQ(bars.PicBarW(), BalanceBarAt(row.balance * 45 / 200)) << row.x;
+        EXPECT_EQ(bars.BalanceImage(), BalanceBarAt(row.balance * 45 / 200)) << row.x;
         bars.BalanceMouseUp(500, 500);
     }
     // Anywhere in the snap zone the pointer stands at column 22.
     bars.BalanceMouseDown();
     for (int x = 18; x <= 27; ++x) {
         bars.BalanceMouseMove(x, 0);
-        EXPECT_EQ(bars.PicBarW(), BalanceBarAt(22)) << x;
+        EXPECT_EQ(bars.BalanceImage(), BalanceBarAt(22)) << x;
     }
 }
 
@@ -216,10 +216,10 @@ TEST_F(VolumeBarsTest, PointersStandWhereTheirValuesPutThem) {
                            Row{100, 3, 22}, Row{134, 3, 30}, Row{200, 3, 45}}) {
         bars.Volume = row.value;
         bars.DrawVolumePointer();
-        EXPECT_EQ(bars.PicBarH(), VolumeBarAt(row.volumeRow)) << row.value;
+        EXPECT_EQ(bars.VolumeImage(), VolumeBarAt(row.volumeRow)) << row.value;
         bars.Balance = row.value;
         bars.DrawBalancePointer();
-        EXPECT_EQ(bars.PicBarW(), BalanceBarAt(row.balanceColumn)) << row.value;
+        EXPECT_EQ(bars.BalanceImage(), BalanceBarAt(row.balanceColumn)) << row.value;
     }
     // Out-of-range values are clamped and kept clamped.
     bars.Volume = 150;
@@ -228,7 +228,7 @@ TEST_F(VolumeBarsTest, PointersStandWhereTheirValuesPutThem) {
     bars.Balance = -20;
     bars.DrawBalancePointer();
     EXPECT_EQ(bars.Balance, 0);
-    EXPECT_EQ(bars.PicBarW(), BalanceBarAt(0));
+    EXPECT_EQ(bars.BalanceImage(), BalanceBarAt(0));
 }
 
 }  // namespace

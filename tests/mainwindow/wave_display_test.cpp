@@ -120,10 +120,10 @@ protected:
 };
 
 TEST_F(WaveDisplayTest, StartsWithTheBackgroundsAndTheSlimeOutside) {
-    EXPECT_EQ(display.picWave(), WaveBackground());
-    EXPECT_EQ(display.picWaveBack(), WaveBackground());
-    EXPECT_EQ(display.PicSuraPlace(), SlimeBackground());
-    EXPECT_EQ(display.PicSuraPlaceBack(), SlimeBackground());
+    EXPECT_EQ(display.SpectrumImage(), WaveBackground());
+    EXPECT_EQ(display.SpectrumBackImage(), WaveBackground());
+    EXPECT_EQ(display.SlimeImage(), SlimeBackground());
+    EXPECT_EQ(display.SlimeBackImage(), SlimeBackground());
     EXPECT_EQ(display.SlimeX, 60);
     EXPECT_EQ(display.SlimeY, 0);
     EXPECT_EQ(display.SlimeFrame, 0);
@@ -156,17 +156,17 @@ TEST_F(WaveDisplayTest, InputMapsToLevelBarAndDot) {
         expected.fill(row.level);
         EXPECT_EQ(one.BarLevels, expected) << row.input;
         EXPECT_EQ(one.PeakLevels, expected) << row.input;
-        EXPECT_EQ(one.picWaveBack(), WaveWith(std::vector<int>(kBands, 22 - row.barTop),
-                                              std::vector<int>(kBands, row.dotRow)))
+        EXPECT_EQ(one.SpectrumBackImage(), WaveWith(std::vector<int>(kBands, 22 - row.barTop),
+                                                    std::vector<int>(kBands, row.dotRow)))
             << row.input;
-        EXPECT_EQ(one.picWave(), one.picWaveBack());
+        EXPECT_EQ(one.SpectrumImage(), one.SpectrumBackImage());
     }
 }
 
 TEST_F(WaveDisplayTest, FullScaleFillsRowsTwoToNineteenFromStripRowsOneToEighteen) {
     FeedAll(88);
-    EXPECT_TRUE(display.SpectrumTick().picWave);
-    const QImage& back = display.picWaveBack();
+    EXPECT_TRUE(display.SpectrumTick().spectrumBox);
+    const QImage& back = display.SpectrumBackImage();
     for (int y = 2; y <= 19; ++y) EXPECT_EQ(back.pixel(7, y), StripColour(y - 1));
     EXPECT_EQ(back.pixel(61, 19), StripColour(18));
     EXPECT_EQ(back.pixel(7, 1), kDot);
@@ -250,7 +250,7 @@ TEST_F(WaveDisplayTest, SilenceDrawsNoBarAndTheDotsSettleInRow21) {
     const std::vector<int> none(kBands, 0), restingDots(kBands, 21);
     FeedAll(0);
     display.SpectrumTick();
-    EXPECT_EQ(display.picWaveBack(), WaveWith(none, restingDots));
+    EXPECT_EQ(display.SpectrumBackImage(), WaveWith(none, restingDots));
 
     // Rounding to the nearest keeps a small remainder where the factor no
     // longer moves the level (0.7 of 1 rounds to 1); it is below one row,
@@ -270,8 +270,8 @@ TEST_F(WaveDisplayTest, SilenceDrawsNoBarAndTheDotsSettleInRow21) {
         peaks.fill(row.peak);
         EXPECT_EQ(display.BarLevels, bars);
         EXPECT_EQ(display.PeakLevels, peaks);
-        EXPECT_EQ(display.picWaveBack(), WaveWith(none, restingDots));
-        EXPECT_EQ(display.picWave(), display.picWaveBack());
+        EXPECT_EQ(display.SpectrumBackImage(), WaveWith(none, restingDots));
+        EXPECT_EQ(display.SpectrumImage(), display.SpectrumBackImage());
     }
 }
 
@@ -319,8 +319,8 @@ TEST_F(WaveDisplayTest, JoltMovesByEachOfItsThreeSteps) {
         seen.insert(one.PeakLevels[13]);
         // The moved level is what the band shows.
         const int h = one.PeakLevels[13] / 15;
-        EXPECT_EQ(one.picWaveBack().pixel(7 + 2 * 13, 22 - h), StripColour(21 - h));
-        EXPECT_EQ(one.picWaveBack().pixel(7 + 2 * 13, 21 - h), kDot);
+        EXPECT_EQ(one.SpectrumBackImage().pixel(7 + 2 * 13, 22 - h), StripColour(21 - h));
+        EXPECT_EQ(one.SpectrumBackImage().pixel(7 + 2 * 13, 21 - h), kDot);
     }
     EXPECT_EQ(seen, (std::set<std::int32_t>{172, 187, 202}));
 }
@@ -371,12 +371,12 @@ TEST_F(WaveDisplayTest, SlimeIsRedrawnOnlyWhenColumnXOrYChanged) {
     random.Seed(SeedWithoutWalk(2));
     FeedAll(0);
     // Drawn at x 60: outside the box, which therefore does not change.
-    EXPECT_FALSE(display.SpectrumTick().PicSuraPlace);
+    EXPECT_FALSE(display.SpectrumTick().slimeBox);
     EXPECT_EQ(display.SlimeFrame, 4);
     EXPECT_EQ(display.DrawnFrame, 0);  // band 23; band 27's frame 4 shares the column
     EXPECT_EQ(display.DrawnX, 60);
     EXPECT_EQ(display.DrawnY, -2);
-    EXPECT_EQ(display.PicSuraPlaceBack(), SlimeBackground());
+    EXPECT_EQ(display.SlimeBackImage(), SlimeBackground());
 
     display.SpectrumTick();
     EXPECT_EQ(display.SlimeFrame, 8);
@@ -414,9 +414,9 @@ TEST_F(WaveDisplayTest, SlimeIsErasedOntoItsBackground) {
             one.SpectrumTick();
             values.fill(0);
         }
-        EXPECT_EQ(one.PicSuraPlaceBack(), SlimeBoxWith(row.column, 10, row.top))
+        EXPECT_EQ(one.SlimeBackImage(), SlimeBoxWith(row.column, 10, row.top))
             << int(row.look) << " " << row.loud << " " << row.ticks;
-        EXPECT_EQ(one.PicSuraPlace(), one.PicSuraPlaceBack());
+        EXPECT_EQ(one.SlimeImage(), one.SlimeBackImage());
     }
 }
 
@@ -443,14 +443,14 @@ TEST_F(WaveDisplayTest, ATickPresentsOnlyTheBoxesWhosePixelsChanged) {
         Bands values{};
         values[0] = row.firstBand;
         Feed(values);
-        const QImage waveBefore = display.picWave(), slimeBefore = display.PicSuraPlace();
+        const QImage waveBefore = display.SpectrumImage(), slimeBefore = display.SlimeImage();
         const WaveBoxes changed = display.SpectrumTick();
-        EXPECT_EQ(changed.picWave, row.wave) << &row - rows;
-        EXPECT_EQ(changed.PicSuraPlace, row.slime) << &row - rows;
-        EXPECT_EQ(display.picWave() != waveBefore, row.wave) << &row - rows;
-        EXPECT_EQ(display.PicSuraPlace() != slimeBefore, row.slime) << &row - rows;
-        EXPECT_EQ(display.picWave(), display.picWaveBack());
-        EXPECT_EQ(display.PicSuraPlace(), SlimeBoxWith(row.slimeColumn, 10, -2)) << &row - rows;
+        EXPECT_EQ(changed.spectrumBox, row.wave) << &row - rows;
+        EXPECT_EQ(changed.slimeBox, row.slime) << &row - rows;
+        EXPECT_EQ(display.SpectrumImage() != waveBefore, row.wave) << &row - rows;
+        EXPECT_EQ(display.SlimeImage() != slimeBefore, row.slime) << &row - rows;
+        EXPECT_EQ(display.SpectrumImage(), display.SpectrumBackImage());
+        EXPECT_EQ(display.SlimeImage(), SlimeBoxWith(row.slimeColumn, 10, -2)) << &row - rows;
     }
 }
 
@@ -463,13 +463,13 @@ TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
     const auto bars = display.BarLevels, peaks = display.PeakLevels;
     const std::int32_t x = display.SlimeX, y = display.SlimeY;
     const std::uint8_t frame = display.SlimeFrame;
-    const QImage waveBefore = display.picWave(), slimeBefore = display.PicSuraPlace(),
-                 waveBack = display.picWaveBack(), slimeBack = display.PicSuraPlaceBack();
+    const QImage waveBefore = display.SpectrumImage(), slimeBefore = display.SlimeImage(),
+                 waveBack = display.SpectrumBackImage(), slimeBack = display.SlimeBackImage();
     const std::int32_t loudBefore = controller.LoudCount();
 
     const WaveBoxes changed = display.SpectrumTick();
-    EXPECT_FALSE(changed.picWave);
-    EXPECT_FALSE(changed.PicSuraPlace);
+    EXPECT_FALSE(changed.spectrumBox);
+    EXPECT_FALSE(changed.slimeBox);
     EXPECT_TRUE(engine.Calls().empty());
     EXPECT_EQ(display.BarLevels, bars);
     EXPECT_EQ(display.PeakLevels, peaks);
@@ -477,10 +477,10 @@ TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
     EXPECT_EQ(display.SlimeY, y);
     EXPECT_EQ(display.SlimeFrame, frame);
     EXPECT_EQ(controller.LoudCount(), loudBefore);
-    EXPECT_EQ(display.picWave(), waveBefore);
-    EXPECT_EQ(display.picWaveBack(), waveBack);
-    EXPECT_EQ(display.PicSuraPlace(), slimeBefore);
-    EXPECT_EQ(display.PicSuraPlaceBack(), slimeBack);
+    EXPECT_EQ(display.SpectrumImage(), waveBefore);
+    EXPECT_EQ(display.SpectrumBackImage(), waveBack);
+    EXPECT_EQ(display.SlimeImage(), slimeBefore);
+    EXPECT_EQ(display.SlimeBackImage(), slimeBack);
 }
 
 TEST_F(WaveDisplayTest, EveryTickReadsTheEngineOnce) {
@@ -494,15 +494,15 @@ TEST_F(WaveDisplayTest, EveryTickReadsTheEngineOnce) {
 TEST_F(WaveDisplayTest, ClearWaveShowsTheBackgroundAndKeepsTheBackBuffer) {
     FeedAll(88);
     display.SpectrumTick();
-    const QImage back = display.picWaveBack();
+    const QImage back = display.SpectrumBackImage();
     EXPECT_EQ(display.ClearWave(), QRect(0, 0, 67, 24));
-    EXPECT_EQ(display.picWave(), WaveBackground());
-    EXPECT_EQ(display.picWaveBack(), back);
+    EXPECT_EQ(display.SpectrumImage(), WaveBackground());
+    EXPECT_EQ(display.SpectrumBackImage(), back);
 
     // The same input again draws the same picture, which the box then
     // needs again.
-    EXPECT_TRUE(display.SpectrumTick().picWave);
-    EXPECT_EQ(display.picWave(), back);
+    EXPECT_TRUE(display.SpectrumTick().spectrumBox);
+    EXPECT_EQ(display.SpectrumImage(), back);
 }
 
 }  // namespace

@@ -52,19 +52,19 @@ struct Picture {
 
 const Picture kPictures[] = {
     {"background", &Skin::background, {225, 100}},
-    {"picWave", &Skin::picWave, {67, 24}},
-    {"PicSuraPlace", &Skin::PicSuraPlace, {44, 23}},
-    {"PicTitle", &Skin::PicTitle, {118, 52}},
-    {"PicButton", &Skin::PicButton, {76, 55}},
-    {"PicButtonGraphic", &Skin::PicButtonGraphic, {76, 55}},
-    {"PicButton2Graphic", &Skin::PicButton2Graphic, {57, 14}},
-    {"PicMenuGraphic", &Skin::PicMenuGraphic, {36, 20}},
-    {"PicBarH", &Skin::PicBarH, {11, 76}},
-    {"PicPointerH", &Skin::PicPointerH, {8, 10}},
-    {"PicBarW", &Skin::PicBarW, {50, 13}},
-    {"PicPointerW", &Skin::PicPointerW, {10, 8}},
-    {"PicnSpec", &Skin::PicnSpec, {1, 19}},
-    {"PicSura", &Skin::PicSura, {92, 46}},
+    {"picWave", &Skin::spectrumBox, {67, 24}},
+    {"PicSuraPlace", &Skin::slimeBox, {44, 23}},
+    {"PicTitle", &Skin::titleBox, {118, 52}},
+    {"PicButton", &Skin::transportButtons, {76, 55}},
+    {"PicButtonGraphic", &Skin::pressedTransportButtons, {76, 55}},
+    {"PicButton2Graphic", &Skin::toolButtons, {57, 14}},
+    {"PicMenuGraphic", &Skin::frameButtons, {36, 20}},
+    {"PicBarH", &Skin::volumeTrack, {11, 76}},
+    {"PicPointerH", &Skin::volumePointer, {8, 10}},
+    {"PicBarW", &Skin::balanceTrack, {50, 13}},
+    {"PicPointerW", &Skin::balancePointer, {10, 8}},
+    {"PicnSpec", &Skin::barColours, {1, 19}},
+    {"PicSura", &Skin::slimeSheet, {92, 46}},
     {"icon", &Skin::icon, {32, 32}},
 };
 
@@ -100,7 +100,7 @@ TEST_F(SkinTest, ColourStripHoldsTheBarColours) {
     };
     for (const Band& band : bands)
         for (int row = band.first; row <= band.last; ++row)
-            EXPECT_EQ(skin.PicnSpec.pixel(0, row), band.colour) << "row " << row;
+            EXPECT_EQ(skin.barColours.pixel(0, row), band.colour) << "row " << row;
 }
 
 // ---------------------------------------------------------------- sprites
@@ -115,12 +115,12 @@ struct Sprite {
 };
 
 const Sprite kSprites[] = {
-    {"VolumePointer", &Skin::PicPointerH, {0, 0, 8, 5}, {0, 5, 8, 5}},
-    {"BalancePointer", &Skin::PicPointerW, {0, 0, 5, 8}, {5, 0, 5, 8}},
-    {"SlimeLook0Frame0", &Skin::PicSura, {0, 0, 23, 23}, {0, 23, 23, 23}},
-    {"SlimeLook0Frame1", &Skin::PicSura, {23, 0, 23, 23}, {23, 23, 23, 23}},
-    {"SlimeLook1Frame0", &Skin::PicSura, {46, 0, 23, 23}, {46, 23, 23, 23}},
-    {"SlimeLook1Frame1", &Skin::PicSura, {69, 0, 23, 23}, {69, 23, 23, 23}},
+    {"VolumePointer", &Skin::volumePointer, {0, 0, 8, 5}, {0, 5, 8, 5}},
+    {"BalancePointer", &Skin::balancePointer, {0, 0, 5, 8}, {5, 0, 5, 8}},
+    {"SlimeLook0Frame0", &Skin::slimeSheet, {0, 0, 23, 23}, {0, 23, 23, 23}},
+    {"SlimeLook0Frame1", &Skin::slimeSheet, {23, 0, 23, 23}, {23, 23, 23, 23}},
+    {"SlimeLook1Frame0", &Skin::slimeSheet, {46, 0, 23, 23}, {46, 23, 23, 23}},
+    {"SlimeLook1Frame1", &Skin::slimeSheet, {69, 0, 23, 23}, {69, 23, 23, 23}},
 };
 
 using SpriteTest = SkinTableTest<Sprite>;
@@ -203,26 +203,24 @@ struct Button {
 constexpr QRect TransportFace(int k) { return {0, 9 * k + 1, 76, 8}; }
 
 const Button kButtons[] = {
-    {"Open", &Skin::PicButton, TransportFace(0), &Skin::PicButtonGraphic, TransportFace(0)},
-    {"Back", &Skin::PicButton, TransportFace(1), &Skin::PicButtonGraphic, TransportFace(1)},
-    {"Play", &Skin::PicButton, TransportFace(2), &Skin::PicButtonGraphic, TransportFace(2)},
-    {"Pause", &Skin::PicButton, TransportFace(3), &Skin::PicButtonGraphic, TransportFace(3)},
-    {"Stop", &Skin::PicButton, TransportFace(4), &Skin::PicButtonGraphic, TransportFace(4)},
-    {"Next", &Skin::PicButton, TransportFace(5), &Skin::PicButtonGraphic, TransportFace(5)},
-    {"Playlist", &Skin::PicButton2Graphic, {0, 0, 19, 7}, &Skin::PicButton2Graphic, {0, 7, 19, 7}},
-    {"Equalizer",
-     &Skin::PicButton2Graphic,
-     {19, 0, 19, 7},
-     &Skin::PicButton2Graphic,
-     {19, 7, 19, 7}},
-    {"TagEditor",
-     &Skin::PicButton2Graphic,
-     {38, 0, 19, 7},
-     &Skin::PicButton2Graphic,
-     {38, 7, 19, 7}},
-    {"Minimize", &Skin::PicMenuGraphic, {0, 0, 12, 10}, &Skin::PicMenuGraphic, {0, 10, 12, 10}},
-    {"Shade", &Skin::PicMenuGraphic, {12, 0, 12, 10}, &Skin::PicMenuGraphic, {12, 10, 12, 10}},
-    {"Close", &Skin::PicMenuGraphic, {24, 0, 12, 10}, &Skin::PicMenuGraphic, {24, 10, 12, 10}},
+    {"Open", &Skin::transportButtons, TransportFace(0), &Skin::pressedTransportButtons,
+     TransportFace(0)},
+    {"Back", &Skin::transportButtons, TransportFace(1), &Skin::pressedTransportButtons,
+     TransportFace(1)},
+    {"Play", &Skin::transportButtons, TransportFace(2), &Skin::pressedTransportButtons,
+     TransportFace(2)},
+    {"Pause", &Skin::transportButtons, TransportFace(3), &Skin::pressedTransportButtons,
+     TransportFace(3)},
+    {"Stop", &Skin::transportButtons, TransportFace(4), &Skin::pressedTransportButtons,
+     TransportFace(4)},
+    {"Next", &Skin::transportButtons, TransportFace(5), &Skin::pressedTransportButtons,
+     TransportFace(5)},
+    {"Playlist", &Skin::toolButtons, {0, 0, 19, 7}, &Skin::toolButtons, {0, 7, 19, 7}},
+    {"Equalizer", &Skin::toolButtons, {19, 0, 19, 7}, &Skin::toolButtons, {19, 7, 19, 7}},
+    {"TagEditor", &Skin::toolButtons, {38, 0, 19, 7}, &Skin::toolButtons, {38, 7, 19, 7}},
+    {"Minimize", &Skin::frameButtons, {0, 0, 12, 10}, &Skin::frameButtons, {0, 10, 12, 10}},
+    {"Shade", &Skin::frameButtons, {12, 0, 12, 10}, &Skin::frameButtons, {12, 10, 12, 10}},
+    {"Close", &Skin::frameButtons, {24, 0, 12, 10}, &Skin::frameButtons, {24, 10, 12, 10}},
 };
 
 using ButtonTest = SkinTableTest<Button>;
@@ -239,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Skin, ButtonTest, ::testing::ValuesIn(kButtons), RowNam
 // between the buttons must look the same in both pictures.
 TEST_F(SkinTest, TransportSeamsLookTheSameNormalAndPressed) {
     for (int row = 0; row <= 54; row += 9)
-        EXPECT_TRUE(Pixels(skin.PicButton.copy(0, row, 76, 1)) ==
-                    Pixels(skin.PicButtonGraphic.copy(0, row, 76, 1)))
+        EXPECT_TRUE(Pixels(skin.transportButtons.copy(0, row, 76, 1)) ==
+                    Pixels(skin.pressedTransportButtons.copy(0, row, 76, 1)))
             << "row " << row;
 }
 
@@ -255,12 +253,12 @@ struct Box {
 };
 
 const Box kBoxes[] = {
-    {"picWave", &Skin::picWave, {15, 17, 67, 24}},
-    {"PicSuraPlace", &Skin::PicSuraPlace, {180, 77, 44, 23}},
-    {"PicTitle", &Skin::PicTitle, {13, 44, 118, 52}},
-    {"PicButton", &Skin::PicButton, {141, 22, 76, 55}},
-    {"PicBarH", &Skin::PicBarH, {3, 17, 11, 76}},
-    {"PicBarW", &Skin::PicBarW, {132, 86, 50, 11}},
+    {"picWave", &Skin::spectrumBox, {15, 17, 67, 24}},
+    {"PicSuraPlace", &Skin::slimeBox, {180, 77, 44, 23}},
+    {"PicTitle", &Skin::titleBox, {13, 44, 118, 52}},
+    {"PicButton", &Skin::transportButtons, {141, 22, 76, 55}},
+    {"PicBarH", &Skin::volumeTrack, {3, 17, 11, 76}},
+    {"PicBarW", &Skin::balanceTrack, {132, 86, 50, 11}},
 };
 
 using BoxTest = SkinTableTest<Box>;
@@ -278,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Skin, BoxTest, ::testing::ValuesIn(kBoxes), RowName<Box
 TEST_F(SkinTest, RightBorderMirrorsTheLeftOneDownToTheBottom) {
     const QImage window = Pixels(skin.background);
     const int bottomEdge = window.height() - 2;
-    for (int y = kPicButtonMenu.bottom() + 1; y < bottomEdge; ++y)
+    for (int y = kFrameBox.bottom() + 1; y < bottomEdge; ++y)
         for (int inward = 0; inward < 2; ++inward)
             EXPECT_EQ(window.pixel(223 - inward, y), window.pixel(inward, y))
                 << "column " << 223 - inward << ", row " << y;

@@ -63,30 +63,30 @@ QImage DrawPreview(const WindowArt& window, int scale) {
     QImage image = window.background.copy(0, 0, 224, 100);
 
     // A made-up spectrum, drawn as the player draws its bars and peak dots.
-    QImage wave = window.picWave;
+    QImage wave = window.spectrumBox;
     const QImage strip = DrawColourStrip();
     for (int k = 0; k < 28; ++k) {
         const int h = 4 + (k * 7 + k * k) % 15;
         for (int y = 22 - h; y < 20; ++y) wave.setPixel(2 * k + 7, y, strip.pixel(0, y - 1));
         wave.setPixelColor(2 * k + 7, 21 - h, kPeakDot);
     }
-    Paste(image, kWaveBox.topLeft(), wave);
+    Paste(image, kSpectrumBox.topLeft(), wave);
 
-    QImage slime = window.PicSuraPlace;
+    QImage slime = window.slimeBox;
     Sprite(slime, QPoint(10, -2), DrawSlimeSheet(), QRect(0, 0, 23, 23), QRect(0, 23, 23, 23));
     Paste(image, kSlimeBox.topLeft(), slime);
 
-    QImage title = window.PicTitle;
+    QImage title = window.titleBox;
     DrawTitleTexts(title);
     Paste(image, kTitleBox.topLeft(), title);
 
-    QImage volume = window.PicBarH;
+    QImage volume = window.volumeTrack;
     Sprite(volume, QPoint(1, 22), DrawVolumePointer(), QRect(0, 0, 8, 5), QRect(0, 5, 8, 5));
     Paste(image, kVolumeBox.topLeft(), volume);
 
-    QImage balance = window.PicBarW.copy(0, 0, 50, 11);
+    QImage balance = window.balanceTrack.copy(0, 0, 50, 11);
     Sprite(balance, QPoint(22, 2), DrawBalancePointer(), QRect(0, 0, 5, 8), QRect(5, 0, 5, 8));
-    Paste(image, kBalanceBox.topLeft(), balance);
+    Paste(image, kBalanceTrack.topLeft(), balance);
 
     return image.scaled(image.size() * scale);
 }

@@ -55,9 +55,9 @@ void DrawTitleStrip(QImage& image) {
 }
 
 void DrawSpectrumBox(QImage& image) {
-    Sink(image, kWaveBox);
-    Fill(image, kWaveBox, kWell);
-    const QPoint origin = kWaveBox.topLeft();
+    Sink(image, kSpectrumBox);
+    Fill(image, kSpectrumBox, kWell);
+    const QPoint origin = kSpectrumBox.topLeft();
     // Unlit tracks under the 28 bars, and a scale at both sides.
     for (int x = 7; x <= 61; x += 2)
         VLine(image, origin.x() + x, origin.y() + 2, 18, Mix(kWell, kWellLight, 60));
@@ -108,7 +108,7 @@ void DrawVolumeBox(QImage& image) {
 }
 
 void DrawBalanceBox(QImage& image) {
-    const QPoint origin = kBalanceBox.topLeft();
+    const QPoint origin = kBalanceTrack.topLeft();
     HLine(image, origin.x() + 1, origin.y() + 4, 48, kBodyDark);
     HLine(image, origin.x() + 1, origin.y() + 5, 48, kWell);
     HLine(image, origin.x() + 1, origin.y() + 6, 48, kWell);
@@ -145,12 +145,12 @@ WindowArt DrawWindow() {
     DrawBalanceBox(image);
     DrawSlimeStage(image);
     return {image,
-            image.copy(kWaveBox),
+            image.copy(kSpectrumBox),
             image.copy(kSlimeBox),
             image.copy(kTitleBox),
             image.copy(kTransportBox),
             image.copy(kVolumeBox),
-            image.copy(kBalanceBox)};
+            image.copy(kBalanceTrack)};
 }
 
 QImage DrawColourStrip() {

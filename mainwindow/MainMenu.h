@@ -7,9 +7,9 @@
 
 namespace korimba {
 
-// The right-click menu of the main window. Its form is never shown; only
-// its top item `mnuMain` pops up at the mouse position.
-class FrmMenu {
+// The right-click menu of the main window: topMenu pops up at the mouse
+// position.
+class MainMenu {
 public:
     // What each item does.
     struct Actions {
@@ -19,15 +19,15 @@ public:
         std::function<void(int scale)> scale;
     };
 
-    explicit FrmMenu(Actions actions);
+    explicit MainMenu(Actions actions);
 
     // Checks the item of the window's scale.
     void MarkScale(int scale);
 
-    QMenu mnuMain;
-    QMenu* mnuControl = nullptr;
+    QMenu topMenu;
+    QMenu* controlMenu = nullptr;
     // Last, after the player's commands and windows: the window's scale, one item per scale.
-    QMenu* mnuScale = nullptr;
+    QMenu* scaleMenu = nullptr;
 
 private:
     QAction* Item(QMenu& menu, const char* caption, const std::function<void()>& action);

@@ -1,4 +1,4 @@
-#include "mainwindow/FrmMain.h"
+#include "mainwindow/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +47,9 @@ StreamInfo Track(int seconds) {
 
 // The main window with its system moves counted instead of started: the
 // offscreen platform moves no window.
-class WatchedFrmMain : public FrmMain {
+class WatchedMainWindow : public MainWindow {
 public:
-    using FrmMain::FrmMain;
+    using MainWindow::MainWindow;
     int drags = 0;
 
 protected:
@@ -61,10 +61,10 @@ struct Widgets {
     explicit Widgets(double ratio) { testing::NeedWidgets(ratio); }
 };
 
-class FrmMainTest : private Widgets, public ::testing::Test, protected testing::PlaybackRig {
+class MainWindowTest : private Widgets, public ::testing::Test, protected testing::PlaybackRig {
 protected:
-    explicit FrmMainTest(double ratio = 1) : Widgets(ratio) {
-        controller.ShowOn(frmMain);
+    explicit MainWindowTest(double ratio = 1) : Widgets(ratio) {
+        controller.ShowOn(mainWindow);
         controller.OnTrackHeard([this](const HeardTrack& heard) {
             pet.GrowPet(heard.trackLength, heard.bitRateText, heard.loudCount);
         });
@@ -82,28 +82,28 @@ protected:
     int processEnds = 0;
     testing::RecordingWindowOpener windows;
     PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
-    WatchedFrmMain frmMain{{engine, controller, playlist, settingsFile, pet, random, skin,
-                            dir.Path(), windows, [this] { ++handOverEnabled; },
-                            [this] { ++processEnds; }}};
+    WatchedMainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
+                                  dir.Path(), windows, [this] { ++handOverEnabled; },
+                                  [this] { ++processEnds; }}};
 
     // The logical position of a skin pixel, where a skin pixel is one
     // logical pixel or more.
     QPoint Logical(QPoint skin) {
-        const double unit = frmMain.Scale() / frmMain.devicePixelRatioF();
+        const double unit = mainWindow.Scale() / mainWindow.devicePixelRatioF();
         return {int(std::ceil(skin.x() * unit)), int(std::ceil(skin.y() * unit))};
     }
     // Clicks given to the window itself, at skin pixels.
     void DoubleClickAt(QPoint place) {
-        QTest::mouseDClick(&frmMain, Qt::LeftButton, {}, Logical(place));
+        QTest::mouseDClick(&mainWindow, Qt::LeftButton, {}, Logical(place));
     }
     void ClickAt(QPoint place, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(&frmMain, button, {}, Logical(place));
+        QTest::mouseClick(&mainWindow, button, {}, Logical(place));
     }
 
     // The mouse as the window system reports it: presses, releases and
     // moves with the button held, at skin pixels; a second press at once
     // after a click makes a double-click.
-    QWindow* ScreenWindow() { return frmMain.windowHandle(); }
+    QWindow* ScreenWindow() { return mainWindow.windowHandle(); }
     void Tap(QPoint place) {
         QTest::mouseClick(ScreenWindow(), Qt::LeftButton, {}, Logical(place));
     }
@@ -126,9 +126,9 @@ protected:
 };
 
 // The window set up, as start-up sets it up before the first track opens.
-class LoadedFrmMainTest : public FrmMainTest {
+class LoadedMainWindowTest : public MainWindowTest {
 protected:
-    LoadedFrmMainTest() { frmMain.EnsureLoaded(); }
+    LoadedMainWindowTest() { mainWindow.EnsureLoaded(); }
 };
 
 // The skin at a scale, on screens of a ratio: the window's behaviour is
@@ -142,23 +142,23 @@ void PrintTo(const Scaling& scaling, std::ostream* out) {
     *out << "scale " << scaling.scale << " on screens of ratio " << scaling.ratio;
 }
 
-class FrmMainAtScaleTest : public FrmMainTest, public ::testing::WithParamInterface<Scaling> {
+class MainWindowAtScaleTest : public MainWindowTest, public ::testing::WithParamInterface<Scaling> {
 protected:
-    FrmMainAtScaleTest() : FrmMainTest(GetParam().ratio) {}
+    MainWindowAtScaleTest() : MainWindowTest(GetParam().ratio) {}
     void SetUp() override {
         if (!testing::HasRatio(GetParam().ratio)) GTEST_SKIP() << "needs a process of its own";
     }
     // Sets the window up at the case's scale.
     void Load() {
-        frmMain.ChooseScale(GetParam().scale);
-        frmMain.EnsureLoaded();
+        mainWindow.ChooseScale(GetParam().scale);
+        mainWindow.EnsureLoaded();
     }
     // A size in skin pixels as the window has it in logical pixels.
     QSize Logical(QSize skin) const {
         const double unit = GetParam().scale / GetParam().ratio;
         return {int(std::ceil(skin.width() * unit)), int(std::ceil(skin.height() * unit))};
     }
-    using FrmMainTest::Logical;
+    using MainWindowTest::Logical;
 };
 
 // "Scale2Ratio1_5": the ratio's tenths after an underscore.
@@ -170,14 +170,14 @@ std::string ScalingName(const ::testing::TestParamInfo<Scaling>& info) {
 
 // Ratio 1.5: the window is a device pixel larger than its skin, which
 // changes nothing inside it.
-INSTANTIATE_TEST_SUITE_P(Scales, FrmMainAtScaleTest,
+INSTANTIATE_TEST_SUITE_P(Scales, MainWindowAtScaleTest,
                          ::testing::Values(Scaling{1, 1}, Scaling{2, 1}, Scaling{3, 1},
                                            Scaling{2, 2}, Scaling{3, 2}, Scaling{2, 1.5}),
                          ScalingName);
 
-TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
-    frmMain.EnsureLoaded();
-    frmMain.EnsureLoaded();  // only once
+TEST_F(MainWindowTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
+    mainWindow.EnsureLoaded();
+    mainWindow.EnsureLoaded();  // only once
     EXPECT_EQ(engine.CallNames(),
               (Names{"getState", "getWaveOutSupport", "getVolume", "getVersion", "setEqualizer",
                      "setFftWindow", "setKaraokeUse", "useAtMarkTag", "setLyricsNextAdjustTime",
@@ -186,82 +186,82 @@ TEST_F(FrmMainTest, WindowSetUpSendsTheEngineItsOptionsInOrder) {
     EXPECT_EQ(calls[5].args, std::vector<int32_t>{4});
     EXPECT_EQ(calls[8].args, std::vector<int32_t>{1000});
     EXPECT_FALSE(engine.Equalizer());
-    EXPECT_EQ(frmMain.SpectrumInterval(), 150);
+    EXPECT_EQ(mainWindow.SpectrumInterval(), 150);
     EXPECT_TRUE(controller.IsStopped());
     EXPECT_FALSE(controller.HasTrack());
     EXPECT_EQ(handOverEnabled, 1);
-    EXPECT_EQ(frmMain.size(), QSize(224, 100));
-    EXPECT_FALSE(frmMain.Shaded());
-    EXPECT_EQ(frmMain.pos(), QPoint(0, 0));  // first start: top left corner
+    EXPECT_EQ(mainWindow.size(), QSize(224, 100));
+    EXPECT_FALSE(mainWindow.Shaded());
+    EXPECT_EQ(mainWindow.pos(), QPoint(0, 0));  // first start: top left corner
 }
 
-TEST_P(FrmMainAtScaleTest, TheWindowHasTheSizeOfTheSkinAtItsScale) {
+TEST_P(MainWindowAtScaleTest, TheWindowHasTheSizeOfTheSkinAtItsScale) {
     Load();
-    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 100)));
+    EXPECT_EQ(mainWindow.size(), Logical(QSize(224, 100)));
     // Device pixels: the skin's at the scale, and a pixel more where the
     // ratio does not divide the logical size.
-    const QSize device = frmMain.grab().size();
+    const QSize device = mainWindow.grab().size();
     const QSize skin = QSize(224, 100) * GetParam().scale;
     EXPECT_GE(device.width(), skin.width());
     EXPECT_GE(device.height(), skin.height());
     EXPECT_LE(device.width() - skin.width(), GetParam().ratio);
     EXPECT_LE(device.height() - skin.height(), GetParam().ratio);
-    EXPECT_EQ(frmMain.pos(), QPoint(0, 0));  // first start: top left corner
-    frmMain.ToggleShade();
-    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 11)));
-    frmMain.ToggleShade();
-    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 100)));
+    EXPECT_EQ(mainWindow.pos(), QPoint(0, 0));  // first start: top left corner
+    mainWindow.ToggleShade();
+    EXPECT_EQ(mainWindow.size(), Logical(QSize(224, 11)));
+    mainWindow.ToggleShade();
+    EXPECT_EQ(mainWindow.size(), Logical(QSize(224, 100)));
 }
 
 // Every skin pixel becomes a square of scale by scale device pixels, the
 // same colour throughout: the picture at scale 1, enlarged without smoothing.
-TEST_P(FrmMainAtScaleTest, ThePictureIsTheSkinsEnlargedWithoutSmoothing) {
+TEST_P(MainWindowAtScaleTest, ThePictureIsTheSkinsEnlargedWithoutSmoothing) {
     Load();
     ClickAt({141 + 38, 22 + 22});  // PLAY: a track, its texts and its time on the title display
     const int scale = GetParam().scale;
     // The skin's part of the window: where the ratio does not divide the
     // logical size, a device pixel more lies beyond it.
     auto skinPicture = [&] {
-        return frmMain.grab()
+        return mainWindow.grab()
             .toImage()
             .convertToFormat(QImage::Format_RGB32)
-            .copy(0, 0, 224 * frmMain.Scale(), 100 * frmMain.Scale());
+            .copy(0, 0, 224 * mainWindow.Scale(), 100 * mainWindow.Scale());
     };
     const QImage scaled = skinPicture();
-    frmMain.ChooseScale(1);
+    mainWindow.ChooseScale(1);
     const QImage single = skinPicture();
     EXPECT_EQ(scaled,
               single.scaled(single.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 // Places are desktop positions, the same at every scale.
-TEST_P(FrmMainAtScaleTest, SavedPlaceAndShadeComeBack) {
+TEST_P(MainWindowAtScaleTest, SavedPlaceAndShadeComeBack) {
     dir.Write("dor3_setting.ini", "[Main]\nLeft=1500\nTop=-300\nWindowShade=True\n");
     Load();
-    EXPECT_EQ(frmMain.pos(), QPoint(100, -20));
-    EXPECT_TRUE(frmMain.Shaded());
-    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 14)));
-    EXPECT_FALSE(frmMain.SpectrumRuns());
+    EXPECT_EQ(mainWindow.pos(), QPoint(100, -20));
+    EXPECT_TRUE(mainWindow.Shaded());
+    EXPECT_EQ(mainWindow.size(), Logical(QSize(224, 14)));
+    EXPECT_FALSE(mainWindow.SpectrumRuns());
 }
 
 // A track opened before anything set the window up: the first snapshot sets
 // it up, and the track plays on as opened.
-TEST_F(FrmMainTest, AWindowNotSetUpIsSetUpByItsFirstSnapshot) {
+TEST_F(MainWindowTest, AWindowNotSetUpIsSetUpByItsFirstSnapshot) {
     controller.OpenTrack(paths[0]);
-    EXPECT_TRUE(frmMain.isVisible());
+    EXPECT_TRUE(mainWindow.isVisible());
     EXPECT_EQ(handOverEnabled, 1);
     EXPECT_TRUE(controller.HasTrack());
     EXPECT_FALSE(controller.IsStopped());
-    EXPECT_TRUE(frmMain.TrackWatchRuns());
+    EXPECT_TRUE(mainWindow.TrackWatchRuns());
     engine.FinishTrack();
     controller.WatchTrackEnd();
     EXPECT_EQ(engine.CurrentPath(), paths[1]);
 }
 
-TEST_F(LoadedFrmMainTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
+TEST_F(LoadedMainWindowTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
     controller.Next();
     EXPECT_EQ(engine.CurrentPath(), paths[0]);
-    EXPECT_TRUE(frmMain.TrackWatchRuns());
+    EXPECT_TRUE(mainWindow.TrackWatchRuns());
 
     controller.WatchTrackEnd();  // still playing
     EXPECT_EQ(pet.grows, 0);
@@ -276,10 +276,10 @@ TEST_F(LoadedFrmMainTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
     EXPECT_EQ(engine.CurrentPath(), paths[0]);  // list mode wraps
 }
 
-TEST_F(LoadedFrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
+TEST_F(LoadedMainWindowTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
     controller.Next();
     controller.Stop();
-    EXPECT_FALSE(frmMain.TrackWatchRuns());
+    EXPECT_FALSE(mainWindow.TrackWatchRuns());
     engine.ClearCalls();
     controller.WatchTrackEnd();  // a last tick would still not advance
     EXPECT_EQ(engine.CurrentPath(), paths[0]);
@@ -291,18 +291,18 @@ TEST_F(LoadedFrmMainTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
 // watch as soon as its event loop delivers the news.
 void DeliverEngineNews() { QCoreApplication::sendPostedEvents(); }
 
-TEST_F(LoadedFrmMainTest, AnEndToldByTheEngineMovesOnWithoutWaitingForTheTick) {
+TEST_F(LoadedMainWindowTest, AnEndToldByTheEngineMovesOnWithoutWaitingForTheTick) {
     controller.Next();
     engine.FinishTrack();
     DeliverEngineNews();
     EXPECT_EQ(pet.grows, 1);
     EXPECT_EQ(engine.CurrentPath(), paths[1]);
-    EXPECT_TRUE(frmMain.TrackWatchRuns());
+    EXPECT_TRUE(mainWindow.TrackWatchRuns());
 }
 
 // News that arrives after the user stopped or moved on, or after the tick
 // has already dealt with the end, changes nothing.
-TEST_F(LoadedFrmMainTest, LateNewsOfAnEndChangesNothing) {
+TEST_F(LoadedMainWindowTest, LateNewsOfAnEndChangesNothing) {
     const std::function<void()> afterTheEnd[] = {
         [this] { controller.Stop(); },
         [this] { controller.Pause(); },
@@ -327,12 +327,12 @@ TEST_F(LoadedFrmMainTest, LateNewsOfAnEndChangesNothing) {
 
 // A Play after an open the engine refused has nothing to play: the watch
 // that then sees the stopped engine feeds no pet.
-TEST_F(LoadedFrmMainTest, APlayAfterARefusedOpenFeedsNoPet) {
+TEST_F(LoadedMainWindowTest, APlayAfterARefusedOpenFeedsNoPet) {
     controller.Next();
     const std::string broken = dir.Write("broken.mp3", "x");
     controller.OpenTrack(broken);
     controller.Play();
-    ASSERT_TRUE(frmMain.TrackWatchRuns());
+    ASSERT_TRUE(mainWindow.TrackWatchRuns());
     controller.WatchTrackEnd();
     EXPECT_EQ(pet.grows, 0);
 }
@@ -341,7 +341,7 @@ TEST_F(LoadedFrmMainTest, APlayAfterARefusedOpenFeedsNoPet) {
 // delivered early or late, and ticks of the watch: the tracks follow the
 // list, each end that is noticed feeds the pet once, and the time shown is
 // always the current play's.
-TEST_F(LoadedFrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
+TEST_F(LoadedMainWindowTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     for (const char* name : {"c.mp3", "d.mp3"}) {
         paths.push_back(dir.Write(name, "x"));
         engine.AddFile(paths.back(), Track(30));
@@ -376,7 +376,7 @@ TEST_F(LoadedFrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
                 break;
             case 2: DeliverEngineNews(); break;
             case 3:
-                if (frmMain.TrackWatchRuns()) controller.WatchTrackEnd();
+                if (mainWindow.TrackWatchRuns()) controller.WatchTrackEnd();
                 if (!endPending) {
                     ASSERT_EQ(controller.Track().TrackPosition, heard) << press;
                 }
@@ -409,12 +409,12 @@ TEST_F(LoadedFrmMainTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     }
 }
 
-TEST_P(FrmMainAtScaleTest, ClosingWritesTheMainSectionInOrderThenEnds) {
+TEST_P(MainWindowAtScaleTest, ClosingWritesTheMainSectionInOrderThenEnds) {
     Load();
-    frmMain.move(30, 40);
+    mainWindow.move(30, 40);
     playlist.SetPlayMode(Playlist::kRepeat);
     engine.ClearCalls();
-    frmMain.close();
+    mainWindow.close();
     EXPECT_EQ(testing::ReadFile(settingsFile.Path()),
               "[Main]\nLeft=450\nTop=600\nWindowShade=False\nPlayMode=2\n");
     EXPECT_EQ(pet.saves, 1);
@@ -422,7 +422,7 @@ TEST_P(FrmMainAtScaleTest, ClosingWritesTheMainSectionInOrderThenEnds) {
     EXPECT_EQ(processEnds, 1);
 }
 
-TEST_P(FrmMainAtScaleTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOnly) {
+TEST_P(MainWindowAtScaleTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOnly) {
     Load();
     struct Row {
         QPoint place;
@@ -439,15 +439,15 @@ TEST_P(FrmMainAtScaleTest, DoubleClicksRollUpFromTheBackgroundAndDisabledBoxesOn
     };
     for (const Row& row : rows) {
         DoubleClickAt(row.place);
-        EXPECT_EQ(frmMain.Shaded(), row.rollsUp) << row.place.x() << "," << row.place.y();
-        EXPECT_EQ(frmMain.size(), Logical(QSize(224, row.rollsUp ? 11 : 100)));
-        if (frmMain.Shaded()) frmMain.ToggleShade();
+        EXPECT_EQ(mainWindow.Shaded(), row.rollsUp) << row.place.x() << "," << row.place.y();
+        EXPECT_EQ(mainWindow.size(), Logical(QSize(224, row.rollsUp ? 11 : 100)));
+        if (mainWindow.Shaded()) mainWindow.ToggleShade();
     }
-    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 100)));
-    EXPECT_TRUE(frmMain.SpectrumRuns());
+    EXPECT_EQ(mainWindow.size(), Logical(QSize(224, 100)));
+    EXPECT_TRUE(mainWindow.SpectrumRuns());
 }
 
-TEST_P(FrmMainAtScaleTest, ARightClickOnTheWindowOpensTheMenu) {
+TEST_P(MainWindowAtScaleTest, ARightClickOnTheWindowOpensTheMenu) {
     Load();
     ClickAt({60, 70}, Qt::RightButton);  // on the title display, which lets the mouse through
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -458,11 +458,11 @@ TEST_P(FrmMainAtScaleTest, ARightClickOnTheWindowOpensTheMenu) {
     about->trigger();
     ASSERT_EQ(windows.calls.size(), 1u);
     EXPECT_EQ(windows.calls[0].window, "about");
-    EXPECT_EQ(windows.calls[0].owner, &frmMain);
+    EXPECT_EQ(windows.calls[0].owner, &mainWindow);
 }
 
-TEST_F(FrmMainTest, TheOptionItemOpensTheSettingsOwnedByTheWindow) {
-    frmMain.EnsureLoaded();
+TEST_F(MainWindowTest, TheOptionItemOpensTheSettingsOwnedByTheWindow) {
+    mainWindow.EnsureLoaded();
     ClickAt({60, 70}, Qt::RightButton);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
@@ -474,11 +474,11 @@ TEST_F(FrmMainTest, TheOptionItemOpensTheSettingsOwnedByTheWindow) {
     option->trigger();
     ASSERT_EQ(windows.calls.size(), 1u);
     EXPECT_EQ(windows.calls[0].window, "settings");
-    EXPECT_EQ(windows.calls[0].owner, &frmMain);
+    EXPECT_EQ(windows.calls[0].owner, &mainWindow);
 }
 
-TEST_F(FrmMainTest, TheEqualizerOpensOwnedFromTheMenuAndOnItsOwnFromItsButton) {
-    frmMain.EnsureLoaded();
+TEST_F(MainWindowTest, TheEqualizerOpensOwnedFromTheMenuAndOnItsOwnFromItsButton) {
+    mainWindow.EnsureLoaded();
     ClickAt({88 + 9, 18 + 10});  // the equalizer's tool button
     ClickAt({60, 70}, Qt::RightButton);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -494,14 +494,14 @@ TEST_F(FrmMainTest, TheEqualizerOpensOwnedFromTheMenuAndOnItsOwnFromItsButton) {
     EXPECT_EQ(windows.calls[0].window, "equalizer");
     EXPECT_EQ(windows.calls[0].owner, nullptr);
     EXPECT_EQ(windows.calls[1].window, "equalizer");
-    EXPECT_EQ(windows.calls[1].owner, &frmMain);
+    EXPECT_EQ(windows.calls[1].owner, &mainWindow);
 }
 
 // The scale chosen in the menu: the window keeps its place and its state,
 // and the menu marks the scale it has.
-TEST_F(FrmMainTest, TheMenuChoosesTheScaleOfTheWindow) {
-    frmMain.EnsureLoaded();
-    frmMain.move(30, 40);
+TEST_F(MainWindowTest, TheMenuChoosesTheScaleOfTheWindow) {
+    mainWindow.EnsureLoaded();
+    mainWindow.move(30, 40);
     ClickAt({100, 5}, Qt::RightButton);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
@@ -514,22 +514,22 @@ TEST_F(FrmMainTest, TheMenuChoosesTheScaleOfTheWindow) {
         return checked;
     };
     EXPECT_EQ(marked(), (std::vector<bool>{true, false, false}));
-    frmMain.ToggleShade();
+    mainWindow.ToggleShade();
     scales->actions()[2]->trigger();
-    EXPECT_EQ(frmMain.Scale(), 3);
-    EXPECT_EQ(frmMain.size(), QSize(672, 33));
-    EXPECT_EQ(frmMain.pos(), QPoint(30, 40));
+    EXPECT_EQ(mainWindow.Scale(), 3);
+    EXPECT_EQ(mainWindow.size(), QSize(672, 33));
+    EXPECT_EQ(mainWindow.pos(), QPoint(30, 40));
     EXPECT_EQ(marked(), (std::vector<bool>{false, false, true}));
-    frmMain.ToggleShade();
-    EXPECT_EQ(frmMain.size(), QSize(672, 300));
+    mainWindow.ToggleShade();
+    EXPECT_EQ(mainWindow.size(), QSize(672, 300));
     scales->actions()[1]->trigger();
-    EXPECT_EQ(frmMain.size(), QSize(448, 200));
+    EXPECT_EQ(mainWindow.size(), QSize(448, 200));
     EXPECT_EQ(marked(), (std::vector<bool>{false, true, false}));
 }
 
 // Drags on the bars give the values of the bar formulas at skin pixels,
 // also where the held button has left the bar.
-TEST_P(FrmMainAtScaleTest, TheBarsFollowTheMouseInSkinPixels) {
+TEST_P(MainWindowAtScaleTest, TheBarsFollowTheMouseInSkinPixels) {
     Load();
     struct Row {
         QPoint from, to;  // inside the window
@@ -573,7 +573,7 @@ struct TwoScreens {
     }
 };
 
-class FrmMainOnTwoScreensTest : private TwoScreens, public FrmMainTest {
+class MainWindowOnTwoScreensTest : private TwoScreens, public MainWindowTest {
 protected:
     void SetUp() override {
         std::filesystem::remove(Config());  // read when the application was made
@@ -583,25 +583,25 @@ protected:
 
 // Until a scale is chosen, the window takes its screen's; a chosen one stays
 // in device pixels on every screen.
-TEST_F(FrmMainOnTwoScreensTest, TheScaleFollowsTheScreenUntilOneIsChosen) {
-    frmMain.EnsureLoaded();
-    EXPECT_EQ(frmMain.Scale(), 1);
-    frmMain.move(900, 100);
+TEST_F(MainWindowOnTwoScreensTest, TheScaleFollowsTheScreenUntilOneIsChosen) {
+    mainWindow.EnsureLoaded();
+    EXPECT_EQ(mainWindow.Scale(), 1);
+    mainWindow.move(900, 100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(frmMain.screen()->name(), "two");
-    EXPECT_EQ(frmMain.Scale(), 2);
-    EXPECT_EQ(frmMain.size(), QSize(224, 100));
-    frmMain.ChooseScale(3);
-    frmMain.move(100, 100);
+    EXPECT_EQ(mainWindow.screen()->name(), "two");
+    EXPECT_EQ(mainWindow.Scale(), 2);
+    EXPECT_EQ(mainWindow.size(), QSize(224, 100));
+    mainWindow.ChooseScale(3);
+    mainWindow.move(100, 100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(frmMain.Scale(), 3);
-    EXPECT_EQ(frmMain.size(), QSize(672, 300));
-    frmMain.move(900, 100);
+    EXPECT_EQ(mainWindow.Scale(), 3);
+    EXPECT_EQ(mainWindow.size(), QSize(672, 300));
+    mainWindow.move(900, 100);
     QCoreApplication::processEvents();
-    EXPECT_EQ(frmMain.size(), QSize(336, 150));
+    EXPECT_EQ(mainWindow.size(), QSize(336, 150));
 }
 
-TEST_P(FrmMainAtScaleTest, PanelButtonsRunTheirCommands) {
+TEST_P(MainWindowAtScaleTest, PanelButtonsRunTheirCommands) {
     Load();
     ClickAt({141 + 38, 22 + 22});  // PLAY, with nothing opened: starts the list
     EXPECT_EQ(engine.CurrentPath(), paths[0]);
@@ -615,14 +615,14 @@ TEST_P(FrmMainAtScaleTest, PanelButtonsRunTheirCommands) {
     EXPECT_EQ(windows.calls[1].window, "tagEditor");
     EXPECT_EQ(windows.calls[1].path, paths[1]);
     ClickAt({187 + 18, 1 + 5});  // the shade button
-    EXPECT_TRUE(frmMain.Shaded());
-    EXPECT_EQ(frmMain.size(), Logical(QSize(224, 11)));
+    EXPECT_TRUE(mainWindow.Shaded());
+    EXPECT_EQ(mainWindow.size(), Logical(QSize(224, 11)));
     ClickAt({187 + 30, 1 + 5});  // close
     EXPECT_EQ(processEnds, 1);
 }
 
-TEST_F(FrmMainTest, TheTagEditorButtonWithNothingOpenedAsksForNoFile) {
-    frmMain.EnsureLoaded();
+TEST_F(MainWindowTest, TheTagEditorButtonWithNothingOpenedAsksForNoFile) {
+    mainWindow.EnsureLoaded();
     ClickAt({88 + 5, 18 + 14});
     ASSERT_EQ(windows.calls.size(), 1u);
     EXPECT_EQ(windows.calls[0].window, "tagEditor");
@@ -632,50 +632,50 @@ TEST_F(FrmMainTest, TheTagEditorButtonWithNothingOpenedAsksForNoFile) {
 // The system move starts with the first movement of the held button, so
 // that a press and release at the same instant (a tap) leaves no move
 // behind to follow the pointer and swallow the next click.
-TEST_P(FrmMainAtScaleTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
+TEST_P(MainWindowAtScaleTest, TheWindowIsDraggedOnlyOnceTheHeldButtonMoves) {
     Load();
     const QPoint background{100, 5}, title{60, 70};
     Tap(background);
     Tap(title);
-    EXPECT_EQ(frmMain.drags, 0);
+    EXPECT_EQ(mainWindow.drags, 0);
 
     PressAndMove(background, {120, 8});
-    EXPECT_EQ(frmMain.drags, 1);  // once, not for every movement
+    EXPECT_EQ(mainWindow.drags, 1);  // once, not for every movement
     PressAndMove(title, {70, 75});
-    EXPECT_EQ(frmMain.drags, 2);
+    EXPECT_EQ(mainWindow.drags, 2);
 
     Tap(title);
     DoubleTap(title);
-    EXPECT_TRUE(frmMain.Shaded());
-    EXPECT_EQ(frmMain.drags, 2);
+    EXPECT_TRUE(mainWindow.Shaded());
+    EXPECT_EQ(mainWindow.drags, 2);
 }
 
 // The second press of a double-click is a double-click, not a press: the
 // button it lands on runs once.
-TEST_P(FrmMainAtScaleTest, ADoubleClickOnAButtonRunsItOnce) {
+TEST_P(MainWindowAtScaleTest, ADoubleClickOnAButtonRunsItOnce) {
     Load();
     Tap({141 + 38, 22 + 22});  // PLAY: the first track
     ASSERT_EQ(engine.CurrentPath(), paths[0]);
     DoubleTap({141 + 38, 22 + 49});  // NEXT
     EXPECT_EQ(engine.CurrentPath(), paths[1]);
-    EXPECT_FALSE(frmMain.Shaded());
+    EXPECT_FALSE(mainWindow.Shaded());
 }
 
-TEST_F(LoadedFrmMainTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
+TEST_F(LoadedMainWindowTest, DroppedFilesReplaceThePlaylistAndTheFirstPlays) {
     const Names dropped{dir.Write("x.mp3", "x"), dir.Write("y.mp3", "y"), dir.Write("z.mp3", "z")};
     for (const std::string& path : dropped) engine.AddFile(path, Track(3));
-    frmMain.DropFiles(dropped);
+    mainWindow.DropFiles(dropped);
     Names stored;
     for (const PlaylistEntry& entry : playlist.Entries()) stored.push_back(entry.path);
     EXPECT_EQ(stored, dropped);
     EXPECT_EQ(engine.CurrentPath(), dropped[0]);
 }
 
-TEST_F(LoadedFrmMainTest, ADroppedFolderPlaysItsFirstTrack) {
+TEST_F(LoadedMainWindowTest, ADroppedFolderPlaysItsFirstTrack) {
     std::filesystem::create_directory(dir / "album");
     const Names tracks{dir.Write("album/1.mp3", "x"), dir.Write("album/2.mp3", "x")};
     for (const std::string& path : tracks) engine.AddFile(path, Track(3));
-    frmMain.DropFiles({dir / "album"});
+    mainWindow.DropFiles({dir / "album"});
     EXPECT_EQ(playlist.Count(), 2);
     EXPECT_EQ(engine.CurrentPath(), tracks[0]);
 }

@@ -12,7 +12,7 @@
 #include "dialogs/QtFileDialogs.h"
 #include "engine/Engine.h"
 #include "mainwindow/ButtonPanels.h"
-#include "mainwindow/FrmMenu.h"
+#include "mainwindow/MainMenu.h"
 #include "mainwindow/Skin.h"
 #include "mainwindow/SkinBox.h"
 #include "mainwindow/SkinWindow.h"
@@ -34,7 +34,7 @@ namespace korimba {
 // one chosen in its menu. It is created at start-up but set up
 // (WindowSetUp) only when first needed: by the first track opened, or when
 // start-up shows it.
-class FrmMain : public SkinWindow, public PlaybackView {
+class MainWindow : public SkinWindow, public PlaybackView {
 public:
     struct Parts {
         engine::Engine& engine;
@@ -46,7 +46,7 @@ public:
         const Skin& skin;
         std::string programFolder;  // where the file dialogs start
         WindowOpener& windows;
-        std::function<void()> enableHandOver;  // switches on TimGetFile
+        std::function<void()> enableHandOver;  // starts the hand-over listener's polling
         std::function<void()> endProcess;      // ends at once, saving nothing more
     };
 
@@ -55,8 +55,8 @@ public:
     static constexpr int kShadedAtStartHeight = 14;
     static constexpr int kShadedHeight = 11;
 
-    explicit FrmMain(Parts parts);
-    ~FrmMain() override;
+    explicit MainWindow(Parts parts);
+    ~MainWindow() override;
 
     // Runs WindowSetUp the first time it is called.
     void EnsureLoaded();
@@ -64,9 +64,9 @@ public:
     bool Shaded() const { return IsShaded; }
     // Whether the one-second track watch and the spectrum timer run, and the
     // spectrum's interval.
-    bool TrackWatchRuns() const { return Timer.isActive(); }
-    bool SpectrumRuns() const { return TimeView.isActive(); }
-    int SpectrumInterval() const { return TimeView.interval(); }
+    bool TrackWatchRuns() const { return trackTimer.isActive(); }
+    bool SpectrumRuns() const { return spectrumTimer.isActive(); }
+    int SpectrumInterval() const { return spectrumTimer.interval(); }
     // Empties the playlist, adds the dropped files in order and plays the
     // first (or what a dropped playlist file chose).
     void DropFiles(const std::vector<std::string>& paths);
@@ -107,12 +107,12 @@ private:
     void ShowEqualizerWindow(QWidget* owner);
     void ShowTagEditor(const std::string& path);
     void ShowSettingsWindow();
-    FrmMenu::Actions MenuActions();
+    MainMenu::Actions MenuActions();
 
     Parts m;
     // The one-second track watch, the 150 ms spectrum timer.
-    QTimer Timer;
-    QTimer TimeView;
+    QTimer trackTimer;
+    QTimer spectrumTimer;
     bool IsShaded = false;
     bool m_loaded = false;
     // What the title display shows: the texts of the last snapshot.
@@ -121,10 +121,10 @@ private:
     // starts the drag.
     bool m_dragPending = false;
     QtFileDialogs m_dialogs;
-    std::unique_ptr<FrmMenu> m_menu;
+    std::unique_ptr<MainMenu> m_menu;
 
-    SkinBox m_picWave, m_picSuraPlace, m_picTitle;
-    SkinBox m_picButton, m_picButton2, m_picButtonMenu, m_picBarH, m_picBarW;
+    SkinBox m_spectrumBox, m_slimeBox, m_titleBox;
+    SkinBox m_transportBox, m_toolBox, m_frameBox, m_volumeBox, m_balanceBox;
     // Shows the two animated boxes at each tick.
     X11BoxPresenter m_presenter{*this};
     std::optional<TitleDisplay> m_title;

@@ -1,4 +1,4 @@
-#include "mainwindow/FrmMain.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -48,31 +48,31 @@ void RoutePanel(SkinBox& box, Panel& panel, const RunAction& run) {
 
 }  // namespace
 
-FrmMain::FrmMain(Parts parts)
+MainWindow::MainWindow(Parts parts)
     : SkinWindow(parts.skin.background, kWindowColour),
       m(std::move(parts)),
       m_dialogs(this, m.programFolder),
-      m_picWave(*this, kPicWave, false),
-      m_picSuraPlace(*this, kPicSuraPlace, false),
-      m_picTitle(*this, kPicTitle, false),
-      m_picButton(*this, kPicButton, true),
-      m_picButton2(*this, kPicButton2, true),
-      m_picButtonMenu(*this, kPicButtonMenu, true),
-      m_picBarH(*this, kPicBarH, true),
-      m_picBarW(*this, kPicBarW, true) {
+      m_spectrumBox(*this, kSpectrumBox, false),
+      m_slimeBox(*this, kSlimeBox, false),
+      m_titleBox(*this, kTitleBox, false),
+      m_transportBox(*this, kTransportBox, true),
+      m_toolBox(*this, kToolBox, true),
+      m_frameBox(*this, kFrameBox, true),
+      m_volumeBox(*this, kVolumeBox, true),
+      m_balanceBox(*this, kBalanceBox, true) {
     setWindowTitle(QStringLiteral("KORIMBA"));
     setWindowIcon(QIcon(QPixmap::fromImage(m.skin.icon)));
     setAcceptDrops(true);
-    Timer.setInterval(kTrackWatchMs);
-    connect(&Timer, &QTimer::timeout, this, [this] { m.controller.WatchTrackEnd(); });
-    connect(&TimeView, &QTimer::timeout, this, [this] { SpectrumTick(); });
-    m_menu = std::make_unique<FrmMenu>(MenuActions());
+    trackTimer.setInterval(kTrackWatchMs);
+    connect(&trackTimer, &QTimer::timeout, this, [this] { m.controller.WatchTrackEnd(); });
+    connect(&spectrumTimer, &QTimer::timeout, this, [this] { SpectrumTick(); });
+    m_menu = std::make_unique<MainMenu>(MenuActions());
     m_menu->MarkScale(Scale());
 }
 
-FrmMain::~FrmMain() { m.engine.SetEndNotice({}); }
+MainWindow::~MainWindow() { m.engine.SetEndNotice({}); }
 
-void FrmMain::EnsureLoaded() {
+void MainWindow::EnsureLoaded() {
     if (m_loaded) return;
     m_loaded = true;
     WindowSetUp();
@@ -81,7 +81,7 @@ void FrmMain::EnsureLoaded() {
 // The order of these steps matters: the engine reports the
 // stopped state before the flags are set, and the window is placed and
 // rolled up only after everything it shows is ready.
-void FrmMain::WindowSetUp() {
+void MainWindow::WindowSetUp() {
     PrepareControls();
     m.controller.Refresh();
     m_tool->DrawToolPanel();
@@ -92,7 +92,7 @@ void FrmMain::WindowSetUp() {
 
     m.engine.GetVersion();
     m.engine.SetEqualizer(nullptr);
-    TimeView.setInterval(kSpectrumTickMs);
+    spectrumTimer.setInterval(kSpectrumTickMs);
     m.engine.SetFftWindow(4);
     m.engine.SetKaraokeUse(1);
     m.engine.UseAtMarkTag(1);
@@ -107,53 +107,53 @@ void FrmMain::WindowSetUp() {
 }
 
 // The back buffers and the controls that draw into them.
-void FrmMain::PrepareControls() {
+void MainWindow::PrepareControls() {
     const Skin& skin = m.skin;
-    m_title.emplace(m_shownTrack, skin.PicTitle);
+    m_title.emplace(m_shownTrack, skin.titleBox);
     m_wave.emplace(
         m.engine, m.controller, m.random,
-        WaveDisplay::Pictures{skin.picWave, skin.PicSuraPlace, skin.PicnSpec, skin.PicSura});
-    m_bars.emplace(
-        m.engine, m.controller,
-        VolumeBars::Pictures{skin.PicBarH, skin.PicPointerH, skin.PicBarW, skin.PicPointerW});
-    m_transport.emplace(skin.PicButton, skin.PicButtonGraphic);
-    m_tool.emplace(skin.PicButton2Graphic);
-    m_frame.emplace(skin.PicMenuGraphic);
+        WaveDisplay::Pictures{skin.spectrumBox, skin.slimeBox, skin.barColours, skin.slimeSheet});
+    m_bars.emplace(m.engine, m.controller,
+                   VolumeBars::Pictures{skin.volumeTrack, skin.volumePointer, skin.balanceTrack,
+                                        skin.balancePointer});
+    m_transport.emplace(skin.transportButtons, skin.pressedTransportButtons);
+    m_tool.emplace(skin.toolButtons);
+    m_frame.emplace(skin.frameButtons);
     ConnectBoxes();
 }
 
-void FrmMain::ConnectBoxes() {
-    m_picWave.Show(m_wave->picWave());
-    m_picSuraPlace.Show(m_wave->PicSuraPlace());
-    m_picTitle.Show(m_title->PicTitle());
-    m_picButton.Show(m_transport->PicButton());
-    m_picButton2.Show(m_tool->PicButton2());
-    m_picButtonMenu.Show(m_frame->PicButtonMenu());
-    m_picBarH.Show(m_bars->PicBarH());
-    m_picBarW.Show(m_bars->PicBarW());
+void MainWindow::ConnectBoxes() {
+    m_spectrumBox.Show(m_wave->SpectrumImage());
+    m_slimeBox.Show(m_wave->SlimeImage());
+    m_titleBox.Show(m_title->TitleImage());
+    m_transportBox.Show(m_transport->TransportImage());
+    m_toolBox.Show(m_tool->ToolImage());
+    m_frameBox.Show(m_frame->FrameImage());
+    m_volumeBox.Show(m_bars->VolumeImage());
+    m_balanceBox.Show(m_bars->BalanceImage());
 
     const RunAction run = [this](PanelAction action) { RunPanelAction(action); };
-    RoutePanel(m_picButton, *m_transport, run);
-    RoutePanel(m_picButton2, *m_tool, run);
-    RoutePanel(m_picButtonMenu, *m_frame, run);
-    m_picButtonMenu.onPaint = [this] { m_frame->DrawFramePanel(); };
-    m_picBarH.onPress = [this](QPoint) { m_bars->VolumeMouseDown(); };
-    m_picBarH.onMove = [this](QPoint at) {
-        if (m_bars->VolumeMouseMove(at.x(), at.y())) m_picBarH.Repaint();
+    RoutePanel(m_transportBox, *m_transport, run);
+    RoutePanel(m_toolBox, *m_tool, run);
+    RoutePanel(m_frameBox, *m_frame, run);
+    m_frameBox.onPaint = [this] { m_frame->DrawFramePanel(); };
+    m_volumeBox.onPress = [this](QPoint) { m_bars->VolumeMouseDown(); };
+    m_volumeBox.onMove = [this](QPoint at) {
+        if (m_bars->VolumeMouseMove(at.x(), at.y())) m_volumeBox.Repaint();
     };
-    m_picBarH.onRelease = [this](QPoint at) {
-        if (m_bars->VolumeMouseUp(at.x(), at.y())) m_picBarH.Repaint();
+    m_volumeBox.onRelease = [this](QPoint at) {
+        if (m_bars->VolumeMouseUp(at.x(), at.y())) m_volumeBox.Repaint();
     };
-    m_picBarW.onPress = [this](QPoint) { m_bars->BalanceMouseDown(); };
-    m_picBarW.onMove = [this](QPoint at) {
-        if (m_bars->BalanceMouseMove(at.x(), at.y())) m_picBarW.Repaint();
+    m_balanceBox.onPress = [this](QPoint) { m_bars->BalanceMouseDown(); };
+    m_balanceBox.onMove = [this](QPoint at) {
+        if (m_bars->BalanceMouseMove(at.x(), at.y())) m_balanceBox.Repaint();
     };
-    m_picBarW.onRelease = [this](QPoint at) {
-        if (m_bars->BalanceMouseUp(at.x(), at.y())) m_picBarW.Repaint();
+    m_balanceBox.onRelease = [this](QPoint at) {
+        if (m_bars->BalanceMouseUp(at.x(), at.y())) m_balanceBox.Repaint();
     };
 }
 
-void FrmMain::RunPanelAction(PanelAction action) {
+void MainWindow::RunPanelAction(PanelAction action) {
     switch (action) {
     case PanelAction::Open: m.controller.OpenFiles(m_dialogs); break;
     case PanelAction::Back: m.controller.Previous(); break;
@@ -171,13 +171,13 @@ void FrmMain::RunPanelAction(PanelAction action) {
     }
 }
 
-void FrmMain::ShowPlayListWindow() { m.windows.ShowPlayList(); }
-void FrmMain::ShowEqualizerWindow(QWidget* owner) { m.windows.ShowEqualizer(owner); }
-void FrmMain::ShowTagEditor(const std::string& path) { m.windows.OpenTagEditor(path); }
-void FrmMain::ShowSettingsWindow() { m.windows.ShowSettings(*this); }
+void MainWindow::ShowPlayListWindow() { m.windows.ShowPlayList(); }
+void MainWindow::ShowEqualizerWindow(QWidget* owner) { m.windows.ShowEqualizer(owner); }
+void MainWindow::ShowTagEditor(const std::string& path) { m.windows.OpenTagEditor(path); }
+void MainWindow::ShowSettingsWindow() { m.windows.ShowSettings(*this); }
 
-FrmMenu::Actions FrmMain::MenuActions() {
-    FrmMenu::Actions actions;
+MainMenu::Actions MainWindow::MenuActions() {
+    MainMenu::Actions actions;
     actions.load = [this] { LoadOneFile(); };
     actions.play = [this] { m.controller.Play(); };
     actions.pause = [this] { m.controller.Pause(); };
@@ -195,7 +195,7 @@ FrmMenu::Actions FrmMain::MenuActions() {
 }
 
 // The menu's Load: one file replaces the whole playlist.
-void FrmMain::LoadOneFile() {
+void MainWindow::LoadOneFile() {
     const std::optional<std::string> chosen =
         m_dialogs.AskOpenFile(m.controller.CurrentPath(), kOpenFilesFilter);
     if (!chosen) return;
@@ -209,7 +209,7 @@ void FrmMain::LoadOneFile() {
 
 // Places are desktop positions (logical pixels), the same at every scale of
 // the skin; the window's size on the desktop keeps half of it in view.
-void FrmMain::PlaceWindow() {
+void MainWindow::PlaceWindow() {
     SetSkinSize({kWidth, kHeight});
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     move(-width(), -height());
@@ -222,47 +222,47 @@ void FrmMain::PlaceWindow() {
          ClampWindowEdgeToDesktop(y, height(), desktop.top(), desktop.height()));
 }
 
-void FrmMain::ShadeAtStart() {
+void MainWindow::ShadeAtStart() {
     IsShaded = true;
     SetSkinHeight(kShadedAtStartHeight);
-    TimeView.stop();
+    spectrumTimer.stop();
 }
 
-void FrmMain::ToggleShade() {
+void MainWindow::ToggleShade() {
     if (IsShaded) {
         SetSkinHeight(kHeight);
-        TimeView.start();
+        spectrumTimer.start();
         IsShaded = false;
     } else {
         SetSkinHeight(kShadedHeight);
-        TimeView.stop();
+        spectrumTimer.stop();
         IsShaded = true;
     }
 }
 
-void FrmMain::DropFiles(const std::vector<std::string>& paths) {
+void MainWindow::DropFiles(const std::vector<std::string>& paths) {
     m.playlist.ClearList();
     m.playlist.AddBatch(paths);
     m.controller.OpenTrack(m.playlist.StartPath());
 }
 
-void FrmMain::SpectrumTick() {
+void MainWindow::SpectrumTick() {
     if (!m_wave) return;
     const WaveBoxes changed = m_wave->SpectrumTick();
-    if (changed.picWave) m_presenter.Show(m_picWave, m_wave->picWave());
-    if (changed.PicSuraPlace) m_presenter.Show(m_picSuraPlace, m_wave->PicSuraPlace());
+    if (changed.spectrumBox) m_presenter.Show(m_spectrumBox, m_wave->SpectrumImage());
+    if (changed.slimeBox) m_presenter.Show(m_slimeBox, m_wave->SlimeImage());
 }
 
 // Runs on the engine's thread: the controller hears of it on this window's,
 // without waiting for the next tick of the watch.
-void FrmMain::QueueTrackEndWatch() {
+void MainWindow::QueueTrackEndWatch() {
     QMetaObject::invokeMethod(
         this, [this] { m.controller.TrackEndNoticed(); }, Qt::QueuedConnection);
 }
 
 // Where the system places the window, the place it was given is unknown and
 // the saved one stays for a desktop that lets it be restored.
-void FrmMain::ExitProgram() {
+void MainWindow::ExitProgram() {
     MainSection main;
     main.windowShade = IsShaded;
     main.playMode = m.playlist.PlayMode();
@@ -277,23 +277,23 @@ void FrmMain::ExitProgram() {
 
 // The effects in the order the command caused them; none of them runs the
 // event loop, so the order within a snapshot is all that matters.
-void FrmMain::Show(const PlaybackSnapshot& snapshot) {
+void MainWindow::Show(const PlaybackSnapshot& snapshot) {
     EnsureLoaded();
-    if (snapshot.clearWave) m_picWave.Repaint(m_wave->ClearWave());
+    if (snapshot.clearWave) m_spectrumBox.Repaint(m_wave->ClearWave());
     if (snapshot.trackWatch) {
         if (*snapshot.trackWatch)
-            Timer.start();
+            trackTimer.start();
         else
-            Timer.stop();
+            trackTimer.stop();
     }
-    if (snapshot.startSpectrum) TimeView.start();
+    if (snapshot.startSpectrum) spectrumTimer.start();
     if (snapshot.drawTitle) {
         m_shownTrack = snapshot.track;
-        m_picTitle.Repaint(m_title->DrawTitle(m_shownTrack.TrackPosition, snapshot.timeOnly));
+        m_titleBox.Repaint(m_title->DrawTitle(m_shownTrack.TrackPosition, snapshot.timeOnly));
     }
 }
 
-void FrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     ExitProgram();
 }
@@ -303,35 +303,35 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 // move started on the press itself would outlive a press and release of
 // the same instant (a tap): the system would then carry the window with
 // the pointer until the next click, and swallow that click.
-void FrmMain::BackgroundPress(QMouseEvent& event) {
+void MainWindow::BackgroundPress(QMouseEvent& event) {
     if (event.button() == Qt::RightButton) {
-        m_menu->mnuMain.popup(event.globalPosition().toPoint());
+        m_menu->topMenu.popup(event.globalPosition().toPoint());
         return;
     }
     m_dragPending = true;
 }
 
-void FrmMain::BackgroundMove(QMouseEvent& event) {
+void MainWindow::BackgroundMove(QMouseEvent& event) {
     if (!m_dragPending || event.buttons() == Qt::NoButton) return;
     m_dragPending = false;
     StartWindowDrag();
 }
 
-void FrmMain::BackgroundRelease(QMouseEvent&) { m_dragPending = false; }
+void MainWindow::BackgroundRelease(QMouseEvent&) { m_dragPending = false; }
 
-void FrmMain::StartWindowDrag() {
+void MainWindow::StartWindowDrag() {
     if (windowHandle()) windowHandle()->startSystemMove();
 }
 
-void FrmMain::BackgroundDoubleClick(QMouseEvent& event) {
+void MainWindow::BackgroundDoubleClick(QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) ToggleShade();
 }
 
-void FrmMain::ScaleChanged() { m_menu->MarkScale(Scale()); }
+void MainWindow::ScaleChanged() { m_menu->MarkScale(Scale()); }
 
-void FrmMain::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(*event); }
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(*event); }
 
-void FrmMain::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     const std::vector<std::string> paths = TakeDroppedFiles(*event);
     if (!paths.empty()) DropFiles(paths);
 }

@@ -30,7 +30,7 @@ struct PlaylistDialogMemory {
 // keeps no copy of the list: every change goes through the playlist, which
 // tells the list box's model while the window is open. Made on each show,
 // destroyed when closed.
-class FrmPlayList : public QWidget {
+class PlaylistWindow : public QWidget {
 public:
     struct Parts {
         Playlist& playlist;
@@ -49,20 +49,20 @@ public:
     static constexpr int kMinimumHeight = 96;
     static constexpr int kBottomStrip = 15;
 
-    explicit FrmPlayList(Parts parts);
-    ~FrmPlayList() override;
+    explicit PlaylistWindow(Parts parts);
+    ~PlaylistWindow() override;
 
     // The dropped files appended one by one, shown as one change; nothing
     // starts playing.
     void DropFiles(const std::vector<std::string>& paths);
 
     QMenuBar* menuBar;
-    QListView* LiPlayList;
-    QAction *mnuNew, *mnuLoad, *mnuSave, *mnuExit;
-    QAction *mnuAdd, *mnuDel, *mnuID3;
-    std::array<QAction*, 3> mnuPm{};
-    QAction *mnuFolder, *mnuCD;
-    QAction *mnuMovUp, *mnuMovDown;
+    QListView* listBox;
+    QAction *newListItem, *loadListItem, *saveListItem, *closeItem;
+    QAction *addFileItem, *deleteEntryItem, *editTagItem;
+    std::array<QAction*, 3> playModeItems{};
+    QAction *searchFolderItem, *searchCdItem;
+    QAction *moveUpItem, *moveDownItem;
 
 protected:
     // The dialogs of this window; tests answer them instead.

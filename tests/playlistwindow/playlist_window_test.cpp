@@ -1,4 +1,4 @@
-#include "playlistwindow/FrmPlayList.h"
+#include "playlistwindow/PlaylistWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -30,29 +30,29 @@ using Names = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 // The window with its dialogs answered by the test.
-class ScriptedFrmPlayList : public FrmPlayList {
+class ScriptedPlaylistWindow : public PlaylistWindow {
 public:
-    using FrmPlayList::FrmPlayList;
+    using PlaylistWindow::PlaylistWindow;
     testing::ScriptedFileDialogs dialogs;
 
 protected:
     FileDialogs& Dialogs() override { return dialogs; }
 };
 
-class FrmPlayListTest : public ::testing::Test, protected testing::ControllerRig {
+class PlaylistWindowTest : public ::testing::Test, protected testing::ControllerRig {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
 
-    ~FrmPlayListTest() override {
+    ~PlaylistWindowTest() override {
         delete window;
         fs::current_path(startFolder);
     }
 
     testing::RecordingWindowOpener windows;
 
-    ScriptedFrmPlayList& Open() {
-        window = new ScriptedFrmPlayList({playlist, controller, cdDrives, messages, memory,
-                                          programFolder.Path(), icon, windows});
+    ScriptedPlaylistWindow& Open() {
+        window = new ScriptedPlaylistWindow({playlist, controller, cdDrives, messages, memory,
+                                             programFolder.Path(), icon, windows});
         window->show();
         return *window;
     }
@@ -63,33 +63,33 @@ protected:
     }
     Names Shown() const {
         Names names;
-        const QAbstractItemModel& model = *window->LiPlayList->model();
+        const QAbstractItemModel& model = *window->listBox->model();
         for (int row = 0; row < model.rowCount(); ++row)
             names.push_back(model.index(row, 0).data().toString().toStdString());
         return names;
     }
     int SelectedRow() const {
-        const QModelIndexList rows = window->LiPlayList->selectionModel()->selectedIndexes();
+        const QModelIndexList rows = window->listBox->selectionModel()->selectedIndexes();
         return rows.isEmpty() ? -1 : rows.front().row();
     }
     void Select(int row) {
-        window->LiPlayList->setCurrentIndex(window->LiPlayList->model()->index(row, 0));
+        window->listBox->setCurrentIndex(window->listBox->model()->index(row, 0));
     }
     std::string Track(const std::string& name) {
         const std::string path = dir.Write(name, "x");
         engine.AddFile(path, StreamInfo{});
         return path;
     }
-    void Drop(const Names& paths) { testing::DropFilesOn(*window->LiPlayList->viewport(), paths); }
+    void Drop(const Names& paths) { testing::DropFilesOn(*window->listBox->viewport(), paths); }
 
     fs::path startFolder = fs::current_path();
     testing::TempDir programFolder;
     PlaylistDialogMemory memory{{}, programFolder.Path()};
     QImage icon{32, 32, QImage::Format_ARGB32};
-    QPointer<ScriptedFrmPlayList> window;
+    QPointer<ScriptedPlaylistWindow> window;
 };
 
-TEST_F(FrmPlayListTest, MenusCarryEveryCaptionInItsOrder) {
+TEST_F(PlaylistWindowTest, MenusCarryEveryCaptionInItsOrder) {
     Open();
     EXPECT_EQ(window->windowTitle(), "ﾌﾟﾚｲﾘｽﾄ");
     const std::vector<std::vector<std::string>> expected{
@@ -109,40 +109,40 @@ TEST_F(FrmPlayListTest, MenusCarryEveryCaptionInItsOrder) {
         shown.push_back(menu);
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(window->mnuPm[0]->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(window->mnuPm[2]->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(window->playModeItems[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(window->playModeItems[2]->shortcut(), QKeySequence(Qt::Key_F3));
 }
 
-TEST_F(FrmPlayListTest, TheModeMarkFollowsThePlayModeAndTheFunctionKeys) {
+TEST_F(PlaylistWindowTest, TheModeMarkFollowsThePlayModeAndTheFunctionKeys) {
     playlist.SetPlayMode(Playlist::kRandom);
     Open();
     const auto marks = [this] {
         std::vector<bool> checked;
-        for (QAction* item : window->mnuPm) checked.push_back(item->isChecked());
+        for (QAction* item : window->playModeItems) checked.push_back(item->isChecked());
         return checked;
     };
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window->LiPlayList, Qt::Key_F3);  // the menu is closed
+    QTest::keyClick(window->listBox, Qt::Key_F3);  // the menu is closed
     EXPECT_EQ(playlist.PlayMode(), Playlist::kRepeat);
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, true}));
-    window->mnuPm[0]->trigger();
+    window->playModeItems[0]->trigger();
     EXPECT_EQ(playlist.PlayMode(), Playlist::kList);
     EXPECT_EQ(marks(), (std::vector<bool>{true, false, false}));
 }
 
-TEST_F(FrmPlayListTest, TheListFillsTheWindowAboveAStripAndSnapsBackWhenShrunk) {
+TEST_F(PlaylistWindowTest, TheListFillsTheWindowAboveAStripAndSnapsBackWhenShrunk) {
     Open();
     const int menuHeight = window->menuBar->height();
     EXPECT_EQ(window->size(), QSize(473, menuHeight + 232));
-    EXPECT_EQ(window->LiPlayList->geometry(), QRect(0, menuHeight, 473, 232 - 15));
+    EXPECT_EQ(window->listBox->geometry(), QRect(0, menuHeight, 473, 232 - 15));
     window->resize(100, 40);
     EXPECT_EQ(window->size(), QSize(175, 96));
-    EXPECT_EQ(window->LiPlayList->height(), 96 - menuHeight - 15);
+    EXPECT_EQ(window->listBox->height(), 96 - menuHeight - 15);
 }
 
-TEST_F(FrmPlayListTest, TheListShowsThePlaylistAfterEveryChangeWhileOpen) {
+TEST_F(PlaylistWindowTest, TheListShowsThePlaylistAfterEveryChangeWhileOpen) {
     playlist.AddEntry("/music/a.mp3");
     Open();
     EXPECT_TRUE(playlist.Observed());
@@ -157,18 +157,18 @@ TEST_F(FrmPlayListTest, TheListShowsThePlaylistAfterEveryChangeWhileOpen) {
 }
 
 // Selection, Delete and the moves; the list before is a b c.
-TEST_F(FrmPlayListTest, DeleteAndMoveKeepTheDesignedSelection) {
+TEST_F(PlaylistWindowTest, DeleteAndMoveKeepTheDesignedSelection) {
     struct Case {
         const char* name;
         int selected;  // row; -1: none
-        void (*command)(FrmPlayList&);
+        void (*command)(PlaylistWindow&);
         Names after;
         int selectedAfter;
     };
-    const auto del = [](FrmPlayList& w) { w.mnuDel->trigger(); };
-    const auto up = [](FrmPlayList& w) { w.mnuMovUp->trigger(); };
-    const auto down = [](FrmPlayList& w) { w.mnuMovDown->trigger(); };
-    const auto deleteKey = [](FrmPlayList& w) { QTest::keyClick(w.LiPlayList, Qt::Key_Delete); };
+    const auto del = [](PlaylistWindow& w) { w.deleteEntryItem->trigger(); };
+    const auto up = [](PlaylistWindow& w) { w.moveUpItem->trigger(); };
+    const auto down = [](PlaylistWindow& w) { w.moveDownItem->trigger(); };
+    const auto deleteKey = [](PlaylistWindow& w) { QTest::keyClick(w.listBox, Qt::Key_Delete); };
     const Case cases[] = {
         {"delete middle", 1, del, {"a", "c"}, 1},
         {"delete last", 2, del, {"a", "b"}, 1},
@@ -192,24 +192,24 @@ TEST_F(FrmPlayListTest, DeleteAndMoveKeepTheDesignedSelection) {
     playlist.ClearList();
     playlist.AddEntry("only");
     Select(0);
-    window->mnuDel->trigger();
+    window->deleteEntryItem->trigger();
     EXPECT_EQ(playlist.Count(), 0);
     EXPECT_EQ(SelectedRow(), -1);
 }
 
-TEST_F(FrmPlayListTest, TheTagEditorOpensForTheSelectedEntry) {
+TEST_F(PlaylistWindowTest, TheTagEditorOpensForTheSelectedEntry) {
     for (const char* path : {"/m/a.mp3", "/m/b.mp3"}) playlist.AddEntry(path);
     Open();
-    window->mnuID3->trigger();  // nothing selected
+    window->editTagItem->trigger();  // nothing selected
     EXPECT_TRUE(windows.calls.empty());
     Select(1);
-    window->mnuID3->trigger();
+    window->editTagItem->trigger();
     ASSERT_EQ(windows.calls.size(), 1u);
     EXPECT_EQ(windows.calls[0].window, "tagEditor");
     EXPECT_EQ(windows.calls[0].path, "/m/b.mp3");
 }
 
-TEST_F(FrmPlayListTest, DropsAppendWithoutDuplicatesOrPlaying) {
+TEST_F(PlaylistWindowTest, DropsAppendWithoutDuplicatesOrPlaying) {
     const std::string a = Track("a.mp3"), b = Track("b.mp3");
     playlist.AddEntry(a);
     Open();
@@ -221,13 +221,13 @@ TEST_F(FrmPlayListTest, DropsAppendWithoutDuplicatesOrPlaying) {
 
 // A dropped folder and playlist file reach the list box as one insertion of
 // rows below those it had.
-TEST_F(FrmPlayListTest, ADropOfAFolderAndAPlaylistIsShownAsOneInsertion) {
+TEST_F(PlaylistWindowTest, ADropOfAFolderAndAPlaylistIsShownAsOneInsertion) {
     fs::create_directory(dir / "music");
     const std::string a = Track("music/a.mp3"), b = Track("music/b.mp3");
     const std::string list = dir.Write("list.m3u", "/m/x.mp3\r\n" + a + "\r\n");
     playlist.AddEntry("/m/first.mp3");
     Open();
-    const QAbstractItemModel& model = *window->LiPlayList->model();
+    const QAbstractItemModel& model = *window->listBox->model();
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     Drop({dir / "music", list});
@@ -239,7 +239,7 @@ TEST_F(FrmPlayListTest, ADropOfAFolderAndAPlaylistIsShownAsOneInsertion) {
     EXPECT_EQ(engine.CurrentPath(), "");
 }
 
-TEST_F(FrmPlayListTest, DoubleClickPlaysTheItemWhenItsFileExists) {
+TEST_F(PlaylistWindowTest, DoubleClickPlaysTheItemWhenItsFileExists) {
     const std::string a = Track("a.mp3");
     playlist.AddEntry(dir / "missing.mp3");
     playlist.AddEntry(a);
@@ -247,9 +247,8 @@ TEST_F(FrmPlayListTest, DoubleClickPlaysTheItemWhenItsFileExists) {
     // As the window system delivers it: two clicks make the double-click.
     const auto doubleClick = [this](int row) {
         QCoreApplication::processEvents();  // the list lays its items out
-        QWidget* viewport = window->LiPlayList->viewport();
-        const QRect item =
-            window->LiPlayList->visualRect(window->LiPlayList->model()->index(row, 0));
+        QWidget* viewport = window->listBox->viewport();
+        const QRect item = window->listBox->visualRect(window->listBox->model()->index(row, 0));
         QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
                            viewport->mapTo(window, item.center()));
     };
@@ -259,82 +258,82 @@ TEST_F(FrmPlayListTest, DoubleClickPlaysTheItemWhenItsFileExists) {
     EXPECT_EQ(engine.CurrentPath(), a);
 }
 
-TEST_F(FrmPlayListTest, AddStartsAtTheCurrentTrackAndKeepsTheChoiceAsCurrentPath) {
+TEST_F(PlaylistWindowTest, AddStartsAtTheCurrentTrackAndKeepsTheChoiceAsCurrentPath) {
     const std::string a = Track("a.mp3"), b = Track("b.mp3");
     controller.OpenTrack(a);
     Open();
     window->dialogs.answer = {dir / "typed.mp3"};  // no such file: nothing is added
-    window->mnuAdd->trigger();
+    window->addFileItem->trigger();
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, a);
     EXPECT_EQ(window->dialogs.shown.back().filter,
               "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_EQ(controller.CurrentPath(), dir / "typed.mp3");
     EXPECT_EQ(playlist.Count(), 0);
     window->dialogs.answer = {b};
-    window->mnuAdd->trigger();
+    window->addFileItem->trigger();
     EXPECT_EQ(Shown(), Names{b});
     EXPECT_EQ(engine.CurrentPath(), a);  // added, not played
     window->dialogs.answer.clear();
-    window->mnuAdd->trigger();
+    window->addFileItem->trigger();
     EXPECT_EQ(controller.CurrentPath(), b);
 }
 
-TEST_F(FrmPlayListTest, SaveThenLoadGivesBackTheListAndNewEmptiesIt) {
+TEST_F(PlaylistWindowTest, SaveThenLoadGivesBackTheListAndNewEmptiesIt) {
     for (const char* path : {"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}) playlist.AddEntry(path);
     Open();
     window->dialogs.answer = {dir / "list.m3u"};
-    window->mnuSave->trigger();
+    window->saveListItem->trigger();
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, "");
     EXPECT_EQ(window->dialogs.shown.back().defaultExtension, "m3u");
     EXPECT_EQ(window->dialogs.shown.back().filter, "ﾌﾟﾚｲﾘｽﾄ(*.m3u)|*.m3u|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_EQ(testing::ReadFile(dir / "list.m3u"), "/m/b.mp3\r\n/m/a.mp3\r\n/m/c.mp3\r\n");
 
-    window->mnuNew->trigger();
+    window->newListItem->trigger();
     EXPECT_EQ(Shown(), Names{});
     window->dialogs.answer.clear();
-    window->mnuSave->trigger();  // cancelled: the file stays
+    window->saveListItem->trigger();  // cancelled: the file stays
     window->dialogs.answer = {dir / "empty.m3u"};
-    window->mnuSave->trigger();
+    window->saveListItem->trigger();
     EXPECT_EQ(testing::ReadFile(dir / "empty.m3u"), "");
 
     playlist.AddEntry("/m/other.mp3");
     window->dialogs.answer = {dir / "list.m3u"};
-    window->mnuLoad->trigger();  // replaces the list
+    window->loadListItem->trigger();  // replaces the list
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, dir / "empty.m3u");
     EXPECT_EQ(Shown(), (Names{"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}));
     EXPECT_EQ(memory.listFilePath, dir / "list.m3u");
 }
 
-TEST_F(FrmPlayListTest, ASaveThatFailsSaysSo) {
+TEST_F(PlaylistWindowTest, ASaveThatFailsSaysSo) {
     playlist.AddEntry("/m/a.mp3");
     Open();
     window->dialogs.answer = {dir / "no folder/list.m3u"};
-    window->mnuSave->trigger();
+    window->saveListItem->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text,
               "プレイリストを保存できませんでした\n" + dir / "no folder/list.m3u");
 }
 
-TEST_F(FrmPlayListTest, ALoadOfAnUnreadableFileSaysSoAndKeepsTheList) {
+TEST_F(PlaylistWindowTest, ALoadOfAnUnreadableFileSaysSoAndKeepsTheList) {
     playlist.AddEntry("/m/a.mp3");
     Open();
     const std::string locked = dir.Write("locked.m3u", "/m/b.mp3\r\n");
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not hold (root)";
     window->dialogs.answer = {locked};
-    window->mnuLoad->trigger();
+    window->loadListItem->trigger();
     EXPECT_EQ(messages.shown.at(0).text, "プレイリストを読めませんでした\n" + locked);
     EXPECT_EQ(Entries(), Names{"/m/a.mp3"});
 }
 
-TEST_F(FrmPlayListTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresTheProgramFolder) {
+TEST_F(PlaylistWindowTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresTheProgramFolder) {
     fs::create_directories(dir / "music/sub");
     for (const char* name : {"music/a.mp3", "music/B.MP3", "music/c.wav", "music/sub/d.mp3"})
         dir.Write(name, "x");
     playlist.AddEntry("/m/first.mp3");
     Open();
     window->dialogs.answer = {dir / "music"};
-    window->mnuFolder->trigger();
+    window->searchFolderItem->trigger();
     EXPECT_EQ(window->dialogs.shown.back().dialog, "folder");
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, programFolder.Path());
     EXPECT_EQ(window->dialogs.shown.back().filter, "フォルダを選択してください");
@@ -343,39 +342,39 @@ TEST_F(FrmPlayListTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresThePr
     EXPECT_EQ(memory.searchFolderPath, dir / "music");
 
     window->dialogs.answer = {dir / "gone"};
-    window->mnuFolder->trigger();
+    window->searchFolderItem->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "No such file or directory");
     EXPECT_EQ(playlist.Count(), 3);
 
-    window->mnuExit->trigger();
+    window->closeItem->trigger();
     EXPECT_EQ(fs::current_path(), fs::path(programFolder.Path()));
 }
 
-TEST_F(FrmPlayListTest, CdSearchReplacesTheListWithTheWholeDisc) {
+TEST_F(PlaylistWindowTest, CdSearchReplacesTheListWithTheWholeDisc) {
     fs::create_directories(dir / "cdrom/disc1");
     dir.Write("cdrom/1.mp3", "x");
     dir.Write("cdrom/disc1/2.mp3", "x");
     playlist.AddEntry("/m/first.mp3");
     Open();
-    window->mnuCD->trigger();  // no drive: nothing happens
+    window->searchCdItem->trigger();  // no drive: nothing happens
     EXPECT_EQ(Entries(), Names{"/m/first.mp3"});
 
     fs::create_directory(dir / "nodisc");
     cdDrives.cdDrives = {dir / "nodisc/", dir / "cdrom/", dir / "gone/"};
     cdDrives.discMounted = [this](const std::string& root) { return root != dir / "nodisc/"; };
     cdDrives.SelectDrive(2);
-    window->mnuCD->trigger();
+    window->searchCdItem->trigger();
     EXPECT_EQ(Shown(), (Names{dir / "cdrom/1.mp3", dir / "cdrom/disc1/2.mp3"}));
     // A drive without its disc, or one whose folder has gone: the list was
     // cleared first.
     cdDrives.SelectDrive(1);
-    window->mnuCD->trigger();
+    window->searchCdItem->trigger();
     EXPECT_EQ(messages.shown.back().text, "No medium found");
     EXPECT_EQ(playlist.Count(), 0);
     playlist.AddEntry("/m/first.mp3");
     cdDrives.SelectDrive(3);
-    window->mnuCD->trigger();
+    window->searchCdItem->trigger();
     EXPECT_EQ(messages.shown.back().text, "No such file or directory");
     EXPECT_EQ(playlist.Count(), 0);
 }
