@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "app/InstanceScope.h"
-#include "app/TitleMarker.h"
+#include "handover/InstanceScope.h"
+#include "handover/TitleMarker.h"
 
 namespace korimba {
 

@@ -8,15 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppPaths.h"
-#include "app/CommandLine.h"
 #include "app/ExitSignals.h"
-#include "app/HandOver.h"
 #include "app/HandOverListener.h"
-#include "app/Help.h"
-#include "app/InstanceLock.h"
-#include "app/InstanceScope.h"
-#include "app/VersionTitle.h"
+#include "app_core/AppPaths.h"
+#include "app_core/CommandLine.h"
+#include "app_core/Help.h"
+#include "app_core/VersionTitle.h"
 #include "common/FileIo.h"
 #include "common/RandomGenerator.h"
 #include "common/TextHelpers.h"
@@ -24,14 +21,17 @@
 #include "dialogs/QtTranslations.h"
 #include "engine/Vbmp3Engine.h"
 #include "equalizer/EqualizerState.h"
+#include "handover/HandOver.h"
+#include "handover/InstanceLock.h"
+#include "handover/InstanceScope.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/Skin.h"
 #include "pet/PetKeeper.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
+#include "secondary_windows/SecondaryWindows.h"
 #include "settings/SettingsFile.h"
-#include "windows/SecondaryWindows.h"
+#include "skin/Skin.h"
 
 namespace korimba {
 

@@ -6,7 +6,7 @@
 //   rss_growth_kb               resident size after 200 short MP3 plays minus after the first
 #include "engine/DecodePipeline.h"
 #include "engine/StreamOpener.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -19,8 +19,8 @@
 
 #include "bench/Figures.h"
 #include "common/RandomGenerator.h"
-#include "engine/ScriptedEngine.h"
-#include "playlistwindow/PlaylistWindow.h"
+#include "engine_fake/ScriptedEngine.h"
+#include "playlist_window/PlaylistWindow.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/FileDrop.h"
 #include "tests/support/RecordingWindowOpener.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/Figures.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 #include "tests/engine/Id3Bytes.h"
 #include "tests/support/TempDir.h"
 

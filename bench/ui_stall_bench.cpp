@@ -22,8 +22,8 @@
 #include <string>
 
 #include "engine/Vbmp3Engine.h"
-#include "tageditor/TagEditors.h"
-#include "tageditor/frmTagInput.h"
+#include "tag_editor/TagEditors.h"
+#include "tag_editor/frmTagInput.h"
 #include "tests/engine/Id3Bytes.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"

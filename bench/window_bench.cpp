@@ -17,11 +17,11 @@
 //                     into a bare X window with no toolkit and nothing else
 //                     (this program, started with --bare-stopped-display)
 #include "bench/WindowCpu.h"
-#include "engine/Vbmp3.h"
 #include "engine/Vbmp3Engine.h"
-#include "mainwindow/Skin.h"
-#include "mainwindow/SkinLayout.h"
-#include "mainwindow/WaveDisplay.h"
+#include "engine_interface/Vbmp3.h"
+#include "skin/Skin.h"
+#include "skin_layout/SkinLayout.h"
+#include "skinned_controls/WaveDisplay.h"
 
 #include <QGuiApplication>
 

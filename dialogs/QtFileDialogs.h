@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/FileDialogs.h"
+#include "file_dialogs/FileDialogs.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/MessageBoxes.h"
+#include "message_boxes/MessageBoxes.h"
 
 namespace korimba {
 

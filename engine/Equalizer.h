@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/EqualizerDesign.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <array>
 #include <cstddef>

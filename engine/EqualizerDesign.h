@@ -8,7 +8,7 @@
 // are within 0.01 dB.
 #pragma once
 
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "engine/FrequencyAnalyzer.h"
 
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <kiss_fftr.h>
 

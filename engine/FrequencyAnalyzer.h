@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/Mixer.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <array>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "engine/Id3v2Frames.h"
-#include "engine/TagFields.h"
+#include "engine_interface/TagFields.h"
 
 #include <cstdint>
 #include <deque>

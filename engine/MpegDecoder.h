@@ -4,7 +4,7 @@
 #include "engine/Decoder.h"
 #include "engine/FileInput.h"
 #include "engine/FrameScreen.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <cstdint>
 #include <memory>

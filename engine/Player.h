@@ -17,7 +17,7 @@
 #include "engine/FrequencyAnalyzer.h"
 #include "engine/Mixer.h"
 #include "engine/RingBuffer.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <array>
 #include <atomic>

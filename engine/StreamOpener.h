@@ -5,7 +5,7 @@
 
 #include "engine/Decoder.h"
 #include "engine/Id3Tags.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Id3Tags.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The process's one engine behind the C-style interface.
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include "engine/Player.h"
 #include "engine/TagRecords.h"

@@ -1,7 +1,7 @@
 // Engine over the process's real engine (the vbmp3_* functions).
 #pragma once
 
-#include "engine/Engine.h"
+#include "engine_interface/Engine.h"
 
 namespace korimba::engine {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Decoder.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <memory>
 #include <string>

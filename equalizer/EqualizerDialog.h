@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/Engine.h"
+#include "engine_interface/Engine.h"
 #include "equalizer/EqualizerState.h"
 
 namespace korimba {

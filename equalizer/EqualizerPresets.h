@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 namespace korimba {
 

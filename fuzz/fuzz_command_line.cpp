@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/CommandLine.h"
-#include "dialogs/MessageBoxes.h"
+#include "app_core/CommandLine.h"
 #include "fuzz/FuzzInput.h"
+#include "message_boxes/MessageBoxes.h"
 
 using namespace korimba;
 

@@ -3,9 +3,9 @@
 // shortens the file, so the takes end.
 #include <cstdlib>
 
-#include "app/HandOverFiles.h"
 #include "common/TextHelpers.h"
 #include "fuzz/FuzzInput.h"
+#include "handover/HandOverFiles.h"
 
 using namespace korimba;
 

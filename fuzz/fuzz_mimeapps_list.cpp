@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "associations/MimeAppsList.h"
 #include "fuzz/FuzzInput.h"
-#include "settings/MimeAppsList.h"
 
 using namespace korimba;
 

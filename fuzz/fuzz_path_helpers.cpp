@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/AppPaths.h"
+#include "app_core/AppPaths.h"
 #include "common/Cp932.h"
 #include "common/TextHelpers.h"
 #include "common/Utf8.h"

@@ -11,8 +11,8 @@
 
 #include "common/TextHelpers.h"
 #include "dialogs/DroppedFiles.h"
-#include "mainwindow/SkinLayout.h"
 #include "mainwindow/WindowPlacement.h"
+#include "skin_layout/SkinLayout.h"
 
 namespace korimba {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "mainwindow/SkinScale.h"
+#include "skin_layout/SkinScale.h"
 
 class QImage;
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/RandomGenerator.h"
-#include "pet/PetCare.h"
 #include "pet/PetFile.h"
 #include "pet/PetState.h"
+#include "pet_care/PetCare.h"
 
 namespace korimba {
 

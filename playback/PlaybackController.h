@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "dialogs/FileDialogs.h"
-#include "dialogs/MessageBoxes.h"
-#include "engine/Engine.h"
+#include "engine_interface/Engine.h"
+#include "file_dialogs/FileDialogs.h"
+#include "message_boxes/MessageBoxes.h"
 #include "playback/PlaybackView.h"
 #include "playback/TrackInfo.h"
 #include "playlist/CdDrives.h"

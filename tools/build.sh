@@ -25,7 +25,7 @@ case "$mode" in
     run)
         "$here/tools/install_packages.sh"
         configure_and_build
-        exec "$build_dir/app/korimba" "$@"
+        exec "$build_dir/program/korimba" "$@"
         ;;
     test)
         "$here/tools/install_packages.sh"

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppPaths.h"
-#include "app/InstanceScope.h"
+#include "app_core/AppPaths.h"
+#include "handover/InstanceScope.h"
 #include "playlist/Playlist.h"
 #include "tests/support/TempDir.h"
 

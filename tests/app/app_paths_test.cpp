@@ -1,4 +1,4 @@
-#include "app/AppPaths.h"
+#include "app_core/AppPaths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/Help.h"
+#include "app_core/Help.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/TempDir.h"
 
@@ -59,7 +59,7 @@ TEST(AppPaths, StateFolderRule) {
         return dir / name + "/";
     };
     const Case cases[] = {
-        {"OwnWritableFolder", [&] { return folder("build/app"); }, true},
+        {"OwnWritableFolder", [&] { return folder("build/program"); }, true},
         {"InstalledInAFolderOfTheUsers",
          [&] {
              fs::create_directories(dir / "prefix/share/metainfo");

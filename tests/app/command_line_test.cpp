@@ -1,10 +1,10 @@
-#include "app/CommandLine.h"
+#include "app_core/CommandLine.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/VersionTitle.h"
+#include "app_core/VersionTitle.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDir.h"
 

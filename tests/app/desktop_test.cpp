@@ -18,10 +18,10 @@
 #include <optional>
 #include <regex>
 
-#include "mainwindow/Skin.h"
-#include "mainwindow/SkinLayout.h"
-#include "mainwindow/WaveDisplay.h"
 #include "pet/PetFile.h"
+#include "skin/Skin.h"
+#include "skin_layout/SkinLayout.h"
+#include "skinned_controls/WaveDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/TempDir.h"

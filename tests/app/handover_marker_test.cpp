@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/InstanceLock.h"
-#include "app/InstanceScope.h"
-#include "app/TitleMarker.h"
+#include "handover/InstanceLock.h"
+#include "handover/InstanceScope.h"
+#include "handover/TitleMarker.h"
 #include "tests/app/HandOverTestSupport.h"
 
 namespace korimba {

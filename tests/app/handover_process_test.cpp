@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/HandOver.h"
-#include "app/TitleMarker.h"
 #include "common/TextHelpers.h"
+#include "handover/HandOver.h"
+#include "handover/TitleMarker.h"
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/support/RecordingMessageBoxes.h"
 

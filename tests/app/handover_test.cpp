@@ -1,4 +1,4 @@
-#include "app/HandOver.h"
+#include "handover/HandOver.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <optional>
 #include <thread>
 
-#include "app/HandOverFiles.h"
-#include "app/InstanceLock.h"
-#include "app/TitleMarker.h"
 #include "common/FileIo.h"
 #include "common/TextHelpers.h"
+#include "handover/HandOverFiles.h"
+#include "handover/InstanceLock.h"
+#include "handover/TitleMarker.h"
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/playlist/RecordingPlaylistObserver.h"
 #include "tests/support/AnotherUser.h"

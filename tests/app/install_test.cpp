@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HandOver.h"
+#include "handover/HandOver.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"

@@ -2,7 +2,7 @@
 // state with a deadline, and measuring captured output.
 #pragma once
 
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 
 #include <chrono>
 #include <functional>

@@ -1,5 +1,5 @@
 // The scripted engine that stands in for the real one in tests of its users.
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

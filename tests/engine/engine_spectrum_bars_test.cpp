@@ -2,7 +2,7 @@
 // the engine's analyzer and the main window's mapping of the 256 values to
 // bar levels (0 to 300).
 #include "engine/FrequencyAnalyzer.h"
-#include "mainwindow/WaveDisplay.h"
+#include "skinned_controls/WaveDisplay.h"
 #include "tests/support/ControllerRig.h"
 
 #include <gtest/gtest.h>

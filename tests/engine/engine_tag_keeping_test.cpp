@@ -4,7 +4,7 @@
 // tag read refuses to spend. mutagen, through read_tags.py, is the judge of
 // what the files hold.
 #include "EngineTestSupport.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 #include "tests/engine/Id3Bytes.h"
 #include "tests/engine/MutagenReader.h"
 #include "tests/support/AddressSpaceLimit.h"

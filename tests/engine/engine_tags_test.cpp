@@ -1,7 +1,7 @@
 // Tags of real files through the vbmp3_* interface, checked against an
 // independent reader (mutagen, through read_tags.py), and the stream facts.
 #include "EngineTestSupport.h"
-#include "engine/Vbmp3.h"
+#include "engine_interface/Vbmp3.h"
 #include "tests/engine/Id3Bytes.h"
 #include "tests/engine/MutagenReader.h"
 #include "tests/support/TempDir.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 
 namespace korimba {
 namespace {

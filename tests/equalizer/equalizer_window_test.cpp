@@ -1,6 +1,6 @@
 // The equalizer dialog's window: every control at its place, the sliders'
 // orientation, the zero line, and the rules reached through the widgets.
-#include "equalizer/EqualizerWindow.h"
+#include "equalizer_window/EqualizerWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 #include "tests/support/QtApplication.h"
 
 namespace korimba {

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "mainwindow/Skin.h"
+#include "skin/Skin.h"
 
 namespace korimba::testing {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/ButtonPanels.h"
+#include "skinned_controls/ButtonPanels.h"
 
 #include <gtest/gtest.h>
 

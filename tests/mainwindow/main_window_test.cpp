@@ -13,7 +13,7 @@
 #include <functional>
 #include <random>
 
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 #include "tests/mainwindow/TestSkin.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/RasterSurface.h"
+#include "skinned_controls/RasterSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/SkinScale.h"
+#include "skin_layout/SkinScale.h"
 
 #include <gtest/gtest.h>
 

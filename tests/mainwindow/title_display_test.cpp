@@ -1,4 +1,4 @@
-#include "mainwindow/TitleDisplay.h"
+#include "skinned_controls/TitleDisplay.h"
 
 #include <gtest/gtest.h>
 

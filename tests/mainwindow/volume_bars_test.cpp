@@ -1,10 +1,10 @@
-#include "mainwindow/VolumeBars.h"
+#include "skinned_controls/VolumeBars.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 #include "tests/support/ControllerRig.h"
 
 namespace korimba {

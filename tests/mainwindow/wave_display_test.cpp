@@ -1,11 +1,11 @@
-#include "mainwindow/WaveDisplay.h"
+#include "skinned_controls/WaveDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 #include "tests/support/ControllerRig.h"
 
 namespace korimba {

@@ -1,4 +1,4 @@
-#include "pet/AboutBox.h"
+#include "pet_dialog/AboutBox.h"
 
 #include <gtest/gtest.h>
 

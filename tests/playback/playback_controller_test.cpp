@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/ScriptedFileDialogs.h"
 

@@ -1,4 +1,4 @@
-#include "playlistwindow/PlaylistWindow.h"
+#include "playlist_window/PlaylistWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "mainwindow/Skin.h"
-#include "mainwindow/SkinLayout.h"
+#include "skin/Skin.h"
+#include "skin_layout/SkinLayout.h"
 
 #include <gtest/gtest.h>
 

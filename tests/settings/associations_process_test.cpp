@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "settings/FileAssociations.h"
-#include "settings/MimeAppsList.h"
-#include "settings/UserMimeSystem.h"
+#include "associations/FileAssociations.h"
+#include "associations/MimeAppsList.h"
+#include "associations/UserMimeSystem.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"
 

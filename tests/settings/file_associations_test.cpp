@@ -1,4 +1,4 @@
-#include "settings/FileAssociations.h"
+#include "associations/FileAssociations.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <map>
 
-#include "settings/DesktopEntry.h"
-#include "settings/MimeAppsList.h"
+#include "associations/DesktopEntry.h"
+#include "associations/MimeAppsList.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {

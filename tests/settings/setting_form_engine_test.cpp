@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Vbmp3Engine.h"
-#include "settings/SettingForm.h"
+#include "setting_form/SettingForm.h"
 #include "tests/support/ControllerRig.h"
 
 namespace korimba {

@@ -1,11 +1,11 @@
-#include "settings/SettingForm.h"
+#include "setting_form/SettingForm.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 #include "tests/support/ControllerRig.h"
 
 namespace korimba {

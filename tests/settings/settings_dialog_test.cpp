@@ -1,4 +1,4 @@
-#include "settings/SettingsDialog.h"
+#include "settings_dialog/SettingsDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ScriptedEngine.h"
+#include "engine_fake/ScriptedEngine.h"
 #include "playback/PlaybackController.h"
 #include "tests/playback/FakePlaybackView.h"
 #include "tests/support/RecordingMessageBoxes.h"

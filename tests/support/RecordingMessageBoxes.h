@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/MessageBoxes.h"
+#include "message_boxes/MessageBoxes.h"
 
 namespace korimba::testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/WindowOpener.h"
+#include "window_opener/WindowOpener.h"
 
 namespace korimba::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/FileDialogs.h"
+#include "file_dialogs/FileDialogs.h"
 
 namespace korimba::testing {
 

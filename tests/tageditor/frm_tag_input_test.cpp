@@ -18,10 +18,10 @@
 #include <string>
 #include <thread>
 
-#include "engine/ScriptedEngine.h"
-#include "tageditor/MpegInfoReport.h"
-#include "tageditor/TagEditors.h"
-#include "tageditor/frmTagInput.h"
+#include "engine_fake/ScriptedEngine.h"
+#include "tag_editor/MpegInfoReport.h"
+#include "tag_editor/TagEditors.h"
+#include "tag_editor/frmTagInput.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDir.h"

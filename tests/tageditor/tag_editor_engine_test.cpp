@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/Vbmp3Engine.h"
-#include "tageditor/TagEditors.h"
+#include "tag_editor/TagEditors.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtApplication.h"

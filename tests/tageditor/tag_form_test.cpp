@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/ScriptedEngine.h"
-#include "tageditor/EditorSlots.h"
-#include "tageditor/MpegInfoReport.h"
-#include "tageditor/TagForm.h"
+#include "engine_fake/ScriptedEngine.h"
+#include "tag_editor/EditorSlots.h"
+#include "tag_editor/MpegInfoReport.h"
+#include "tag_editor/TagForm.h"
 
 namespace korimba {
 namespace {

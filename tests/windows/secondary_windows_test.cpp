@@ -1,6 +1,6 @@
 // The owner of the secondary windows: one dialog of each kind at a time,
 // owned as asked, brought forward rather than loaded again.
-#include "windows/SecondaryWindows.h"
+#include "secondary_windows/SecondaryWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "tageditor/frmTagInput.h"
+#include "tag_editor/frmTagInput.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
 

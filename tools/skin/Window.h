@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QRect>
 
-#include "mainwindow/SkinLayout.h"
+#include "skin_layout/SkinLayout.h"
 
 namespace korimba::skin {
 

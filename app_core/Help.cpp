@@ -1,0 +1,34 @@
+#include "app_core/Help.h"
+
+#include "common/TextHelpers.h"
+
+namespace korimba {
+
+namespace {
+
+constexpr const char* kUsage =
+    "使い方: korimba [ファイル]...\n"
+    "MP3 ファイルとプレイリスト (M3U、PLS) を再生します。プレーヤーが動いているときは、\n"
+    "ファイルをそのプレーヤーに渡して終わります。\n"
+    "\n"
+    "設定、ペット、ファイルの受け渡しのフォルダ:\n";
+constexpr const char* kInProgramFolder = "  (プログラムのフォルダ)\n";
+constexpr const char* kInConfigFolder = "  (ユーザーの設定フォルダ)\n";
+constexpr const char* kRule =
+    "プログラムのフォルダが自分のもので書き込めるときはそのフォルダを、そうでないときと\n"
+    "インストールされたプログラムでは $XDG_CONFIG_HOME/korimba/ (既定は ~/.config/korimba/)\n"
+    "を使います。\n";
+
+}  // namespace
+
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+    return arguments.size() == 1 && arguments[0] == kHelpOption && !FileExists(arguments[0]);
+}
+
+std::string HelpText(const AppPaths& paths) {
+    const bool beside = paths.stateFolder == paths.folder;
+    return std::string(kUsage) + "  " + paths.stateFolder + "\n" +
+           (beside ? kInProgramFolder : kInConfigFolder) + kRule;
+}
+
+}  // namespace korimba

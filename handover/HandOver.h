@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app_core/AppPaths.h"
+#include "common/RandomGenerator.h"
+#include "handover/HandOverFiles.h"
+#include "handover/InstanceLock.h"
+#include "handover/InstanceScope.h"
+#include "message_boxes/MessageBoxes.h"
+#include "playlist/Playlist.h"
+
+namespace korimba {
+
+// The single-instance hand-over: a second start of the program writes its
+// file names into the list file and ends; the running player picks them up
+// within a tick of its receiver timer. The files and their races are
+// described in HandOverFiles.h, the window markers in TitleMarker.h.
+
+// A lock file that has stood this long without its creator is stale.
+inline constexpr std::chrono::milliseconds kStaleLockAge{5000};
+// One reading of the list file takes at most this many lines; the rest stay
+// in the file for the next tick.
+inline constexpr std::size_t kListLinesPerTick = 300;
+// What a sender tells of a name it leaves out; the name follows, its line
+// breaks written as \r and \n.
+inline constexpr std::string_view kNameWithLineBreak = "改行を含むファイル名は渡せません: ";
+// What a sender tells when it cannot hand its names over, each followed by
+// what it is about and then kNamesNotSent: when it cannot write the lock file
+// or the list file (the file and the system's reason), when a lock file's
+// flock is held on for longer than the stale age (the lock file), and when
+// the player keeps no state folder (the folder).
+inline constexpr std::string_view kHandOverNotWritten = "ファイルを渡せません。書けないファイル: ";
+inline constexpr std::string_view kLockFileHeldOn =
+    "ファイルを渡せません。ロックファイルを放さないプロセスがあります: ";
+inline constexpr std::string_view kNoStateFolder = "ファイルを渡せません。使えない状態フォルダ: ";
+// Ends those messages; the names not sent follow, one a line.
+inline constexpr std::string_view kNamesNotSent = "\n渡せなかったファイル:";
+
+// Decides at the start of a process whether it is the running player or a
+// second start that hands its names over. The player gets its instance lock,
+// to hold for its whole life, and deletes the lock file and the list file
+// left over from an earlier run, so that names written for a player that has
+// since ended are not played by this one; names handed over to this player,
+// however early, are kept. A second start gets nothing and touches nothing.
+std::optional<InstanceLock> ClaimInstance(const AppPaths& paths, const InstanceScope& scope);
+
+// The sender side, run by a second instance with the names of its command
+// line. Holds the sender's window marker (kSenderTitle) for its whole run;
+// waits for the lock file of other senders, a random 10 to 109 ms between
+// two tests drawn from random, for staleLockAge at most: a lock file whose
+// creator has been gone that long is removed, one whose flock is held that
+// long makes the sender give up (a sender holds it for a moment only, so
+// its holder hangs or means harm). Then appends every name through
+// LongPathOf as one line (a missing file gives an empty line). A name that
+// holds a line break would reach the player as several; it is left out,
+// told through messages (the sender's write to standard error). Returns the
+// process's exit status: EXIT_SUCCESS, or EXIT_FAILURE when a name was left
+// out or nothing was handed over: the lock file or the list file could not
+// be written, the lock file was held on, or there is no state folder
+// (paths without state files, WithoutStateFiles). Those are told through
+// messages too, with what went wrong and every name that was not sent. The
+// caller ends the process with it.
+int SendFiles(const AppPaths& paths, const InstanceScope& scope,
+              const std::vector<std::string>& commandNames, RandomGenerator& random,
+              MessageBoxes& messages, std::chrono::milliseconds staleLockAge = kStaleLockAge);
+
+// The receiver side of the running player. A lock file that keeps a tick
+// from reading is treated as the senders treat it: one whose creator has been
+// gone for staleLockAge is removed, so that the names before it are read even
+// when no further sender comes.
+class HandOverReceiver {
+public:
+    HandOverReceiver(const AppPaths& paths, const InstanceScope& scope,
+                     std::chrono::milliseconds staleLockAge = kStaleLockAge);
+
+    // The body of one tick of the receiver timer: TakeFiles, then, when it
+    // added a batch, EntryToPlay. Returns the entry whose track the player
+    // opens, 0 for none.
+    std::int16_t ReceiveFiles(Playlist& playlist);
+    // Does nothing while a sender is at work (the lock file or a sender's
+    // marker exists); otherwise takes up to kListLinesPerTick lines of the
+    // list file and adds them as one batch, its start the first line (only
+    // the lines that name an existing file stay; a playlist file is read into
+    // the list). Returns whether it took lines. Never waits for another
+    // process and never shows anything.
+    bool TakeFiles(Playlist& playlist);
+    // The entry of the batch's start path, or 0 when a sender has started
+    // since the batch was taken: the batch it brings has the first file to play.
+    std::int16_t EntryToPlay(const Playlist& playlist);
+
+private:
+    bool SenderAtWork();
+
+    const AppPaths& m_paths;
+    const InstanceScope& m_scope;
+    LockFileWatch m_lockFile;
+};
+
+}  // namespace korimba

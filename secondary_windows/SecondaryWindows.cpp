@@ -1,0 +1,55 @@
+#include "secondary_windows/SecondaryWindows.h"
+
+#include "app_core/AppPaths.h"
+#include "app_core/VersionTitle.h"
+#include "associations/UserMimeSystem.h"
+
+namespace korimba {
+
+namespace {
+
+void BringForward(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace
+
+SecondaryWindows::SecondaryWindows(Parts parts)
+    : m(std::move(parts)),
+      m_playlistDialogs{{}, m.programFolder},
+      m_tagEditors(m.engine, m.messages) {}
+
+void SecondaryWindows::ShowPlayList() {
+    if (!m_playList)
+        m_playList =
+            new PlaylistWindow({m.playlist, m.controller, m.cdDrives, m.messages, m_playlistDialogs,
+                                m.programFolder, m.skin.playlistIcon, *this});
+    BringForward(*m_playList);
+}
+
+void SecondaryWindows::ShowAbout(QWidget& owner) {
+    if (!m_about)
+        m_about = new AboutBox(&owner, m.pet, m.random, VersionTitle(m.random.NextUnit()));
+    BringForward(*m_about);
+}
+
+void SecondaryWindows::ShowSettings(QWidget& owner) {
+    if (!m_settings)
+        m_settings = new SettingsDialog(
+            &owner, {{m.engine, m.controller, m.settings, m.settingsFile, m.cdDrives, m.messages},
+                     m.questions,
+                     UserMimeSystem(),
+                     RunningExecutablePath()});
+    BringForward(*m_settings);
+}
+
+void SecondaryWindows::ShowEqualizer(QWidget* owner) {
+    if (!m_equalizer) m_equalizer = new EqualizerWindow(owner, m.equalizer, m.engine);
+    BringForward(*m_equalizer);
+}
+
+void SecondaryWindows::OpenTagEditor(const std::string& path) { m_tagEditors.OpenTagEditor(path); }
+
+}  // namespace korimba

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+
+#include <string>
+
+#include "common/RandomGenerator.h"
+#include "engine_interface/Engine.h"
+#include "equalizer/EqualizerState.h"
+#include "equalizer_window/EqualizerWindow.h"
+#include "message_boxes/MessageBoxes.h"
+#include "pet/PetState.h"
+#include "pet_dialog/AboutBox.h"
+#include "playback/PlaybackController.h"
+#include "playlist/CdDrives.h"
+#include "playlist/Playlist.h"
+#include "playlist_window/PlaylistWindow.h"
+#include "settings_dialog/SettingsDialog.h"
+#include "skin/Skin.h"
+#include "tag_editor/TagEditors.h"
+#include "window_opener/WindowOpener.h"
+
+namespace korimba {
+
+// The one owner of the secondary windows. Each is created on its first
+// show and destroys itself when closed; a show while it is open brings the
+// open one to the front.
+class SecondaryWindows final : public WindowOpener {
+public:
+    struct Parts {
+        Playlist& playlist;
+        PlaybackController& controller;
+        CdDriveList& cdDrives;
+        MessageBoxes& messages;
+        PetState& pet;
+        RandomGenerator& random;
+        const Skin& skin;
+        std::string programFolder;
+        Settings& settings;
+        const SettingsFile& settingsFile;
+        Questions& questions;
+        engine::Engine& engine;
+        EqualizerState& equalizer;
+    };
+
+    explicit SecondaryWindows(Parts parts);
+
+    void ShowPlayList() override;
+    void ShowAbout(QWidget& owner) override;
+    void ShowSettings(QWidget& owner) override;
+    void ShowEqualizer(QWidget* owner) override;
+    void OpenTagEditor(const std::string& path) override;
+
+private:
+    Parts m;
+    PlaylistDialogMemory m_playlistDialogs;
+    QPointer<PlaylistWindow> m_playList;
+    QPointer<AboutBox> m_about;
+    QPointer<SettingsDialog> m_settings;
+    QPointer<EqualizerWindow> m_equalizer;
+    TagEditors m_tagEditors;
+};
+
+}  // namespace korimba

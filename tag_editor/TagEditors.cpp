@@ -1,0 +1,34 @@
+#include "tag_editor/TagEditors.h"
+
+#include "common/TextHelpers.h"
+
+namespace korimba {
+
+namespace {
+
+constexpr const char* kTooManyEditors = "10個までしか編集できません";
+
+}  // namespace
+
+TagEditors::TagEditors(engine::Engine& engine, MessageBoxes& messages)
+    : m_engine(engine), m_messages(messages) {}
+
+TagEditors::~TagEditors() {
+    for (QPointer<frmTagInput>& editor : editorWindows) delete editor.data();
+}
+
+void TagEditors::OpenTagEditor(const std::string& path) {
+    if (!path.empty() && !FileExists(path)) return;
+    const int16_t slot = FindFreeEditorSlot();
+    if (slot == 0) {
+        m_messages.ShowMessage(kTooManyEditors, kProgramCaption, MessageIcon::None);
+        return;
+    }
+    m_slots.Take(slot, path);
+    auto* editor = new frmTagInput(m_engine, m_messages, m_slots, m_workers);
+    editorWindows[slot - 1] = editor;
+    editor->show();
+    editor->FormAct(slot, path);
+}
+
+}  // namespace korimba
