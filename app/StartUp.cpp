@@ -67,8 +67,9 @@ constexpr const char* kStartChannels = "mono";
 // main window is only set up when first needed. The controller and the main
 // window need each other: the window is handed to the controller once it
 // exists.
-struct Player {
-    Player(const AppPaths& appPaths, const InstanceScope& instanceScope, RandomGenerator& generator)
+struct ProgramParts {
+    ProgramParts(const AppPaths& appPaths, const InstanceScope& instanceScope,
+                 RandomGenerator& generator)
         : paths(appPaths), scope(instanceScope), random(generator) {
         controller.ShowOn(mainWindow);
         controller.OnTrackHeard([this](const HeardTrack& heard) {
@@ -112,27 +113,27 @@ TrackInfo StartTexts(const std::string& versionTitle) {
 
 // The first instance from its start texts to its main window shown. Returns
 // false when the player cannot run.
-bool StartPlayer(Player& player, const std::vector<std::string>& commandNames) {
-    DetectCdDrives(player.cdDrives, kCdromInfo, kMounts, kFstab);
+bool StartPlayer(ProgramParts& parts, const std::vector<std::string>& commandNames) {
+    DetectCdDrives(parts.cdDrives, kCdromInfo, kMounts, kFstab);
 
-    player.engine.Init();
-    if (player.engine.GetLastErrorNo() == kErrNotInitialised) {
-        player.messages.ShowMessage(kEngineFailed, kProgramCaption, MessageIcon::Critical);
+    parts.engine.Init();
+    if (parts.engine.GetLastErrorNo() == kErrNotInitialised) {
+        parts.messages.ShowMessage(kEngineFailed, kProgramCaption, MessageIcon::Critical);
         return false;
     }
-    ReadOptionSection(player.settingsFile, player.settings);
-    player.controller.ApplyDecodeOptions();
-    player.pet.LoadPet();
-    player.playlist.SetPlayMode(player.settingsFile.ReadPlayMode());
+    ReadOptionSection(parts.settingsFile, parts.settings);
+    parts.controller.ApplyDecodeOptions();
+    parts.pet.LoadPet();
+    parts.playlist.SetPlayMode(parts.settingsFile.ReadPlayMode());
 
-    player.random.SeedFromClock();
-    player.controller.SetStartTexts(StartTexts(VersionTitle(player.random.NextUnit())));
+    parts.random.SeedFromClock();
+    parts.controller.SetStartTexts(StartTexts(VersionTitle(parts.random.NextUnit())));
 
-    for (const std::string& name : commandNames) player.playlist.AddEntry(LongPathOf(name));
+    for (const std::string& name : commandNames) parts.playlist.AddEntry(LongPathOf(name));
     // The window is set up before the first track opens.
-    player.mainWindow.EnsureLoaded();
-    if (!commandNames.empty()) player.controller.Next();
-    player.mainWindow.show();
+    parts.mainWindow.EnsureLoaded();
+    if (!commandNames.empty()) parts.controller.Next();
+    parts.mainWindow.show();
     return true;
 }
 
@@ -185,12 +186,12 @@ int StartUp(int argc, char* argv[]) {
     ShareNoMemoryWithTheXServer();
     QApplication application(argc, argv);
     if (!LoadQtTranslations(application)) std::fputs(kNoQtTranslations, stderr);
-    Player player(paths, scope, random);
+    ProgramParts parts(paths, scope, random);
     // As soon as the window exists: a signal held back since the claim
     // closes it as soon as the event loop runs.
-    CloseOnExitSignals(player.mainWindow);
-    const std::vector<std::string> commandNames = CommandNames(arguments, player.messages);
-    if (!StartPlayer(player, commandNames)) return EXIT_FAILURE;
+    CloseOnExitSignals(parts.mainWindow);
+    const std::vector<std::string> commandNames = CommandNames(arguments, parts.messages);
+    if (!StartPlayer(parts, commandNames)) return EXIT_FAILURE;
     return application.exec();
 }
 

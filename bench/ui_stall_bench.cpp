@@ -22,8 +22,8 @@
 #include <string>
 
 #include "engine/Vbmp3Engine.h"
+#include "tag_editor/TagEditorWindow.h"
 #include "tag_editor/TagEditors.h"
-#include "tag_editor/frmTagInput.h"
 #include "tests/engine/Id3Bytes.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"
@@ -117,17 +117,17 @@ bool TagWrite(korimba::engine::Engine& engine, const std::string& path) {
     korimba::testing::RecordingMessageBoxes messages;
     korimba::TagEditors editors(engine, messages);
     editors.OpenTagEditor(path);
-    korimba::frmTagInput* editor = editors.Editor(1);
+    korimba::TagEditorWindow* editor = editors.Editor(1);
     if (editor == nullptr || !RunUntil([&] { return !editors.HasWork(); }, 120000)) return false;
-    editor->txtArtist->setText(QString(64, QChar(u'歌')));
-    editor->txtAlbum->setText(QString(30, QChar(u'盤')));
-    editor->txtComment->setText(QString(30, QChar(u'説')));
+    editor->artistBox->setText(QString(64, QChar(u'歌')));
+    editor->albumBox->setText(QString(30, QChar(u'盤')));
+    editor->commentBox->setText(QString(30, QChar(u'説')));
     const auto sizeBefore = std::filesystem::file_size(path);
     TickWatch watch;
     watch.Start();
     RunFor(2 * kTickMs);
     const Clock::time_point start = Clock::now();
-    editor->cmdReg->click();
+    editor->writeButton->click();
     const bool finished = RunUntil([&] { return !editors.HasWork(); }, 300000);
     const double took = MillisecondsSince(start);
     RunFor(2 * kTickMs);

@@ -14,7 +14,7 @@ TagEditors::TagEditors(engine::Engine& engine, MessageBoxes& messages)
     : m_engine(engine), m_messages(messages) {}
 
 TagEditors::~TagEditors() {
-    for (QPointer<frmTagInput>& editor : editorWindows) delete editor.data();
+    for (QPointer<TagEditorWindow>& editor : editorWindows) delete editor.data();
 }
 
 void TagEditors::OpenTagEditor(const std::string& path) {
@@ -25,10 +25,10 @@ void TagEditors::OpenTagEditor(const std::string& path) {
         return;
     }
     m_slots.Take(slot, path);
-    auto* editor = new frmTagInput(m_engine, m_messages, m_slots, m_workers);
+    auto* editor = new TagEditorWindow(m_engine, m_messages, m_slots, m_workers);
     editorWindows[slot - 1] = editor;
     editor->show();
-    editor->FormAct(slot, path);
+    editor->ShowFile(slot, path);
 }
 
 }  // namespace korimba

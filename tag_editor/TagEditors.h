@@ -9,8 +9,8 @@
 #include "engine_interface/Engine.h"
 #include "message_boxes/MessageBoxes.h"
 #include "tag_editor/EditorSlots.h"
+#include "tag_editor/TagEditorWindow.h"
 #include "tag_editor/TagWorkers.h"
-#include "tag_editor/frmTagInput.h"
 
 namespace korimba {
 
@@ -30,7 +30,7 @@ public:
     void OpenTagEditor(const std::string& path);
     int16_t FindFreeEditorSlot() const { return m_slots.FindFreeEditorSlot(); }
     // The editor made last for slot (1..10); null once it has closed.
-    frmTagInput* Editor(int16_t slot) const { return editorWindows[slot - 1]; }
+    TagEditorWindow* Editor(int16_t slot) const { return editorWindows[slot - 1]; }
     // A report or a write of an editor has not come back yet.
     bool HasWork() const { return m_workers.Pending() > 0; }
 
@@ -39,7 +39,7 @@ private:
     MessageBoxes& m_messages;
     EditorSlots m_slots;
     TagWorkers m_workers;
-    std::array<QPointer<frmTagInput>, EditorSlots::kSlots> editorWindows;
+    std::array<QPointer<TagEditorWindow>, EditorSlots::kSlots> editorWindows;
 };
 
 }  // namespace korimba

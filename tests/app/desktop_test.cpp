@@ -647,7 +647,7 @@ TEST_F(DesktopTest, ATitleWrittenInTheTagEditorIsShownAtTheNextOpen) {
     const std::string editor = FindWindow("^ID3 tag editor$");
     ASSERT_FALSE(editor.empty());
     Xdotool("windowfocus --sync " + editor);
-    Xdotool("mousemove --window " + editor + " 100 32 click 1");  // txtTrack
+    Xdotool("mousemove --window " + editor + " 100 32 click 1");  // titleBox
     Xdotool("type --delay 50 '新しい曲名'");
     Xdotool("key Return");  // 設定(&S)
     const auto title = [&] {

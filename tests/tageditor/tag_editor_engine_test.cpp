@@ -49,11 +49,11 @@ TEST(TagEditorOnTheEngine, ANewJapaneseTitleIsShownAtTheNextOpen) {
         testing::RecordingMessageBoxes messages;
         TagEditors editors(engine, messages);
         editors.OpenTagEditor(path);
-        frmTagInput* editor = editors.Editor(1);
+        TagEditorWindow* editor = editors.Editor(1);
         ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->txtTrack->text(), "Test Tone");
-        editor->txtTrack->setText("新しい曲名");
-        editor->cmdReg->click();
+        EXPECT_EQ(editor->titleBox->text(), "Test Tone");
+        editor->titleBox->setText("新しい曲名");
+        editor->writeButton->click();
         // The write runs on a worker while the track plays on.
         ASSERT_TRUE(testing::WaitUntil(
             [&] {

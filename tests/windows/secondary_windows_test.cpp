@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "tag_editor/frmTagInput.h"
+#include "tag_editor/TagEditorWindow.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
 
@@ -108,7 +108,7 @@ TEST_F(SecondaryWindowsTest, EveryCallOpensATagEditorOfItsOwn) {
     const auto editors = [] {
         int count = 0;
         for (QWidget* window : QApplication::topLevelWidgets())
-            count += dynamic_cast<frmTagInput*>(window) != nullptr && window->isVisible();
+            count += dynamic_cast<TagEditorWindow*>(window) != nullptr && window->isVisible();
         return count;
     };
     windows.OpenTagEditor("");

@@ -30,47 +30,47 @@ namespace korimba {
 // an erasure runs, the window keeps drawing under a busy pointer and both
 // buttons that change the file wait; closing it then drops the result, and
 // the write finishes on the file.
-class frmTagInput : public QWidget {
+class TagEditorWindow : public QWidget {
 public:
     static constexpr int kWidth = 388;
     static constexpr int kHeight = 171;
 
-    frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots,
-                TagWorkers& workers);
-    ~frmTagInput() override;
+    TagEditorWindow(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots,
+                    TagWorkers& workers);
+    ~TagEditorWindow() override;
 
     // Records the slot and the path and fills the window from the file.
-    void FormAct(int16_t slot, const std::string& path);
+    void ShowFile(int16_t slot, const std::string& path);
 
     const std::string& EditPath() const { return editPath; }
     int16_t SlotNumber() const { return slotNumber; }
 
-    QLineEdit* TxtEditFileName;
-    QLineEdit* txtTrack;
-    QLineEdit* txtArtist;
-    QLineEdit* txtAlbum;
-    QLineEdit* txtYYYYMM;
-    QComboBox* cbGenre;
-    QLineEdit* txtComment;
-    QLineEdit* txtTrackNo;
-    std::array<QRadioButton*, 2> chkSelVer;
-    QPushButton* cmdReg;
-    QPushButton* cmdCancel;
-    QPushButton* cmdDelID3;
-    QGroupBox* fraMpegInfo;
-    QLabel* LaMpegInfo;
+    QLineEdit* pathBox;
+    QLineEdit* titleBox;
+    QLineEdit* artistBox;
+    QLineEdit* albumBox;
+    QLineEdit* yearBox;
+    QComboBox* genreBox;
+    QLineEdit* commentBox;
+    QLineEdit* trackNumberBox;
+    std::array<QRadioButton*, 2> versionButtons;
+    QPushButton* writeButton;
+    QPushButton* cancelButton;
+    QPushButton* eraseButton;
+    QGroupBox* mpegInfoFrame;
+    QLabel* mpegInfoLabel;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void Load();
+    void FillGenreList();
     void SelectGenre(const std::string& name, int32_t number);
     void StartMpegReport();
     void ShowMpegInfo(bool read, const MpegInfoRecord& info);
     TagFormValues Values() const;
-    void CmdRegClick();
-    void CmdDelId3Click();
+    void WriteTag();
+    void EraseTag();
     // Runs change (a write or an erasure) on the write thread.
     void StartChange(std::function<int32_t(engine::Engine&)> change);
     void SetBusy(bool busy);

@@ -1,4 +1,4 @@
-#include "tag_editor/frmTagInput.h"
+#include "tag_editor/TagEditorWindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -57,24 +57,24 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 
 }  // namespace
 
-frmTagInput::frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots,
-                         TagWorkers& workers)
+TagEditorWindow::TagEditorWindow(engine::Engine& engine, MessageBoxes& messages,
+                                 EditorSlots& editorSlots, TagWorkers& workers)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      TxtEditFileName(MakeBox(this, "TxtEditFileName", 2, 3, 230, 18, 0)),
-      txtTrack(MakeBox(this, "txtTrack", 56, 24, 177, 18, kTitleLength)),
-      txtArtist(MakeBox(this, "txtArtist", 56, 42, 177, 18, kArtistLength)),
-      txtAlbum(MakeBox(this, "txtAlbum", 56, 60, 177, 18, kAlbumLength)),
-      txtYYYYMM(MakeBox(this, "txtYYYYMM", 56, 79, 41, 18, kYearLength)),
-      cbGenre(new QComboBox(this)),
-      txtComment(MakeBox(this, "txtComment", 56, 98, 177, 18, kCommentLength)),
-      txtTrackNo(MakeBox(this, "txtTrackNo", 56, 120, 41, 18, 0)),
-      chkSelVer{new QRadioButton("v1.0", this), new QRadioButton("v1.1", this)},
-      cmdReg(MakeButton(this, "cmdReg", "設定(&S)", 8, 144)),
-      cmdCancel(MakeButton(this, "cmdCancel", "ｷｬﾝｾﾙ", 80, 144)),
-      cmdDelID3(MakeButton(this, "cmdDelID3", "ID3tag消去", 152, 144)),
-      fraMpegInfo(new QGroupBox(kMpegInfoFrame, this)),
-      LaMpegInfo(new QLabel(fraMpegInfo)),
+      pathBox(MakeBox(this, "pathBox", 2, 3, 230, 18, 0)),
+      titleBox(MakeBox(this, "titleBox", 56, 24, 177, 18, kTitleLength)),
+      artistBox(MakeBox(this, "artistBox", 56, 42, 177, 18, kArtistLength)),
+      albumBox(MakeBox(this, "albumBox", 56, 60, 177, 18, kAlbumLength)),
+      yearBox(MakeBox(this, "yearBox", 56, 79, 41, 18, kYearLength)),
+      genreBox(new QComboBox(this)),
+      commentBox(MakeBox(this, "commentBox", 56, 98, 177, 18, kCommentLength)),
+      trackNumberBox(MakeBox(this, "trackNumberBox", 56, 120, 41, 18, 0)),
+      versionButtons{new QRadioButton("v1.0", this), new QRadioButton("v1.1", this)},
+      writeButton(MakeButton(this, "writeButton", "設定(&S)", 8, 144)),
+      cancelButton(MakeButton(this, "cancelButton", "ｷｬﾝｾﾙ", 80, 144)),
+      eraseButton(MakeButton(this, "eraseButton", "ID3tag消去", 152, 144)),
+      mpegInfoFrame(new QGroupBox(kMpegInfoFrame, this)),
+      mpegInfoLabel(new QLabel(mpegInfoFrame)),
       m_engine(engine),
       m_messages(messages),
       m_slots(editorSlots),
@@ -92,45 +92,43 @@ frmTagInput::frmTagInput(engine::Engine& engine, MessageBoxes& messages, EditorS
     MakeLabel(this, "ｺﾒﾝﾄ", 8, 99, 39, 12);
     MakeLabel(this, "ﾄﾗｯｸ番号", 4, 124, 50, 12);
 
-    TxtEditFileName->setReadOnly(true);
-    QPalette grey = TxtEditFileName->palette();
+    pathBox->setReadOnly(true);
+    QPalette grey = pathBox->palette();
     grey.setColor(QPalette::Base, kGrey);
-    TxtEditFileName->setPalette(grey);
-    cbGenre->setObjectName("cbGenre");
-    cbGenre->setGeometry(136, 78, 97, 20);
-    cbGenre->setEditable(false);
-    chkSelVer[0]->setObjectName("chkSelVer(0)");
-    chkSelVer[0]->setGeometry(100, 124, 49, 12);
-    chkSelVer[1]->setObjectName("chkSelVer(1)");
-    chkSelVer[1]->setGeometry(144, 124, 49, 12);
-    cmdReg->setDefault(true);
-    cmdReg->setAutoDefault(true);
-    fraMpegInfo->setObjectName("fraMpegInfo");
-    fraMpegInfo->setGeometry(240, 0, 145, 169);
-    LaMpegInfo->setObjectName("LaMpegInfo");
-    LaMpegInfo->setGeometry(6, 16, 133, 147);
-    LaMpegInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pathBox->setPalette(grey);
+    genreBox->setObjectName("genreBox");
+    genreBox->setGeometry(136, 78, 97, 20);
+    genreBox->setEditable(false);
+    versionButtons[0]->setObjectName("versionButton0");
+    versionButtons[0]->setGeometry(100, 124, 49, 12);
+    versionButtons[1]->setObjectName("versionButton1");
+    versionButtons[1]->setGeometry(144, 124, 49, 12);
+    writeButton->setDefault(true);
+    writeButton->setAutoDefault(true);
+    mpegInfoFrame->setObjectName("mpegInfoFrame");
+    mpegInfoFrame->setGeometry(240, 0, 145, 169);
+    mpegInfoLabel->setObjectName("mpegInfoLabel");
+    mpegInfoLabel->setGeometry(6, 16, 133, 147);
+    mpegInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(cmdReg, &QPushButton::clicked, this, [this] { CmdRegClick(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
-    connect(cmdDelID3, &QPushButton::clicked, this, [this] { CmdDelId3Click(); });
-    Load();
+    connect(writeButton, &QPushButton::clicked, this, [this] { WriteTag(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(eraseButton, &QPushButton::clicked, this, [this] { EraseTag(); });
+    FillGenreList();
 }
 
-frmTagInput::~frmTagInput() { m_slots.Free(slotNumber); }
+TagEditorWindow::~TagEditorWindow() { m_slots.Free(slotNumber); }
 
-void frmTagInput::Load() {
-    editPath.clear();
-    slotNumber = 0;
+void TagEditorWindow::FillGenreList() {
     for (const GenreEntry& genre : GenreList(m_engine))
-        cbGenre->addItem(Text(genre.name), genre.number);
-    cbGenre->setCurrentIndex(-1);
+        genreBox->addItem(Text(genre.name), genre.number);
+    genreBox->setCurrentIndex(-1);
 }
 
-void frmTagInput::FormAct(int16_t slot, const std::string& path) {
+void TagEditorWindow::ShowFile(int16_t slot, const std::string& path) {
     editPath = path;
     slotNumber = slot;
     ++m_generation;
@@ -138,14 +136,14 @@ void frmTagInput::FormAct(int16_t slot, const std::string& path) {
     if ((m_engine.GetFileTagFields(editPath.c_str(), &fields) & 0xffff) != 0) {
         m_loaded = fields;
         const TagFormValues values = FormValuesOf(fields);
-        txtTrack->setText(Text(values.title));
-        txtArtist->setText(Text(values.artist));
-        txtAlbum->setText(Text(values.album));
-        txtYYYYMM->setText(Text(values.year));
-        txtComment->setText(Text(values.comment));
+        titleBox->setText(Text(values.title));
+        artistBox->setText(Text(values.artist));
+        albumBox->setText(Text(values.album));
+        yearBox->setText(Text(values.year));
+        commentBox->setText(Text(values.comment));
         if (!values.genreName.empty()) SelectGenre(values.genreName, values.genre);
-        chkSelVer[values.version11 ? 1 : 0]->setChecked(true);
-        txtTrackNo->setText(Text(values.trackText));
+        versionButtons[values.version11 ? 1 : 0]->setChecked(true);
+        trackNumberBox->setText(Text(values.trackText));
         StartMpegReport();
     }
     // Taken from the boxes, whose lengths may have cut a longer text.
@@ -154,21 +152,21 @@ void frmTagInput::FormAct(int16_t slot, const std::string& path) {
 
 // A genre that the list lacks (a name of the file's own) joins the list
 // with the number the engine gave it, so that a write keeps it.
-void frmTagInput::SelectGenre(const std::string& name, int32_t number) {
-    int index = cbGenre->findText(Text(name), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+void TagEditorWindow::SelectGenre(const std::string& name, int32_t number) {
+    int index = genreBox->findText(Text(name), Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (index < 0) {
         index = 0;
-        while (index < cbGenre->count() &&
-               GenreBefore(cbGenre->itemText(index).toStdString(), name))
+        while (index < genreBox->count() &&
+               GenreBefore(genreBox->itemText(index).toStdString(), name))
             ++index;
-        cbGenre->insertItem(index, Text(name), number);
+        genreBox->insertItem(index, Text(name), number);
     }
-    cbGenre->setCurrentIndex(index);
+    genreBox->setCurrentIndex(index);
 }
 
 // libmpg123 scans every frame of the file for the report: a large file takes
 // a while.
-void frmTagInput::StartMpegReport() {
+void TagEditorWindow::StartMpegReport() {
     m_workers.Read(this, [this, &engine = m_engine, path = editPath, stamp = m_generation] {
         TagRecord tag{};
         MpegInfoRecord info{};
@@ -179,32 +177,32 @@ void frmTagInput::StartMpegReport() {
     });
 }
 
-void frmTagInput::ShowMpegInfo(bool read, const MpegInfoRecord& info) {
+void TagEditorWindow::ShowMpegInfo(bool read, const MpegInfoRecord& info) {
     if (!read) {
-        LaMpegInfo->setText(kEmptyMpegInfoReport);
+        mpegInfoLabel->setText(kEmptyMpegInfoReport);
         return;
     }
-    LaMpegInfo->setText(Text(MpegInfoReport(info)));
-    TxtEditFileName->setText(Text(editPath));
+    mpegInfoLabel->setText(Text(MpegInfoReport(info)));
+    pathBox->setText(Text(editPath));
 }
 
-TagFormValues frmTagInput::Values() const {
+TagFormValues TagEditorWindow::Values() const {
     TagFormValues values;
-    values.title = txtTrack->text().toStdString();
-    values.artist = txtArtist->text().toStdString();
-    values.album = txtAlbum->text().toStdString();
-    values.year = txtYYYYMM->text().toStdString();
-    values.comment = txtComment->text().toStdString();
-    if (cbGenre->currentIndex() >= 0) {
-        values.genreName = cbGenre->currentText().toStdString();
-        values.genre = cbGenre->currentData().toInt();
+    values.title = titleBox->text().toStdString();
+    values.artist = artistBox->text().toStdString();
+    values.album = albumBox->text().toStdString();
+    values.year = yearBox->text().toStdString();
+    values.comment = commentBox->text().toStdString();
+    if (genreBox->currentIndex() >= 0) {
+        values.genreName = genreBox->currentText().toStdString();
+        values.genre = genreBox->currentData().toInt();
     }
-    values.version11 = chkSelVer[1]->isChecked();
-    values.trackText = txtTrackNo->text().toStdString();
+    values.version11 = versionButtons[1]->isChecked();
+    values.trackText = trackNumberBox->text().toStdString();
     return values;
 }
 
-void frmTagInput::CmdRegClick() {
+void TagEditorWindow::WriteTag() {
     if (!FileExists(editPath)) return;
     StartChange([path = editPath,
                  changes = TagChangesOf(m_loaded, m_shown, Values())](engine::Engine& engine) {
@@ -212,13 +210,13 @@ void frmTagInput::CmdRegClick() {
     });
 }
 
-void frmTagInput::CmdDelId3Click() {
+void TagEditorWindow::EraseTag() {
     if (!FileExists(editPath)) return;
     StartChange(
         [path = editPath](engine::Engine& engine) { return engine.CutId3v2(path.c_str()); });
 }
 
-void frmTagInput::StartChange(std::function<int32_t(engine::Engine&)> change) {
+void TagEditorWindow::StartChange(std::function<int32_t(engine::Engine&)> change) {
     SetBusy(true);
     m_workers.Write(this,
                     [this, &engine = m_engine, change = std::move(change), stamp = m_generation] {
@@ -231,16 +229,16 @@ void frmTagInput::StartChange(std::function<int32_t(engine::Engine&)> change) {
                     });
 }
 
-void frmTagInput::SetBusy(bool busy) {
-    cmdReg->setEnabled(!busy);
-    cmdDelID3->setEnabled(!busy);
+void TagEditorWindow::SetBusy(bool busy) {
+    writeButton->setEnabled(!busy);
+    eraseButton->setEnabled(!busy);
     if (busy)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
 }
 
-void frmTagInput::FinishChange(int32_t result, int32_t errorNo) {
+void TagEditorWindow::FinishChange(int32_t result, int32_t errorNo) {
     if (result != 0) {
         close();
         return;
@@ -249,16 +247,16 @@ void frmTagInput::FinishChange(int32_t result, int32_t errorNo) {
                            MessageIcon::Exclamation);
 }
 
-void frmTagInput::keyPressEvent(QKeyEvent* event) {
+void TagEditorWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdCancel->click();
+        cancelButton->click();
         return;
     }
     // Enter clicks the button that has the focus, else the default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        (focused != nullptr ? focused : cmdReg)->click();
+        (focused != nullptr ? focused : writeButton)->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -20,8 +20,8 @@
 
 #include "engine_fake/ScriptedEngine.h"
 #include "tag_editor/MpegInfoReport.h"
+#include "tag_editor/TagEditorWindow.h"
 #include "tag_editor/TagEditors.h"
-#include "tag_editor/frmTagInput.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDir.h"
@@ -58,20 +58,20 @@ MpegInfoRecord Facts() {
     return info;
 }
 
-class TagEditorTest : public ::testing::Test {
+class TagEditorWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
 
-    TagEditorTest() {
+    TagEditorWindowTest() {
         engine.SetGenres({{0, "Blues"}, {17, "Rock"}, {80, "Folk"}, {8, "Jazz"}});
         engine.AddTag(song, TagOf("日本の歌", 5, "Rock"));
         engine.AddFileInfo(song, Facts());
     }
 
     // An editor with its MPEG report shown.
-    frmTagInput& Open(const std::string& path) {
+    TagEditorWindow& Open(const std::string& path) {
         editors.OpenTagEditor(path);
-        frmTagInput* editor = editors.Editor(1);
+        TagEditorWindow* editor = editors.Editor(1);
         EXPECT_NE(editor, nullptr);
         Finish();
         return *editor;
@@ -88,11 +88,11 @@ protected:
     }
     // Runs the deletions that closing asked for.
     static void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-    static std::vector<std::string> GenresShown(const frmTagInput& editor) {
+    static std::vector<std::string> GenresShown(const TagEditorWindow& editor) {
         std::vector<std::string> names;
-        for (int i = 0; i < editor.cbGenre->count(); ++i)
-            names.push_back(editor.cbGenre->itemText(i).toStdString() + "=" +
-                            std::to_string(editor.cbGenre->itemData(i).toInt()));
+        for (int i = 0; i < editor.genreBox->count(); ++i)
+            names.push_back(editor.genreBox->itemText(i).toStdString() + "=" +
+                            std::to_string(editor.genreBox->itemData(i).toInt()));
         return names;
     }
 
@@ -103,10 +103,10 @@ protected:
     TagEditors editors{engine, messages};
 };
 
-TEST_F(TagEditorTest, ControlsSitAtTheirPlaces) {
-    frmTagInput& editor = Open("");
+TEST_F(TagEditorWindowTest, ControlsSitAtTheirPlaces) {
+    TagEditorWindow& editor = Open("");
     EXPECT_EQ(editor.windowTitle(), "ID3 tag editor");
-    EXPECT_EQ(editor.size(), QSize(frmTagInput::kWidth, frmTagInput::kHeight));
+    EXPECT_EQ(editor.size(), QSize(TagEditorWindow::kWidth, TagEditorWindow::kHeight));
     EXPECT_EQ(editor.minimumSize(), editor.maximumSize());
     EXPECT_TRUE(editor.windowFlags() & Qt::Tool);
     EXPECT_FALSE(editor.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -120,20 +120,20 @@ TEST_F(TagEditorTest, ControlsSitAtTheirPlaces) {
         int maxLength;
     };
     for (const Place& place : {
-             Place{editor.TxtEditFileName, {2, 3, 230, 18}, 32767},
-             Place{editor.txtTrack, {56, 24, 177, 18}, 30},
-             Place{editor.txtArtist, {56, 42, 177, 18}, 64},
-             Place{editor.txtAlbum, {56, 60, 177, 18}, 30},
-             Place{editor.txtYYYYMM, {56, 79, 41, 18}, 4},
-             Place{editor.cbGenre, {136, 78, 97, 20}, 0},
-             Place{editor.txtComment, {56, 98, 177, 18}, 30},
-             Place{editor.txtTrackNo, {56, 120, 41, 18}, 32767},
-             Place{editor.chkSelVer[0], {100, 124, 49, 12}, 0},
-             Place{editor.chkSelVer[1], {144, 124, 49, 12}, 0},
-             Place{editor.cmdReg, {8, 144, 73, 25}, 0},
-             Place{editor.cmdCancel, {80, 144, 73, 25}, 0},
-             Place{editor.cmdDelID3, {152, 144, 73, 25}, 0},
-             Place{editor.fraMpegInfo, {240, 0, 145, 169}, 0},
+             Place{editor.pathBox, {2, 3, 230, 18}, 32767},
+             Place{editor.titleBox, {56, 24, 177, 18}, 30},
+             Place{editor.artistBox, {56, 42, 177, 18}, 64},
+             Place{editor.albumBox, {56, 60, 177, 18}, 30},
+             Place{editor.yearBox, {56, 79, 41, 18}, 4},
+             Place{editor.genreBox, {136, 78, 97, 20}, 0},
+             Place{editor.commentBox, {56, 98, 177, 18}, 30},
+             Place{editor.trackNumberBox, {56, 120, 41, 18}, 32767},
+             Place{editor.versionButtons[0], {100, 124, 49, 12}, 0},
+             Place{editor.versionButtons[1], {144, 124, 49, 12}, 0},
+             Place{editor.writeButton, {8, 144, 73, 25}, 0},
+             Place{editor.cancelButton, {80, 144, 73, 25}, 0},
+             Place{editor.eraseButton, {152, 144, 73, 25}, 0},
+             Place{editor.mpegInfoFrame, {240, 0, 145, 169}, 0},
          }) {
         EXPECT_EQ(place.control->geometry(), place.rect)
             << place.control->objectName().toStdString();
@@ -141,15 +141,15 @@ TEST_F(TagEditorTest, ControlsSitAtTheirPlaces) {
             EXPECT_EQ(box->maxLength(), place.maxLength) << box->objectName().toStdString();
         }
     }
-    EXPECT_EQ(editor.fraMpegInfo->title(), "MPEG  info");
-    EXPECT_EQ(editor.chkSelVer[0]->text(), "v1.0");
-    EXPECT_EQ(editor.chkSelVer[1]->text(), "v1.1");
-    EXPECT_EQ(editor.cmdReg->text(), "設定(&S)");
-    EXPECT_EQ(editor.cmdCancel->text(), "ｷｬﾝｾﾙ");
-    EXPECT_EQ(editor.cmdDelID3->text(), "ID3tag消去");
-    EXPECT_TRUE(editor.cmdReg->isDefault());
-    EXPECT_TRUE(editor.TxtEditFileName->isReadOnly());
-    EXPECT_FALSE(editor.cbGenre->isEditable());
+    EXPECT_EQ(editor.mpegInfoFrame->title(), "MPEG  info");
+    EXPECT_EQ(editor.versionButtons[0]->text(), "v1.0");
+    EXPECT_EQ(editor.versionButtons[1]->text(), "v1.1");
+    EXPECT_EQ(editor.writeButton->text(), "設定(&S)");
+    EXPECT_EQ(editor.cancelButton->text(), "ｷｬﾝｾﾙ");
+    EXPECT_EQ(editor.eraseButton->text(), "ID3tag消去");
+    EXPECT_TRUE(editor.writeButton->isDefault());
+    EXPECT_TRUE(editor.pathBox->isReadOnly());
+    EXPECT_FALSE(editor.genreBox->isEditable());
     struct Caption {
         const char* text;
         QRect rect;
@@ -168,32 +168,32 @@ TEST_F(TagEditorTest, ControlsSitAtTheirPlaces) {
     }
 }
 
-TEST_F(TagEditorTest, FillsTheFieldsTheGenreAndTheReport) {
-    frmTagInput& editor = Open(song);
+TEST_F(TagEditorWindowTest, FillsTheFieldsTheGenreAndTheReport) {
+    TagEditorWindow& editor = Open(song);
     EXPECT_EQ(editor.EditPath(), song);
     EXPECT_EQ(editor.SlotNumber(), 1);
-    EXPECT_EQ(editor.txtTrack->text(), "日本の歌");
-    EXPECT_EQ(editor.txtArtist->text(), "歌手");
-    EXPECT_EQ(editor.txtAlbum->text(), "Album");
-    EXPECT_EQ(editor.txtYYYYMM->text(), "1999");
-    EXPECT_EQ(editor.txtComment->text(), "Comment");
-    EXPECT_EQ(editor.cbGenre->currentText(), "Rock");
-    EXPECT_EQ(editor.cbGenre->currentData().toInt(), 17);
-    EXPECT_TRUE(editor.chkSelVer[1]->isChecked());
-    EXPECT_EQ(editor.txtTrackNo->text(), "5");
-    EXPECT_EQ(editor.TxtEditFileName->text().toStdString(), song);
-    EXPECT_EQ(editor.LaMpegInfo->text().toStdString(), MpegInfoReport(Facts()));
+    EXPECT_EQ(editor.titleBox->text(), "日本の歌");
+    EXPECT_EQ(editor.artistBox->text(), "歌手");
+    EXPECT_EQ(editor.albumBox->text(), "Album");
+    EXPECT_EQ(editor.yearBox->text(), "1999");
+    EXPECT_EQ(editor.commentBox->text(), "Comment");
+    EXPECT_EQ(editor.genreBox->currentText(), "Rock");
+    EXPECT_EQ(editor.genreBox->currentData().toInt(), 17);
+    EXPECT_TRUE(editor.versionButtons[1]->isChecked());
+    EXPECT_EQ(editor.trackNumberBox->text(), "5");
+    EXPECT_EQ(editor.pathBox->text().toStdString(), song);
+    EXPECT_EQ(editor.mpegInfoLabel->text().toStdString(), MpegInfoReport(Facts()));
     EXPECT_EQ(GenresShown(editor),
               (std::vector<std::string>{"Blues=0", "Folk=80", "Jazz=8", "Rock=17"}));
 }
 
-TEST_F(TagEditorTest, WithoutTrackNumberVersion10AndAnEmptyBox) {
+TEST_F(TagEditorWindowTest, WithoutTrackNumberVersion10AndAnEmptyBox) {
     engine.AddTag(song, TagOf("Song", -1, ""));
-    frmTagInput& editor = Open(song);
-    EXPECT_TRUE(editor.chkSelVer[0]->isChecked());
-    EXPECT_EQ(editor.txtTrackNo->text(), "");
-    EXPECT_EQ(editor.cbGenre->currentIndex(), -1);
-    editor.cmdReg->click();
+    TagEditorWindow& editor = Open(song);
+    EXPECT_TRUE(editor.versionButtons[0]->isChecked());
+    EXPECT_EQ(editor.trackNumberBox->text(), "");
+    EXPECT_EQ(editor.genreBox->currentIndex(), -1);
+    editor.writeButton->click();
     Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
@@ -202,16 +202,16 @@ TEST_F(TagEditorTest, WithoutTrackNumberVersion10AndAnEmptyBox) {
     EXPECT_EQ(changes.values.genre, -1);
 }
 
-TEST_F(TagEditorTest, AGenreOutsideTheListJoinsItInItsPlace) {
+TEST_F(TagEditorWindowTest, AGenreOutsideTheListJoinsItInItsPlace) {
     engine.AddTag(song, TagOf("Song", -1, "J-Pop"));
-    frmTagInput& editor = Open(song);
-    EXPECT_EQ(editor.cbGenre->currentText(), "J-Pop");
+    TagEditorWindow& editor = Open(song);
+    EXPECT_EQ(editor.genreBox->currentText(), "J-Pop");
     EXPECT_EQ(GenresShown(editor),
               (std::vector<std::string>{"Blues=0", "Folk=80", "J-Pop=-1", "Jazz=8", "Rock=17"}));
     // Chosen again after another, it is the genre the file has.
-    editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("Rock"));
-    editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("J-Pop"));
-    editor.cmdReg->click();
+    editor.genreBox->setCurrentIndex(editor.genreBox->findText("Rock"));
+    editor.genreBox->setCurrentIndex(editor.genreBox->findText("J-Pop"));
+    editor.writeButton->click();
     Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
@@ -219,21 +219,21 @@ TEST_F(TagEditorTest, AGenreOutsideTheListJoinsItInItsPlace) {
     EXPECT_EQ(changes.values.genreName, "J-Pop");
 }
 
-TEST_F(TagEditorTest, AnUnreadableTagLeavesEverythingEmpty) {
+TEST_F(TagEditorWindowTest, AnUnreadableTagLeavesEverythingEmpty) {
     const std::string other = dir.Write("other.mp3", "x");
     for (const std::string& path : {std::string(), other}) {
-        frmTagInput& editor = Open(path);
-        EXPECT_EQ(editor.txtTrack->text(), "");
-        EXPECT_FALSE(editor.chkSelVer[0]->isChecked());
-        EXPECT_FALSE(editor.chkSelVer[1]->isChecked());
-        EXPECT_EQ(editor.TxtEditFileName->text(), "");
-        EXPECT_EQ(editor.LaMpegInfo->text(), "");
+        TagEditorWindow& editor = Open(path);
+        EXPECT_EQ(editor.titleBox->text(), "");
+        EXPECT_FALSE(editor.versionButtons[0]->isChecked());
+        EXPECT_FALSE(editor.versionButtons[1]->isChecked());
+        EXPECT_EQ(editor.pathBox->text(), "");
+        EXPECT_EQ(editor.mpegInfoLabel->text(), "");
         EXPECT_EQ(engine.CallNames().back(), "getFileTagFields");
         // Write and erase change no file when there is none.
         if (path.empty()) {
-            editor.cmdReg->click();
+            editor.writeButton->click();
             Finish();
-            editor.cmdDelID3->click();
+            editor.eraseButton->click();
             Finish();
             EXPECT_TRUE(engine.TagFieldsWrites().empty());
             EXPECT_EQ(editors.Editor(1), &editor);  // still open
@@ -243,21 +243,21 @@ TEST_F(TagEditorTest, AnUnreadableTagLeavesEverythingEmpty) {
     }
 }
 
-TEST_F(TagEditorTest, UnreadableStreamFactsShowTheEmptyTemplate) {
+TEST_F(TagEditorWindowTest, UnreadableStreamFactsShowTheEmptyTemplate) {
     const std::string other = dir.Write("other.mp3", "x");
     engine.AddTag(other, TagOf("Song", 3, ""));
-    frmTagInput& editor = Open(other);
-    EXPECT_EQ(editor.txtTrack->text(), "Song");
-    EXPECT_EQ(editor.LaMpegInfo->text(), kEmptyMpegInfoReport);
-    EXPECT_EQ(editor.TxtEditFileName->text(), "");
+    TagEditorWindow& editor = Open(other);
+    EXPECT_EQ(editor.titleBox->text(), "Song");
+    EXPECT_EQ(editor.mpegInfoLabel->text(), kEmptyMpegInfoReport);
+    EXPECT_EQ(editor.pathBox->text(), "");
 }
 
-TEST_F(TagEditorTest, WriteSendsTheFieldsAndCloses) {
-    frmTagInput& editor = Open(song);
-    editor.txtTrack->setText("新しい題");
-    editor.cbGenre->setCurrentIndex(editor.cbGenre->findText("Jazz"));
-    editor.txtTrackNo->setText("2.5");
-    editor.cmdReg->click();
+TEST_F(TagEditorWindowTest, WriteSendsTheFieldsAndCloses) {
+    TagEditorWindow& editor = Open(song);
+    editor.titleBox->setText("新しい題");
+    editor.genreBox->setCurrentIndex(editor.genreBox->findText("Jazz"));
+    editor.trackNumberBox->setText("2.5");
+    editor.writeButton->click();
     Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::ScriptedEngine::TagFieldsWrite& write = engine.TagFieldsWrites()[0];
@@ -297,13 +297,13 @@ engine::TagFields LongFields() {
     return fields;
 }
 
-TEST_F(TagEditorTest, TextsLongerThanTheBoxesStayWholeWhenUntouched) {
+TEST_F(TagEditorWindowTest, TextsLongerThanTheBoxesStayWholeWhenUntouched) {
     engine.AddTagFields(song, LongFields());
-    frmTagInput& editor = Open(song);
-    EXPECT_EQ(editor.txtAlbum->text().toStdString(), std::string(30, 'A'));
-    EXPECT_EQ(editor.txtYYYYMM->text(), "2001");
-    EXPECT_EQ(editor.txtComment->text().toStdString(), Repeated("説明", 15));
-    editor.cmdReg->click();
+    TagEditorWindow& editor = Open(song);
+    EXPECT_EQ(editor.albumBox->text().toStdString(), std::string(30, 'A'));
+    EXPECT_EQ(editor.yearBox->text(), "2001");
+    EXPECT_EQ(editor.commentBox->text().toStdString(), Repeated("説明", 15));
+    editor.writeButton->click();
     Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
@@ -315,34 +315,36 @@ TEST_F(TagEditorTest, TextsLongerThanTheBoxesStayWholeWhenUntouched) {
     EXPECT_EQ(editors.Editor(1), nullptr);
 }
 
-TEST_F(TagEditorTest, AWriteMarksWhatTheUserChangedAlone) {
+TEST_F(TagEditorWindowTest, AWriteMarksWhatTheUserChangedAlone) {
     struct Case {
         const char* name;
-        void (*edit)(frmTagInput&);
+        void (*edit)(TagEditorWindow&);
         uint32_t changed;
     };
     const Case cases[] = {
-        {"title", [](frmTagInput& e) { e.txtTrack->setText("新しい題"); }, engine::kTagTitle},
-        {"year", [](frmTagInput& e) { e.txtYYYYMM->setText("2002"); }, engine::kTagYear},
+        {"title", [](TagEditorWindow& e) { e.titleBox->setText("新しい題"); }, engine::kTagTitle},
+        {"year", [](TagEditorWindow& e) { e.yearBox->setText("2002"); }, engine::kTagYear},
         {"album typed back as shown",
-         [](frmTagInput& e) {
-             e.txtAlbum->setText("other");
-             e.txtAlbum->setText(QString(30, 'A'));
+         [](TagEditorWindow& e) {
+             e.albumBox->setText("other");
+             e.albumBox->setText(QString(30, 'A'));
          },
          0},
-        {"comment emptied", [](frmTagInput& e) { e.txtComment->clear(); }, engine::kTagComment},
-        {"genre", [](frmTagInput& e) { e.cbGenre->setCurrentIndex(e.cbGenre->findText("Jazz")); },
+        {"comment emptied", [](TagEditorWindow& e) { e.commentBox->clear(); }, engine::kTagComment},
+        {"genre",
+         [](TagEditorWindow& e) { e.genreBox->setCurrentIndex(e.genreBox->findText("Jazz")); },
          engine::kTagGenre},
-        {"track", [](frmTagInput& e) { e.txtTrackNo->setText("4"); }, engine::kTagTrackNo},
-        {"track written alike", [](frmTagInput& e) { e.txtTrackNo->setText("3.0"); }, 0},
-        {"v1.0", [](frmTagInput& e) { e.chkSelVer[0]->setChecked(true); }, engine::kTagTrackNo},
+        {"track", [](TagEditorWindow& e) { e.trackNumberBox->setText("4"); }, engine::kTagTrackNo},
+        {"track written alike", [](TagEditorWindow& e) { e.trackNumberBox->setText("3.0"); }, 0},
+        {"v1.0", [](TagEditorWindow& e) { e.versionButtons[0]->setChecked(true); },
+         engine::kTagTrackNo},
     };
     engine.AddTagFields(song, LongFields());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frmTagInput& editor = Open(song);
+        TagEditorWindow& editor = Open(song);
         c.edit(editor);
-        editor.cmdReg->click();
+        editor.writeButton->click();
         Finish();
         ASSERT_FALSE(engine.TagFieldsWrites().empty());
         const engine::TagChanges& changes = engine.TagFieldsWrites().back().changes;
@@ -354,16 +356,16 @@ TEST_F(TagEditorTest, AWriteMarksWhatTheUserChangedAlone) {
     EXPECT_EQ(engine.TagFieldsWrites()[0].changes.values.title, "新しい題");
 }
 
-TEST_F(TagEditorTest, AJapaneseArtistAsLongAsTheBoxTakesIsSentWhole) {
-    frmTagInput& editor = Open(song);
+TEST_F(TagEditorWindowTest, AJapaneseArtistAsLongAsTheBoxTakesIsSentWhole) {
+    TagEditorWindow& editor = Open(song);
     const std::string artist = Repeated("歌", 64);
     // Japanese reaches the box as the input method's committed text.
-    editor.txtArtist->selectAll();
+    editor.artistBox->selectAll();
     QInputMethodEvent typed;
     typed.setCommitString(QString::fromStdString(artist + "手"));
-    QApplication::sendEvent(editor.txtArtist, &typed);
-    EXPECT_EQ(editor.txtArtist->text().toStdString(), artist);  // the 65th is refused
-    editor.cmdReg->click();
+    QApplication::sendEvent(editor.artistBox, &typed);
+    EXPECT_EQ(editor.artistBox->text().toStdString(), artist);  // the 65th is refused
+    editor.writeButton->click();
     Finish();
     ASSERT_EQ(engine.TagFieldsWrites().size(), 1u);
     const engine::TagChanges& changes = engine.TagFieldsWrites()[0].changes;
@@ -372,32 +374,32 @@ TEST_F(TagEditorTest, AJapaneseArtistAsLongAsTheBoxTakesIsSentWhole) {
     EXPECT_EQ(changes.values.artist, artist);
 }
 
-TEST_F(TagEditorTest, EnterWritesEscapeCancels) {
-    frmTagInput& first = Open(song);
+TEST_F(TagEditorWindowTest, EnterWritesEscapeCancels) {
+    TagEditorWindow& first = Open(song);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(first.txtTrack, &enter);
+    QApplication::sendEvent(first.titleBox, &enter);
     Finish();
     EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
     Settle();
-    frmTagInput& second = Open(song);
+    TagEditorWindow& second = Open(song);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(second.txtArtist, &escape);
+    QApplication::sendEvent(second.artistBox, &escape);
     Settle();
     EXPECT_EQ(editors.Editor(1), nullptr);
     EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
     // On a focused button Enter clicks that button.
-    frmTagInput& third = Open(song);
-    third.cmdCancel->setFocus();
+    TagEditorWindow& third = Open(song);
+    third.cancelButton->setFocus();
     QKeyEvent enterOnCancel(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(third.cmdCancel, &enterOnCancel);
+    QApplication::sendEvent(third.cancelButton, &enterOnCancel);
     Settle();
     EXPECT_EQ(editors.Editor(1), nullptr);
     EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
 }
 
-TEST_F(TagEditorTest, EraseCutsTheId3v2TagAndCloses) {
-    frmTagInput& editor = Open(song);
-    editor.cmdDelID3->click();
+TEST_F(TagEditorWindowTest, EraseCutsTheId3v2TagAndCloses) {
+    TagEditorWindow& editor = Open(song);
+    editor.eraseButton->click();
     Finish();
     EXPECT_EQ(engine.Calls().back().name, "cutID3v2");
     EXPECT_EQ(engine.Calls().back().path, song);
@@ -405,50 +407,50 @@ TEST_F(TagEditorTest, EraseCutsTheId3v2TagAndCloses) {
     EXPECT_EQ(editors.Editor(1), nullptr);
 }
 
-TEST_F(TagEditorTest, AFileGoneBeforeTheWriteMakesTheButtonsDoNothing) {
-    frmTagInput& editor = Open(song);
+TEST_F(TagEditorWindowTest, AFileGoneBeforeTheWriteMakesTheButtonsDoNothing) {
+    TagEditorWindow& editor = Open(song);
     std::filesystem::remove(song);
     engine.ClearCalls();
-    editor.cmdReg->click();
+    editor.writeButton->click();
     Finish();
-    editor.cmdDelID3->click();
+    editor.eraseButton->click();
     Finish();
     EXPECT_TRUE(engine.Calls().empty());
     Settle();
     EXPECT_EQ(editors.Editor(1), &editor);
 }
 
-TEST_F(TagEditorTest, ARefusedWriteSaysWhyAndKeepsTheEditor) {
+TEST_F(TagEditorWindowTest, ARefusedWriteSaysWhyAndKeepsTheEditor) {
     engine.SetTagWriteError(kErrReadOnlyFile);
-    frmTagInput& editor = Open(song);
-    editor.txtTrack->setText("typed");
-    editor.cmdReg->click();
+    TagEditorWindow& editor = Open(song);
+    editor.titleBox->setText("typed");
+    editor.writeButton->click();
     Finish();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
     EXPECT_EQ(messages.shown[0].text, song + "\n\n" + TagWriteFailureText(kErrReadOnlyFile));
-    editor.cmdDelID3->click();
+    editor.eraseButton->click();
     Finish();
     EXPECT_EQ(messages.shown.size(), 2u);
     Settle();
     EXPECT_EQ(editors.Editor(1), &editor);
-    EXPECT_EQ(editor.txtTrack->text(), "typed");
+    EXPECT_EQ(editor.titleBox->text(), "typed");
 }
 
 // The write runs on a worker: until its result is back the window waits
 // under a busy pointer and refuses a second write or an erasure.
-TEST_F(TagEditorTest, WhileAWriteRunsTheButtonsThatChangeTheFileWait) {
-    frmTagInput& editor = Open(song);
-    editor.txtTrack->setText("typed");
-    editor.cmdReg->click();
-    EXPECT_FALSE(editor.cmdReg->isEnabled());
-    EXPECT_FALSE(editor.cmdDelID3->isEnabled());
-    EXPECT_TRUE(editor.cmdCancel->isEnabled());
+TEST_F(TagEditorWindowTest, WhileAWriteRunsTheButtonsThatChangeTheFileWait) {
+    TagEditorWindow& editor = Open(song);
+    editor.titleBox->setText("typed");
+    editor.writeButton->click();
+    EXPECT_FALSE(editor.writeButton->isEnabled());
+    EXPECT_FALSE(editor.eraseButton->isEnabled());
+    EXPECT_TRUE(editor.cancelButton->isEnabled());
     EXPECT_EQ(editor.cursor().shape(), Qt::BusyCursor);
-    editor.cmdReg->click();
-    editor.cmdDelID3->click();
+    editor.writeButton->click();
+    editor.eraseButton->click();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor.txtTrack, &enter);
+    QApplication::sendEvent(editor.titleBox, &enter);
     Finish();
     EXPECT_EQ(engine.TagFieldsWrites().size(), 1u);
     EXPECT_EQ(engine.CallNames().back(), "setTagFields");
@@ -456,24 +458,24 @@ TEST_F(TagEditorTest, WhileAWriteRunsTheButtonsThatChangeTheFileWait) {
     EXPECT_EQ(editors.Editor(1), nullptr);
 }
 
-TEST_F(TagEditorTest, AFailedWriteGivesTheButtonsAndThePointerBack) {
+TEST_F(TagEditorWindowTest, AFailedWriteGivesTheButtonsAndThePointerBack) {
     engine.SetTagWriteError(kErrWriteFailed);
-    frmTagInput& editor = Open(song);
-    editor.cmdDelID3->click();
+    TagEditorWindow& editor = Open(song);
+    editor.eraseButton->click();
     Finish();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(editor.cmdReg->isEnabled());
-    EXPECT_TRUE(editor.cmdDelID3->isEnabled());
+    EXPECT_TRUE(editor.writeButton->isEnabled());
+    EXPECT_TRUE(editor.eraseButton->isEnabled());
     EXPECT_NE(editor.cursor().shape(), Qt::BusyCursor);
 }
 
 // Closed while its write runs, the editor goes at once; the write is made
 // all the same and its result, a failure here, tells nobody.
-TEST_F(TagEditorTest, AnEditorClosedDuringItsWriteDropsTheResult) {
+TEST_F(TagEditorWindowTest, AnEditorClosedDuringItsWriteDropsTheResult) {
     engine.SetTagWriteError(kErrReadOnlyFile);
-    frmTagInput& editor = Open(song);
-    editor.cmdReg->click();
-    editor.cmdCancel->click();
+    TagEditorWindow& editor = Open(song);
+    editor.writeButton->click();
+    editor.cancelButton->click();
     Settle();
     EXPECT_EQ(editors.Editor(1), nullptr);
     Finish();
@@ -481,20 +483,20 @@ TEST_F(TagEditorTest, AnEditorClosedDuringItsWriteDropsTheResult) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(TagEditorTest, TheEleventhEditorIsRefusedAndAFreedSlotIsReused) {
+TEST_F(TagEditorWindowTest, TheEleventhEditorIsRefusedAndAFreedSlotIsReused) {
     for (int16_t slot = 1; slot <= 10; ++slot) {
         editors.OpenTagEditor(song);
         ASSERT_NE(editors.Editor(slot), nullptr);
         EXPECT_EQ(editors.Editor(slot)->SlotNumber(), slot);
     }
-    frmTagInput* tenth = editors.Editor(10);
+    TagEditorWindow* tenth = editors.Editor(10);
     editors.OpenTagEditor(song);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "10個までしか編集できません");
     EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
     EXPECT_EQ(editors.Editor(10), tenth);
 
-    editors.Editor(4)->cmdCancel->click();
+    editors.Editor(4)->cancelButton->click();
     Settle();
     EXPECT_EQ(editors.FindFreeEditorSlot(), 4);
     editors.OpenTagEditor(song);
@@ -503,7 +505,7 @@ TEST_F(TagEditorTest, TheEleventhEditorIsRefusedAndAFreedSlotIsReused) {
     EXPECT_EQ(editors.FindFreeEditorSlot(), 0);
 }
 
-TEST_F(TagEditorTest, AMissingFileOpensNothingSilently) {
+TEST_F(TagEditorWindowTest, AMissingFileOpensNothingSilently) {
     editors.OpenTagEditor(dir / "missing.mp3");
     editors.OpenTagEditor(dir.Path());  // a folder is no file either
     EXPECT_EQ(editors.Editor(1), nullptr);
