@@ -14,7 +14,9 @@ Names on the right go without the prefix; a library's links are PUBLIC but where
 "(private)"; "(interface)" marks a header-only library, "(program)" the executable; an entry
 may go on over lines indented further. The build's side is the graph of `cmake --graphviz`
 of SOURCE_DIR configured afresh in a temporary folder without the tests and benchmarks;
-libraries from outside the program are left out of both.
+libraries from outside the program are left out of both. Each of the build's own targets
+also has a folder of its own, named after it without the prefix ("program" for the program),
+whose CMakeLists.txt defines that target and no other.
 """
 
 import os
@@ -142,6 +144,29 @@ def differences(doc, build):
     return faults
 
 
+TARGET_DEFINITION = re.compile(r"^\s*add_(?:library|executable)\(\s*([\w-]+)", re.M)
+
+
+def folder_faults(build, source_dir):
+    """Each own target defined alone in the CMakeLists.txt of the folder named after it."""
+    faults = []
+    for name in sorted(build):
+        folder = "program" if name == "korimba" else name.removeprefix("korimba_")
+        lists = os.path.join(source_dir, folder, "CMakeLists.txt")
+        try:
+            with open(lists, encoding="utf-8") as text:
+                defined = TARGET_DEFINITION.findall(text.read())
+        except OSError:
+            faults.append(f"{name}: no folder {folder}/ with a CMakeLists.txt of its own")
+            continue
+        if name not in defined:
+            faults.append(f"{name}: not defined in {folder}/CMakeLists.txt")
+        for other in defined:
+            if other != name:
+                faults.append(f"{folder}/CMakeLists.txt: defines {other} beside {name}")
+    return faults
+
+
 def main():
     if len(sys.argv) != 4:
         print("usage: tools/check_architecture.py CMAKE GENERATOR SOURCE_DIR", file=sys.stderr)
@@ -160,6 +185,7 @@ def main():
         print(error, file=sys.stderr)
         return 2
     faults += differences(doc, build)
+    faults += folder_faults(build, source_dir)
     for fault in faults:
         print(fault)
     if faults:
