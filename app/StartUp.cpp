@@ -94,7 +94,7 @@ struct ProgramParts {
     HandOverListener listener{scope,
                               [this] { controller.PlayEntry(receiver.ReceiveFiles(playlist)); }};
     EqualizerState equalizer;
-    SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet.petState, random, skin,
+    SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, skin,
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
     MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                            paths.folder, windows, [this] { listener.StartPolling(); },

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "form_font/FormFont.h"
-#include "pet/PetGrowth.h"
 
 namespace korimba {
 
@@ -49,11 +48,10 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* owner, PetState& pet, RandomGenerator& random, std::string title)
+AboutBox::AboutBox(QWidget* owner, PetKeeper& pet, std::string title)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m_pet(pet),
-      m_random(random),
       m_title(std::move(title)),
       m_icon(MakeLabel(this, "icon", 10, 2, 32, 32)),
       m_titleLabel(MakeLabel(this, "titleLabel", 48, 2, 109, 13)),
@@ -104,7 +102,7 @@ void AboutBox::Load() {
     setWindowTitle(QString::fromStdString(m_title.substr(0, m_title.find(kTitleVersionMark)) +
                                           kCaptionSuffix));
 
-    if (!m_pet.OwnerName.empty()) {
+    if (!m_pet.State().OwnerName.empty()) {
         ShowOwner();
         return;
     }
@@ -115,22 +113,20 @@ void AboutBox::Load() {
 }
 
 void AboutBox::RegisterOrClose() {
-    if (!m_pet.OwnerName.empty()) {
+    if (!m_pet.State().OwnerName.empty()) {
         close();
         return;
     }
     if (m_nameEntry->text().isEmpty()) return;
-    CreatePet(m_nameEntry->text().toStdString());
+    m_pet.NewPet(m_nameEntry->text().toStdString());
     m_nameEntry->hide();
     m_nameLabel->hide();
     ShowOwner();
 }
 
-void AboutBox::CreatePet(const std::string& name) { korimba::CreatePet(m_pet, name, m_random); }
-
 void AboutBox::ShowOwner() {
     m_okButton->setText(kOk);
-    m_ownerLabel->setText(QString::fromStdString(kOwnerPrefix + m_pet.OwnerName));
+    m_ownerLabel->setText(QString::fromStdString(kOwnerPrefix + m_pet.State().OwnerName));
     m_ownerLabel->show();
     m_okButton->setFocus();
 }

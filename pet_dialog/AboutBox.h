@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "common/RandomGenerator.h"
-#include "pet/PetState.h"
+#include "pet/PetKeeper.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,7 +21,7 @@ public:
     static constexpr int kWidth = 184;
     static constexpr int kHeight = 87;
 
-    AboutBox(QWidget* owner, PetState& pet, RandomGenerator& random, std::string title);
+    AboutBox(QWidget* owner, PetKeeper& pet, std::string title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,11 +32,9 @@ protected:
 private:
     void Load();
     void RegisterOrClose();
-    void CreatePet(const std::string& name);
     void ShowOwner();
 
-    PetState& m_pet;
-    RandomGenerator& m_random;
+    PetKeeper& m_pet;
     std::string m_title;
     QLabel* m_icon;
     QLabel* m_titleLabel;

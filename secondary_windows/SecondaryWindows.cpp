@@ -30,8 +30,7 @@ void SecondaryWindows::ShowPlayList() {
 }
 
 void SecondaryWindows::ShowAbout(QWidget& owner) {
-    if (!m_about)
-        m_about = new AboutBox(&owner, m.pet, m.random, VersionTitle(m.random.NextUnit()));
+    if (!m_about) m_about = new AboutBox(&owner, m.pet, VersionTitle(m.random.NextUnit()));
     BringForward(*m_about);
 }
 

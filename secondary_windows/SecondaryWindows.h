@@ -9,7 +9,7 @@
 #include "equalizer/EqualizerState.h"
 #include "equalizer_window/EqualizerWindow.h"
 #include "message_boxes/MessageBoxes.h"
-#include "pet/PetState.h"
+#include "pet/PetKeeper.h"
 #include "pet_dialog/AboutBox.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
@@ -32,7 +32,7 @@ public:
         PlaybackController& controller;
         CdDriveList& cdDrives;
         MessageBoxes& messages;
-        PetState& pet;
+        PetKeeper& pet;
         RandomGenerator& random;
         const Skin& skin;
         std::string programFolder;

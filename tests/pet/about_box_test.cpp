@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "pet/PetGrowth.h"
+#include "tests/support/TempDir.h"
 
 namespace korimba {
 namespace {
@@ -25,7 +25,7 @@ protected:
     ~AboutBoxTest() override { delete box; }
 
     void Open(const std::string& title = "KORIMBA Ver 0.15") {
-        box = new AboutBox(nullptr, pet, random, title);
+        box = new AboutBox(nullptr, keeper, title);
         box->show();
     }
     template <typename T>
@@ -53,8 +53,10 @@ protected:
         return box.isNull();
     }
 
+    testing::TempDir dir;
     RandomGenerator random;
-    PetState pet;
+    PetKeeper keeper{{dir / "data.dat", random}};
+    const PetState& pet = keeper.State();
     QPointer<AboutBox> box;
 };
 
@@ -94,7 +96,7 @@ TEST_F(AboutBoxTest, ShowsTheOwnersIcon) {
     QPixmap icon(32, 32);
     icon.fill(Qt::red);
     owner.setWindowIcon(QIcon(icon));
-    box = new AboutBox(&owner, pet, random, "KORIMBA Ver 0.15");
+    box = new AboutBox(&owner, keeper, "KORIMBA Ver 0.15");
     EXPECT_TRUE(box->isWindow());
     EXPECT_EQ(Label("icon")->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
 }
@@ -155,7 +157,7 @@ TEST_P(AboutBoxPressTest, ANameIsRecordedAndTheNextPressCloses) {
 }
 
 TEST_P(AboutBoxPressTest, WithAnOwnerShowsTheNameAndCloses) {
-    CreatePet(pet, "ぽるかどん", random);
+    keeper.NewPet("ぽるかどん");
     const PetState owned = pet;
     Open();
     EXPECT_EQ(Ok()->text(), "Ｏ Ｋ");

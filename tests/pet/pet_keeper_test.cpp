@@ -19,27 +19,31 @@ protected:
 };
 
 TEST_F(PetKeeperTest, GrowsFromTheHeardTrack) {
-    CreatePet(keeper.petState, "ぽるかどん", random);
-    keeper.petState.MinorCarry1 = keeper.petState.MinorCarry3 = 0;
+    PetState saved;
+    CreatePet(saved, "ぽるかどん", random);
+    saved.MinorCarry1 = saved.MinorCarry3 = 0;
+    ASSERT_TRUE(korimba::SavePet(saved, petPath, random));
+    keeper.LoadPet();
     keeper.GrowPet(240, "320kbit", 3360);  // loud count: r 14, e 8
-    EXPECT_EQ(keeper.petState.MinorCarry1, 24);
-    EXPECT_EQ(keeper.petState.MinorCarry3, 8);
-    EXPECT_EQ(keeper.petState.LevelCarry, 1);
+    EXPECT_EQ(keeper.State().MinorCarry1, 24);
+    EXPECT_EQ(keeper.State().MinorCarry3, 8);
+    EXPECT_EQ(keeper.State().LevelCarry, 1);
 }
 
 TEST_F(PetKeeperTest, ThePetSurvivesARestart) {
     keeper.LoadPet();
-    EXPECT_EQ(keeper.petState, PetState{});
+    EXPECT_EQ(keeper.State(), PetState{});
     keeper.SavePet();
     EXPECT_FALSE(std::filesystem::exists(petPath)) << "no owner, no file";
 
-    CreatePet(keeper.petState, "ぽるかどん", random);
+    keeper.NewPet("ぽるかどん");
+    EXPECT_EQ(keeper.State().OwnerName, "ぽるかどん");
     keeper.GrowPet(200, "128kbit", 0);
     keeper.SavePet();
 
     PetKeeper restarted{{petPath, random}};
     restarted.LoadPet();
-    EXPECT_EQ(restarted.petState, keeper.petState);
+    EXPECT_EQ(restarted.State(), keeper.State());
 }
 
 TEST_F(PetKeeperTest, ASaveFileThatCannotBeReadIsNotWrittenOver) {
@@ -49,8 +53,8 @@ TEST_F(PetKeeperTest, ASaveFileThatCannotBeReadIsNotWrittenOver) {
 
     PetKeeper unlucky{{petPath, random, testing::ReadFails}};
     unlucky.LoadPet();
-    EXPECT_EQ(unlucky.petState, PetState{});
-    CreatePet(unlucky.petState, "new", random);  // a new owner in the about box
+    EXPECT_EQ(unlucky.State(), PetState{});
+    unlucky.NewPet("new");  // a new owner in the about box
     unlucky.SavePet();
     EXPECT_EQ(testing::ReadFile(petPath), bytes);
     EXPECT_FALSE(std::filesystem::exists(petPath + ".bad"));

@@ -47,7 +47,7 @@ protected:
     }
 
     QWidget owner;
-    PetState pet;
+    PetKeeper pet{{dir / "data.dat", random}};
     NoQuestions questions;
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, LoadSkin(),
