@@ -27,6 +27,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/Skin.h"
 #include "pet/PetKeeper.h"
+#include "playback/OpenWorker.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
@@ -88,7 +89,9 @@ struct Player {
     QtQuestions questions;
     const Skin& skin = LoadSkin();
     PetKeeper pet{{paths.petPath, random}};
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    OpenWorker opens;
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     HandOverReceiver receiver{paths, scope};
     HandOverListener listener{scope,
                               [this] { controller.PlayEntry(receiver.ReceiveFiles(playlist)); }};

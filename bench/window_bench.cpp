@@ -22,6 +22,7 @@
 #include "mainwindow/Skin.h"
 #include "mainwindow/SkinLayout.h"
 #include "mainwindow/WaveDisplay.h"
+#include "playback/OpenWorker.h"
 
 #include <QGuiApplication>
 
@@ -107,7 +108,9 @@ struct DisplayRig {
     SettingsFile settingsFile{"/nonexistent/dor3_setting.ini"};
     CdDriveList cdDrives;
     NoMessages messages;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    OpenWorker opens;
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     const Skin& skin = LoadSkin();
     WaveDisplay display{engine,
                         controller,
@@ -181,6 +184,8 @@ int main(int argc, char** argv) {
     PlaybackController& controller = rig.controller;
     controller.ShowOn(view);
     controller.OpenTrack(file);
+    while (controller.OpenUnderWay())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (controller.IsStopped()) {
         std::fprintf(stderr, "window_bench: cannot open %s (error %d)\n", file.c_str(),
                      vbmp3_getLastErrorNo());
