@@ -75,7 +75,8 @@ public:
     void Play();
     void Stop();
     void Pause();
-    // Opens path and plays it; an empty path or a missing file opens nothing.
+    // Stops, then opens path and plays it once its file is prepared; an empty
+    // path or a missing file opens nothing and stops nothing.
     void OpenTrack(const std::string& path);
     // An open was asked for and has not finished.
     bool OpenUnderWay() const { return m_awaitedOpen != 0; }
