@@ -25,6 +25,7 @@
 #include "handover/InstanceLock.h"
 #include "handover/InstanceScope.h"
 #include "mainwindow/MainWindow.h"
+#include "open_worker/OpenWorker.h"
 #include "pet/PetKeeper.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
@@ -89,7 +90,9 @@ struct ProgramParts {
     QtQuestions questions;
     const Skin& skin = LoadSkin();
     PetKeeper pet{{paths.petPath, random}};
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    OpenWorker opens;
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     HandOverReceiver receiver{paths, scope};
     HandOverListener listener{scope,
                               [this] { controller.PlayEntry(receiver.ReceiveFiles(playlist)); }};

@@ -1,14 +1,21 @@
 // next_bench: one NEXT through the playback controller against the real
-// engine (SDL's dummy device unless SDL_AUDIODRIVER says otherwise), run by
-// hand:
+// engine (SDL's dummy device unless SDL_AUDIODRIVER says otherwise), its
+// opens prepared on the program's OpenWorker, run by hand:
 //   next_ms         from the press until the new track's title is handed to
-//                   the window (median of the presses)
-//   next_engine_ms  the engine's share of it: the time inside engine calls
-//                   (median of the presses)
+//                   the window, the worker's round trip included (median of
+//                   the presses)
+//   next_engine_ms  the engine's share of it: the time inside engine calls,
+//                   on either thread (median of the presses)
 //   next_polls      engine polls (GetState) per press
-//   next_shows      snapshots the window is handed per press
+//   next_shows      snapshots the window is handed per press: the press's
+//                   (the track watch off) and the open's
 // The presses step round four copies of the tone, each while it plays.
 // Usage: next_bench TONE.mp3 [PRESSES]   (build/tests/app/tones/tone_440.mp3)
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +26,7 @@
 
 #include "bench/Figures.h"
 #include "engine/Vbmp3Engine.h"
+#include "open_worker/OpenWorker.h"
 #include "playback/PlaybackController.h"
 
 namespace {
@@ -39,7 +47,8 @@ class TimedEngine final : public Engine {
 public:
     explicit TimedEngine(Engine& engine) : m_engine(engine) {}
 
-    double insideMs = 0;
+    // Added to by the UI thread and the worker's.
+    std::atomic<double> insideMs = 0;
     int polls = 0;
 
     void Init() override {
@@ -50,6 +59,13 @@ public:
     }
     int32_t Open(const char* path, StreamInfo* info) override {
         return Timed([&] { return m_engine.Open(path, info); });
+    }
+    std::unique_ptr<engine::PreparedStream> PrepareOpen(const char* path) override {
+        return Timed([&] { return m_engine.PrepareOpen(path); });
+    }
+    int32_t OpenPrepared(std::unique_ptr<engine::PreparedStream> prepared,
+                         StreamInfo* info) override {
+        return Timed([&] { return m_engine.OpenPrepared(std::move(prepared), info); });
     }
     void Play() override {
         Timed([&] { m_engine.Play(); });
@@ -151,7 +167,7 @@ private:
         struct AddOnReturn {
             TimedEngine& engine;
             Clock::time_point start;
-            ~AddOnReturn() { engine.insideMs += MillisecondsSince(start, Clock::now()); }
+            ~AddOnReturn() { engine.insideMs.fetch_add(MillisecondsSince(start, Clock::now())); }
         } add{*this, start};
         return call();
     }
@@ -167,9 +183,11 @@ public:
         if (snapshot.drawTitle) {
             drawnAt = Clock::now();
             lowerLine = snapshot.track.LowerLine;
+            if (waiting) waiting->quit();
         }
     }
 
+    QEventLoop* waiting = nullptr;
     int shows = 0;
     Clock::time_point drawnAt;
     std::string lowerLine;
@@ -201,6 +219,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int presses = argc == 3 ? std::max(1, std::atoi(argv[2])) : 200;
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const char* tmp = std::getenv("TMPDIR");
     const fs::path folder = fs::path(tmp ? tmp : "/tmp") / "korimba-next-bench";
@@ -216,26 +236,39 @@ int main(int argc, char* argv[]) {
     CdDriveList cdDrives;
     StderrMessages messages;
     TitleClock view;
-    PlaybackController controller({engine, playlist, settings, settingsFile, cdDrives, messages});
+    OpenWorker opens;
+    PlaybackController controller(
+        {engine, playlist, settings, settingsFile, cdDrives, messages, opens});
     controller.ShowOn(view);
     engine.Init();
+    // Runs the event loop until the open of a press has shown its title, for
+    // five seconds at most.
+    const auto awaitTitle = [&] {
+        QEventLoop loop;
+        view.waiting = &loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (view.lowerLine.empty()) loop.exec();
+        view.waiting = nullptr;
+    };
     controller.Next();  // the first track plays
+    awaitTitle();
 
     std::vector<double> total, inside, polls, shows;
     for (int press = 0; press < presses; ++press) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the track plays a while
-        engine.insideMs = 0;
+        engine.insideMs.store(0);
         engine.polls = 0;
         view.shows = 0;
         view.lowerLine.clear();
         const Clock::time_point start = Clock::now();
         controller.Next();
+        awaitTitle();
         if (view.lowerLine.empty()) {
             std::fprintf(stderr, "press %d drew no title\n", press);
             return 1;
         }
         total.push_back(MillisecondsSince(start, view.drawnAt));
-        inside.push_back(engine.insideMs);
+        inside.push_back(engine.insideMs.load());
         polls.push_back(engine.polls);
         shows.push_back(view.shows);
     }

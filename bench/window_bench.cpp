@@ -19,6 +19,7 @@
 #include "bench/WindowCpu.h"
 #include "engine/Vbmp3Engine.h"
 #include "engine_interface/Vbmp3.h"
+#include "open_worker/OpenWorker.h"
 #include "skin/Skin.h"
 #include "skin_layout/SkinLayout.h"
 #include "skinned_controls/WaveDisplay.h"
@@ -107,7 +108,9 @@ struct DisplayRig {
     SettingsFile settingsFile{"/nonexistent/dor3_setting.ini"};
     CdDriveList cdDrives;
     NoMessages messages;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    OpenWorker opens;
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     const Skin& skin = LoadSkin();
     WaveDisplay display{engine,
                         controller,
@@ -181,6 +184,8 @@ int main(int argc, char** argv) {
     PlaybackController& controller = rig.controller;
     controller.ShowOn(view);
     controller.OpenTrack(file);
+    while (controller.OpenUnderWay())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (controller.IsStopped()) {
         std::fprintf(stderr, "window_bench: cannot open %s (error %d)\n", file.c_str(),
                      vbmp3_getLastErrorNo());

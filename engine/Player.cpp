@@ -2,8 +2,6 @@
 
 #include "engine/TagRecords.h"
 
-#include "engine/StreamOpener.h"
-
 #include <chrono>
 
 namespace korimba::engine {
@@ -45,25 +43,38 @@ int32_t Player::LastError() const {
     return std::this_thread::get_id() == m_commandThread ? m_lastError.load() : t_lastError;
 }
 
-int32_t Player::Open(const char* path, StreamInfo* info) {
+std::unique_ptr<Vbmp3PreparedStream> Player::Prepare(const char* path,
+                                                     const DecoderOptions& options) {
+    auto stream = std::make_unique<Vbmp3PreparedStream>();
+    if (path == nullptr) {
+        stream->opened.error = kErrUnreadable;
+        return stream;
+    }
+    stream->path = path;
+    stream->options = options;
+    stream->opened = OpenStream(stream->path, options);
+    // The first frame's rate, also for variable rates, whose record says 0.
+    if (stream->opened.decoder) stream->startKbps = stream->opened.decoder->BitRateNow();
+    return stream;
+}
+
+int32_t Player::OpenPrepared(std::unique_ptr<Vbmp3PreparedStream> stream, StreamInfo* info) {
     EndSession(m_fadeOut ? kStopFadeOutMs : kDeclickMs);
     m_path.clear();
     m_opened.reset();
-    if (path == nullptr) {
+    if (stream == nullptr) {
         m_lastError = kErrUnreadable;
         return 0;
     }
-    OpenedStream opened = OpenStream(path, m_options);
-    if (!opened.decoder) {
-        m_lastError = opened.error;
+    if (!stream->opened.decoder) {
+        m_lastError = stream->opened.error;
         return 0;
     }
-    if (info != nullptr) *info = opened.info;
-    // The first frame's rate, also for variable rates, whose record says 0.
-    m_startKbps = opened.decoder->BitRateNow();
-    m_path = path;
-    m_opened = std::move(opened.decoder);
-    m_openOptions = m_options;
+    if (info != nullptr) *info = stream->opened.info;
+    m_startKbps = stream->startKbps;
+    m_path = std::move(stream->path);
+    m_opened = std::move(stream->opened.decoder);
+    m_openOptions = stream->options;
     return 1;
 }
 
@@ -228,6 +239,7 @@ int32_t Player::SetDecodeOption(const DecoderOptions* options) {
         m_lastError = kErrOutOfRange;
         return 0;
     }
+    std::lock_guard lock(m_optionsMutex);
     m_options = *options;
     return 1;
 }

@@ -1,8 +1,9 @@
 // The engine itself: the state machine behind the vbmp3_* functions. The
 // commands run on the thread that called vbmp3_init (the UI thread) and
 // return within a few milliseconds, but for Open (it sniffs the file and
-// reads its tags) and a Play or Restart that opens the file anew after a
-// stop; the tag and file calls may also run on other threads (see Vbmp3.h).
+// reads its tags: Prepare, which may run on any other thread instead) and a
+// Play or Restart that opens the file anew after a stop; the tag and file
+// calls may also run on other threads (see Vbmp3.h).
 //
 // Threads: the UI thread gives commands; a decoder thread per play runs the
 // DecodePipeline into the RingBuffer; the output's thread (SDL's callback, or
@@ -17,6 +18,7 @@
 #include "engine/FrequencyAnalyzer.h"
 #include "engine/Mixer.h"
 #include "engine/RingBuffer.h"
+#include "engine/StreamOpener.h"
 #include "engine_interface/Vbmp3.h"
 
 #include <array>
@@ -29,6 +31,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+// An open's slow half, done (vbmp3_prepareOpen): it belongs to no engine.
+struct Vbmp3PreparedStream {
+    std::string path;
+    DecoderOptions options{0, 0, 0};  // those it was opened with
+    korimba::engine::OpenedStream opened;
+    int32_t startKbps = 0;  // the rate of the first frame
+};
 
 namespace korimba::engine {
 
@@ -48,7 +58,20 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    int32_t Open(const char* path, StreamInfo* info);
+    int32_t Open(const char* path, StreamInfo* info) {
+        return OpenPrepared(Prepare(path, DecodeOptions()), info);
+    }
+    // Open's slow half, on any thread, with the options given.
+    static std::unique_ptr<Vbmp3PreparedStream> Prepare(const char* path,
+                                                        const DecoderOptions& options);
+    // The options as last accepted, for a prepare on any thread.
+    DecoderOptions DecodeOptions() const {
+        std::lock_guard lock(m_optionsMutex);
+        return m_options;
+    }
+    // Open's quick half: stops what plays and makes the prepared stream the
+    // open file. Null fails as an unreadable file.
+    int32_t OpenPrepared(std::unique_ptr<Vbmp3PreparedStream> stream, StreamInfo* info);
     void Play();
     void Stop();
     void Pause();
@@ -121,6 +144,7 @@ private:
 
     std::string m_path;                     // empty: nothing open
     std::unique_ptr<Decoder> m_opened;      // decoder made by open, used by the first play
+    mutable std::mutex m_optionsMutex;      // a prepare on another thread reads m_options
     DecoderOptions m_options{0, 0, 0};      // as last accepted; outputRate 0: the stream's own
     DecoderOptions m_openOptions{0, 0, 0};  // as they were when the current file was opened
     bool m_fadeIn = false;

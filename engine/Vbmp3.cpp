@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 using korimba::engine::Player;
@@ -62,6 +63,27 @@ void vbmp3_free() {
 int32_t vbmp3_open(const char* path, StreamInfo* info) {
     return WithEngine([&](Player& p) { return p.Open(path, info); }, 0);
 }
+
+// The options are read under the lifetime lock, the file outside it: a
+// prepare on a slow disk keeps no vbmp3_free waiting.
+Vbmp3PreparedStream* vbmp3_prepareOpen(const char* path) {
+    const std::optional<DecoderOptions> options =
+        WithEngineOnAnyThread([](Player& p) { return std::optional(p.DecodeOptions()); },
+                              std::optional<DecoderOptions>());
+    if (!options) {
+        auto stream = std::make_unique<Vbmp3PreparedStream>();
+        stream->opened.error = kErrNotInitialised;
+        return stream.release();
+    }
+    return Player::Prepare(path, *options).release();
+}
+
+int32_t vbmp3_openPrepared(Vbmp3PreparedStream* stream, StreamInfo* info) {
+    std::unique_ptr<Vbmp3PreparedStream> taken(stream);
+    return WithEngine([&](Player& p) { return p.OpenPrepared(std::move(taken), info); }, 0);
+}
+
+void vbmp3_freePrepared(Vbmp3PreparedStream* stream) { delete stream; }
 
 void vbmp3_play() {
     WithEngine([](Player& p) { p.Play(); });

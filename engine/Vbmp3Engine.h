@@ -3,6 +3,9 @@
 
 #include "engine_interface/Engine.h"
 
+#include <memory>
+#include <utility>
+
 namespace korimba::engine {
 
 class Vbmp3Engine final : public Engine {
@@ -10,6 +13,13 @@ public:
     void Init() override { vbmp3_init(); }
     void Free() override { vbmp3_free(); }
     int32_t Open(const char* path, StreamInfo* info) override { return vbmp3_open(path, info); }
+    std::unique_ptr<PreparedStream> PrepareOpen(const char* path) override {
+        return std::make_unique<Prepared>(vbmp3_prepareOpen(path));
+    }
+    int32_t OpenPrepared(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) override {
+        auto* stream = static_cast<Prepared*>(prepared.get());
+        return vbmp3_openPrepared(stream ? stream->Take() : nullptr, info);
+    }
     void Play() override { vbmp3_play(); }
     void Stop() override { vbmp3_stop(); }
     void Pause() override { vbmp3_pause(); }
@@ -62,6 +72,18 @@ public:
     }
 
 private:
+    class Prepared final : public PreparedStream {
+    public:
+        explicit Prepared(Vbmp3PreparedStream* stream) : m_stream(stream) {}
+        ~Prepared() override { vbmp3_freePrepared(m_stream); }
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        Vbmp3PreparedStream* Take() { return std::exchange(m_stream, nullptr); }
+
+    private:
+        Vbmp3PreparedStream* m_stream;
+    };
+
     static void TellEnd(void* self) { static_cast<Vbmp3Engine*>(self)->m_endNotice(); }
 
     std::function<void()> m_endNotice;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace korimba::engine {
@@ -33,6 +34,7 @@ std::vector<std::string> ScriptedEngine::CallNames() const {
 }
 
 void ScriptedEngine::AddFile(const std::string& path, const StreamInfo& info) {
+    std::lock_guard lock(m_mutex);
     m_files[path] = info;
 }
 
@@ -72,18 +74,73 @@ void ScriptedEngine::Free() {
     m_state = kStateStopped;
 }
 
+// What a prepare found of its file, as it was scripted then.
+struct ScriptedEngine::Prepared final : PreparedStream {
+    explicit Prepared(std::atomic<int>& count) : streams(count) { ++streams; }
+    ~Prepared() override { --streams; }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    std::atomic<int>& streams;
+    std::string path;
+    std::optional<StreamInfo> info;  // none: the open fails with error
+    int32_t error = kErrNone;
+};
+
+void ScriptedEngine::SetOpenError(int32_t errorNo) {
+    std::lock_guard lock(m_mutex);
+    m_openError = errorNo;
+}
+
+void ScriptedEngine::OnPrepare(std::function<void(const std::string&)> hook) {
+    std::lock_guard lock(m_mutex);
+    m_prepareHook = std::move(hook);
+}
+
+std::unique_ptr<ScriptedEngine::Prepared> ScriptedEngine::Find(const char* path) {
+    auto prepared = std::make_unique<Prepared>(m_preparedStreams);
+    prepared->path = path ? path : "";
+    std::lock_guard lock(m_mutex);
+    const auto found = path ? m_files.find(path) : m_files.end();
+    if (found != m_files.end())
+        prepared->info = found->second;
+    else
+        prepared->error = m_openError;
+    return prepared;
+}
+
+std::unique_ptr<PreparedStream> ScriptedEngine::PrepareOpen(const char* path) {
+    Record("prepareOpen", {}, path ? path : "");
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard lock(m_mutex);
+        hook = m_prepareHook;
+    }
+    if (hook) hook(path ? path : "");
+    return Find(path);
+}
+
+int32_t ScriptedEngine::OpenPrepared(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) {
+    const auto* stream = static_cast<const Prepared*>(prepared.get());
+    Record("openPrepared", {}, stream ? stream->path : "");
+    return stream ? OpenAs(*stream, info) : OpenAs(*Find(nullptr), info);
+}
+
 int32_t ScriptedEngine::Open(const char* path, StreamInfo* info) {
     Record("open", {}, path ? path : "");
+    return OpenAs(*Find(path), info);
+}
+
+int32_t ScriptedEngine::OpenAs(const Prepared& prepared, StreamInfo* info) {
     m_state = kStateStopped;
     m_seconds = 0;
-    const auto found = path ? m_files.find(path) : m_files.end();
-    if (found == m_files.end()) {
+    if (!prepared.info) {
         m_current.clear();
-        Fail(m_openError);
+        Fail(prepared.error);
         return 0;
     }
-    m_current = path;
-    if (info != nullptr) *info = found->second;
+    m_current = prepared.path;
+    if (info != nullptr) *info = *prepared.info;
     return 1;
 }
 

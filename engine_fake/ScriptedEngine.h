@@ -1,14 +1,16 @@
 // A stand-in engine for tests of the engine's users: files and results are
 // scripted, every call is recorded, and playback is a simple state machine
 // whose clock the test moves (Advance, FinishTrack). As the real engine, it
-// takes the tag and file calls on any thread; a test scripts it and observes
+// takes PrepareOpen and the tag and file calls on any thread; a test scripts
 // it while no such call runs.
 #pragma once
 
 #include "engine_interface/Engine.h"
 
 #include <array>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +30,10 @@ public:
     // Script.
     void AddFile(const std::string& path, const StreamInfo& info);
     // Opening a file that was not added fails with this number.
-    void SetOpenError(int32_t errorNo) { m_openError = errorNo; }
+    void SetOpenError(int32_t errorNo);
+    // Runs at the start of every PrepareOpen, on its thread: a test holds a
+    // prepare there.
+    void OnPrepare(std::function<void(const std::string& path)> hook);
     void SetDecodeOptionResult(int32_t result) { m_decodeOptionResult = result; }
     void SetPlayBitRate(int32_t kbps) { m_bitRate = kbps; }
     // Play and Restart leave the engine stopped, as an output that cannot
@@ -61,6 +66,8 @@ public:
     std::vector<std::string> CallNames() const;
     void ClearCalls() { m_calls.clear(); }
     const std::string& CurrentPath() const { return m_current; }
+    // Streams PrepareOpen made that are not freed yet.
+    int PreparedStreams() const { return m_preparedStreams.load(); }
     const DecoderOptions& DecodeOptions() const { return m_options; }
     // Bands in effect since the last reload; nothing when switched off.
     const std::optional<std::array<int32_t, kEqualizerBands>>& Equalizer() const {
@@ -85,6 +92,8 @@ public:
     void Init() override;
     void Free() override;
     int32_t Open(const char* path, StreamInfo* info) override;
+    std::unique_ptr<PreparedStream> PrepareOpen(const char* path) override;
+    int32_t OpenPrepared(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) override;
     void Play() override;
     void Stop() override;
     void Pause() override;
@@ -118,15 +127,25 @@ public:
     int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) override;
 
 private:
+    struct Prepared;
+
     void Record(const char* name, std::vector<int32_t> args = {}, std::string path = {});
     // Keeps errorNo for the calling thread.
     void Fail(int32_t errorNo);
 
-    // Guards the calls, the tags and files and the failure numbers.
+    // The scripted file at path, or the scripted failure.
+    std::unique_ptr<Prepared> Find(const char* path);
+    // Makes the prepared file the open one, or fails as it says.
+    int32_t OpenAs(const Prepared& prepared, StreamInfo* info);
+
+    // Guards the calls, the tags and files, the failure numbers and the
+    // prepare hook.
     mutable std::recursive_mutex m_mutex;
 
     std::vector<Call> m_calls;
     std::function<void()> m_endNotice;
+    std::function<void(const std::string&)> m_prepareHook;
+    std::atomic<int> m_preparedStreams{0};
     std::map<std::string, StreamInfo> m_files;
     std::map<std::string, TagRecordEx> m_tags;
     std::map<std::string, TagFields> m_tagFields;

@@ -4,18 +4,27 @@
 // real engine. The methods are called from the UI thread and return within a
 // few milliseconds, but for Open, which sniffs the file and reads its tags,
 // and a Play or Restart that starts the file again after a stop (its decoder
-// opens the file anew). The tag and file methods (GetFileTagInfoEx to
-// GetFileInfo) may also be called from any other thread, and take as long as
-// the file needs (a tag write that moves the audio copies the whole file);
-// GetLastErrorNo tells the calling thread's own latest failure. See Vbmp3.h
-// for results and ranges.
+// opens the file anew). PrepareOpen, Open's slow half, and the tag and file
+// methods (GetFileTagInfoEx to GetFileInfo) may also be called from any
+// other thread, and take as long as the file needs (a tag write that moves
+// the audio copies the whole file); OpenPrepared, Open's other half, is
+// quick. GetLastErrorNo tells the calling thread's own latest failure. See Vbmp3.h for results and
+// ranges.
 #pragma once
 
 #include "engine_interface/Vbmp3.h"
 
 #include <functional>
+#include <memory>
 
 namespace korimba::engine {
+
+// What PrepareOpen has done: the file sniffed, its decoder open and its tags
+// read, or the failure that stopped it. One not opened is freed with it.
+class PreparedStream {
+public:
+    virtual ~PreparedStream() = default;
+};
 
 class Engine {
 public:
@@ -24,6 +33,13 @@ public:
     virtual void Init() = 0;
     virtual void Free() = 0;
     virtual int32_t Open(const char* path, StreamInfo* info) = 0;
+    // Open in two halves: PrepareOpen, on any thread, does the slow part as
+    // the decode options in effect at its start ask, and never returns null;
+    // OpenPrepared, within a few milliseconds, stops what plays and opens
+    // what this engine's PrepareOpen made, with Open's results and failure
+    // numbers.
+    virtual std::unique_ptr<PreparedStream> PrepareOpen(const char* path) = 0;
+    virtual int32_t OpenPrepared(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) = 0;
     virtual void Play() = 0;
     virtual void Stop() = 0;
     virtual void Pause() = 0;

@@ -2,7 +2,8 @@
 // thread that called vbmp3_init (the UI thread), but for the tag and file
 // calls (vbmp3_getFileTagInfoEX to vbmp3_getFileInfo, and the two below
 // extern "C"), which any thread may make at any time, also several at once on
-// different files; vbmp3_free waits for those under way. Playback runs on the
+// different files; vbmp3_free waits for those under way. The slow half of an
+// open (vbmp3_prepareOpen) and vbmp3_freePrepared may also run on any thread. Playback runs on the
 // engine's own threads and is observed by polling vbmp3_getState; the one
 // call back is the end notice, which tells that a play has been heard to its
 // end.
@@ -123,6 +124,21 @@ void vbmp3_init();
 void vbmp3_free();
 
 int32_t vbmp3_open(const char* path, StreamInfo* info);
+// vbmp3_open in two halves, so that its slow half need not hold up the
+// commands' thread. vbmp3_prepareOpen sniffs the file, opens its decoder and
+// reads its tags, as the decode options in effect at its start open it, on
+// any thread; it never returns null, and keeps a failure for the open.
+// vbmp3_openPrepared, on the commands' thread, returns within a few
+// milliseconds: it stops what plays and opens what was prepared, with
+// vbmp3_open's result and failure numbers (8 for a stream prepared before
+// vbmp3_init or after vbmp3_free), and takes the stream in any case.
+// vbmp3_freePrepared frees a stream that will not be opened, on any thread,
+// also after vbmp3_free, which does not wait for a prepare under way.
+// vbmp3_open(path, info) is vbmp3_openPrepared(vbmp3_prepareOpen(path), info).
+typedef struct Vbmp3PreparedStream Vbmp3PreparedStream;
+Vbmp3PreparedStream* vbmp3_prepareOpen(const char* path);
+int32_t vbmp3_openPrepared(Vbmp3PreparedStream* stream, StreamInfo* info);
+void vbmp3_freePrepared(Vbmp3PreparedStream* stream);
 void vbmp3_play();
 void vbmp3_stop();
 void vbmp3_pause();

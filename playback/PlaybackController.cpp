@@ -124,6 +124,7 @@ void PlaybackController::WithSetupGuard(const std::function<void()>& step) {
 }
 
 void PlaybackController::Play() {
+    if (OpenUnderWay()) return;
     const Command command(*this);
     if (m_currentPath.empty() && m.playlist.Count() >= 1) {
         Next();
@@ -147,17 +148,27 @@ void PlaybackController::PlayOn(std::int32_t state) {
     if (m_isStopped || state == kStateStopped) {
         m_pending.clearWave = true;
         m_hasPending = true;
-        if (m_reapplyPending) OpenTrack(m_currentPath);
-        m.engine.Play();
-        m.playlist.MarkPlaying(m_currentPath);
-        Poll(false);
-        WatchTrack(true);
-        m_isStopped = false;
+        // New options, or an open that a stop dropped: the track is opened
+        // anew, and plays once open.
+        if ((m_reapplyPending || m_openDropped) && StartOpen(m_currentPath, true)) return;
+        PlayStopped();
     }
+}
+
+void PlaybackController::PlayStopped() {
+    m.engine.Play();
+    m.playlist.MarkPlaying(m_currentPath);
+    Poll(false);
+    WatchTrack(true);
+    m_isStopped = false;
 }
 
 void PlaybackController::Stop() {
     const Command command(*this);
+    if (OpenUnderWay()) {
+        m_awaitedOpen = 0;
+        m_openDropped = true;
+    }
     m.engine.Stop();
     WatchTrack(false);
     m_isStopped = true;
@@ -165,6 +176,7 @@ void PlaybackController::Stop() {
 }
 
 void PlaybackController::Pause() {
+    if (OpenUnderWay()) return;
     const Command command(*this);
     if (Poll(false) == kStatePaused) {
         m.engine.Restart();
@@ -178,21 +190,45 @@ void PlaybackController::Pause() {
     Poll(false);
 }
 
-void PlaybackController::OpenTrack(const std::string& path) {
-    if (path.empty() || !FileExists(path)) return;
+void PlaybackController::OpenTrack(const std::string& path) { StartOpen(path, false); }
+
+bool PlaybackController::StartOpen(const std::string& path, bool replay) {
+    if (path.empty() || !FileExists(path)) return false;
     const Command command(*this);
+    // An earlier open's result, come back while a message box below runs
+    // the event loop, is no longer awaited.
+    m_awaitedOpen = 0;
     m_currentPath = CleanText(std::string(path));
     m_isStopped = true;
     WatchTrack(false);
     m.engine.Stop();
+    // This stop ends no track heard.
+    m_wasPlaying = false;
+    m_openDropped = false;
     if (m_reapplyPending) {
         ReadOptionSection(m.settingsFile, m.settings);
         ApplyDecodeOptions();
         m_reapplyPending = false;
     }
+    const std::uint64_t open = m_awaitedOpen = ++m_lastOpen;
+    m.opens.Run(
+        [&engine = m.engine, path = m_currentPath] { return engine.PrepareOpen(path.c_str()); },
+        [this, open, replay](std::unique_ptr<engine::PreparedStream> prepared) {
+            FinishOpen(open, replay, std::move(prepared));
+        });
+    return true;
+}
+
+// Back on the UI thread; a result no longer awaited is freed unopened.
+void PlaybackController::FinishOpen(std::uint64_t open, bool replay,
+                                    std::unique_ptr<engine::PreparedStream> prepared) {
+    if (open != m_awaitedOpen) return;
+    m_awaitedOpen = 0;
+    const Command command(*this);
     StreamInfo info{};
-    if ((m.engine.Open(m_currentPath.c_str(), &info) & 0xFFFF) == 0) {
+    if ((m.engine.OpenPrepared(std::move(prepared), &info) & 0xFFFF) == 0) {
         Tell(kOpenErrorPrefix + std::to_string(m.engine.GetLastErrorNo()) + kOpenErrorSuffix);
+        if (replay) PlayStopped();
         return;
     }
     m_hasTrack = true;

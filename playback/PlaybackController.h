@@ -8,6 +8,7 @@
 #include "engine_interface/Engine.h"
 #include "file_dialogs/FileDialogs.h"
 #include "message_boxes/MessageBoxes.h"
+#include "playback/OpenExecutor.h"
 #include "playback/PlaybackView.h"
 #include "playback/TrackInfo.h"
 #include "playlist/CdDrives.h"
@@ -20,7 +21,10 @@ namespace korimba {
 // its path, the flags that tell a stop by the user from a track that ended
 // by itself, and TrackInfo. It is the one place that polls the engine, and
 // it tells the main window what to show once at the end of each command,
-// in one PlaybackSnapshot. Runs on the UI thread only.
+// in one PlaybackSnapshot. Runs on the UI thread only, but for the slow half
+// of an open, which it hands to its OpenExecutor: the open finishes (the
+// engine takes the stream, the track plays, the window is told) when the
+// result comes back, unless a later open or a stop has taken its place.
 class PlaybackController {
 public:
     struct Parts {
@@ -30,6 +34,7 @@ public:
         const SettingsFile& settingsFile;
         CdDriveList& cdDrives;
         MessageBoxes& messages;
+        OpenExecutor& opens;
     };
 
     explicit PlaybackController(const Parts& parts) : m(parts) {}
@@ -65,11 +70,16 @@ public:
     const TrackInfo& Track() const { return m_trackInfo; }
     void SetStartTexts(const TrackInfo& texts) { m_trackInfo = texts; }
 
+    // While an open is under way, PLAY and PAUSE do nothing (the track plays
+    // once open) and a STOP drops the open: the next PLAY opens it anew.
     void Play();
     void Stop();
     void Pause();
-    // Opens path and plays it; an empty path or a missing file opens nothing.
+    // Stops, then opens path and plays it once its file is prepared; an empty
+    // path or a missing file opens nothing and stops nothing.
     void OpenTrack(const std::string& path);
+    // An open was asked for and has not finished.
+    bool OpenUnderWay() const { return m_awaitedOpen != 0; }
     // NEXT and BACK: what the playlist chooses for the current track.
     void Next();
     void Previous();
@@ -107,8 +117,14 @@ private:
     // Polls the engine and updates the bit rate while playing; returns the
     // state (0 stopped, 1 playing, 2 paused).
     std::int32_t Poll(bool timeOnly);
+    // Stops, starts the open of path and returns true, unless path names no
+    // file. replay: a play asked for it, and goes on also when it fails.
+    bool StartOpen(const std::string& path, bool replay);
+    void FinishOpen(std::uint64_t open, bool replay,
+                    std::unique_ptr<engine::PreparedStream> prepared);
     void PlayOpened();
     void PlayOn(std::int32_t state);
+    void PlayStopped();
     void WatchTrack(bool on);
     void HandSnapshot();
     void Tell(const std::string& text);
@@ -131,6 +147,11 @@ private:
     bool m_reapplyPending = false;
     bool m_setupGuard = false;
     std::int32_t m_loudCount = 0;
+    // Opens are numbered; the one whose result is awaited, 0 for none.
+    std::uint64_t m_lastOpen = 0;
+    std::uint64_t m_awaitedOpen = 0;
+    // A stop dropped the open of the current path before the engine had it.
+    bool m_openDropped = false;
     // The last poll found the engine playing. A stop seen after it is the end
     // of a track that played; one seen after a refused open or a play with
     // nothing open is not.

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <thread>
 
 namespace korimba::engine::test {
 namespace {
@@ -112,6 +113,43 @@ TEST_F(EngineOpen, FailedOpenForgetsThePreviousFile) {
     EXPECT_EQ(vbmp3_open(Fixture("empty.mp3").c_str(), nullptr) & 0xffff, 0);
     vbmp3_play();
     EXPECT_EQ(vbmp3_getState(nullptr), kStateStopped);
+}
+
+// The open in two halves: prepared on another thread, opened on the
+// commands' one, as vbmp3_open opens.
+TEST_F(EngineOpen, APreparedStreamOpensAsTheOpenWould) {
+    Vbmp3PreparedStream* good = nullptr;
+    Vbmp3PreparedStream* empty = nullptr;
+    std::thread([&] {
+        good = vbmp3_prepareOpen(Fixture("cbr128.mp3").c_str());
+        empty = vbmp3_prepareOpen(Fixture("empty.mp3").c_str());
+    }).join();
+    StreamInfo info{};
+    ASSERT_NE(vbmp3_openPrepared(good, &info) & 0xffff, 0);
+    EXPECT_EQ(info.bitRate, 128);
+    EXPECT_STREQ(info.title, "Test Tone");
+    vbmp3_play();
+    EXPECT_EQ(vbmp3_getState(nullptr), kStatePlaying);
+    // A failure is told at the open, which stops and forgets what played.
+    EXPECT_EQ(vbmp3_openPrepared(empty, &info) & 0xffff, 0);
+    EXPECT_EQ(vbmp3_getLastErrorNo(), kErrNotAudio);
+    vbmp3_play();
+    EXPECT_EQ(vbmp3_getState(nullptr), kStateStopped);
+    EXPECT_EQ(vbmp3_getLastErrorNo(), kErrNothingOpen);
+}
+
+// A stream not opened is freed by itself, also once the engine is gone; one
+// prepared without an engine fails at its open as a call before init.
+TEST(EngineLifecycle, PreparedStreamsOutliveTheEngine) {
+    UseAudioDriver("dummy");
+    Vbmp3PreparedStream* early = vbmp3_prepareOpen(Fixture("cbr128.mp3").c_str());
+    vbmp3_init();
+    Vbmp3PreparedStream* kept = vbmp3_prepareOpen(Fixture("cbr128.mp3").c_str());
+    EXPECT_EQ(vbmp3_openPrepared(early, nullptr) & 0xffff, 0);
+    EXPECT_EQ(vbmp3_getLastErrorNo(), kErrNotInitialised);
+    vbmp3_free();
+    vbmp3_freePrepared(kept);
+    vbmp3_freePrepared(nullptr);
 }
 
 TEST(EngineLifecycle, CallsBeforeInitAndAfterFreeAreHarmless) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace korimba::engine {
 namespace {
@@ -34,6 +36,33 @@ TEST(ScriptedEngine, OpensOnlyScriptedFiles) {
     EXPECT_EQ(api.Open("/music/b.mp3", &info), 0);
     EXPECT_EQ(api.GetLastErrorNo(), kErrUnsupported);
     EXPECT_EQ(engine.CurrentPath(), "");
+}
+
+// The two halves of an open: the file is looked up at the prepare, as it was
+// scripted then; a stream not opened is freed with its owner.
+TEST(ScriptedEngine, OpensPreparedStreams) {
+    ScriptedEngine engine;
+    engine.AddFile("/music/a.mp3", InfoWithTitle("A"));
+    std::vector<std::string> held;
+    engine.OnPrepare([&](const std::string& path) { held.push_back(path); });
+    Engine& api = engine;
+
+    std::unique_ptr<PreparedStream> a = api.PrepareOpen("/music/a.mp3");
+    std::unique_ptr<PreparedStream> b = api.PrepareOpen("/music/b.mp3");
+    engine.AddFile("/music/b.mp3", InfoWithTitle("B"));
+    EXPECT_EQ(held, (std::vector<std::string>{"/music/a.mp3", "/music/b.mp3"}));
+    EXPECT_EQ(engine.PreparedStreams(), 2);
+    EXPECT_EQ(engine.CurrentPath(), "");
+
+    StreamInfo info{};
+    EXPECT_NE(api.OpenPrepared(std::move(a), &info), 0);
+    EXPECT_STREQ(info.title, "A");
+    EXPECT_EQ(engine.CurrentPath(), "/music/a.mp3");
+    EXPECT_EQ(api.OpenPrepared(std::move(b), &info), 0);
+    EXPECT_EQ(api.GetLastErrorNo(), kErrNotAudio);
+    EXPECT_EQ(engine.CurrentPath(), "");
+    api.PrepareOpen("/music/a.mp3");
+    EXPECT_EQ(engine.PreparedStreams(), 0);
 }
 
 TEST(ScriptedEngine, PlaysAScriptedClock) {

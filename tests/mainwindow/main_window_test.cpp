@@ -81,7 +81,8 @@ protected:
     int handOverEnabled = 0;
     int processEnds = 0;
     testing::RecordingWindowOpener windows;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     WatchedMainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                                   dir.Path(), windows, [this] { ++handOverEnabled; },
                                   [this] { ++processEnds; }}};
@@ -284,7 +285,7 @@ TEST_F(LoadedMainWindowTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
     controller.WatchTrackEnd();  // a last tick would still not advance
     EXPECT_EQ(engine.CurrentPath(), paths[0]);
     const Names names = engine.CallNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "open"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "prepareOpen"), 0);
 }
 
 // The engine tells of a track's end on its own thread; the window runs the
@@ -321,7 +322,7 @@ TEST_F(LoadedMainWindowTest, LateNewsOfAnEndChangesNothing) {
         EXPECT_EQ(engine.CurrentPath(), current);
         EXPECT_EQ(pet.grows, grows);
         const Names names = engine.CallNames();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "open"), 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "prepareOpen"), 0);
     }
 }
 

@@ -167,7 +167,7 @@ TEST_F(ControllerTest, OpenFillsTrackInfoAndPlaysFromTheStart) {
     // Stopped first, then opened, then played.
     const Names names = engine.CallNames();
     const auto stop = std::find(names.begin(), names.end(), "stop");
-    const auto open = std::find(names.begin(), names.end(), "open");
+    const auto open = std::find(names.begin(), names.end(), "openPrepared");
     const auto play = std::find(names.begin(), names.end(), "play");
     EXPECT_TRUE(stop < open && open < play);
 }
@@ -256,7 +256,7 @@ TEST_F(OpenFilesTest, ATypedMissingNameAddsAnEmptyEntryAndStaysCurrent) {
     controller.OpenFiles(dialogs);
     EXPECT_EQ(Entries(), Names{""});
     EXPECT_EQ(controller.CurrentPath(), dir / "typed.mp3");
-    EXPECT_FALSE(Called("open"));
+    EXPECT_FALSE(Called("prepareOpen"));
 }
 
 TEST_F(OpenFilesTest, CancelAndASelectionTooLongToSplitChangeNothing) {
@@ -361,7 +361,7 @@ TEST_F(ControllerTest, NextAndPreviousFollowThePlaylistsChoice) {
     EXPECT_EQ(engine.CurrentPath(), a);
     EXPECT_EQ(EngineSeconds(), 0);
     EXPECT_EQ(EngineState(), kStatePlaying);
-    EXPECT_FALSE(Called("open"));
+    EXPECT_FALSE(Called("prepareOpen"));
 
     playlist.SetPlayMode(7);  // a damaged setting
     engine.ClearCalls();

@@ -197,7 +197,7 @@ TEST_F(SettingFormTest, OkAppliesAtOnceOrAtTheNextTrack) {
         };
         const int index = int(&row - rows);
         EXPECT_EQ(called("setDecodeOption"), row.optionsSent) << index;
-        EXPECT_EQ(called("open"), row.reopened) << index;
+        EXPECT_EQ(called("openPrepared"), row.reopened) << index;
         std::vector<std::string> texts;
         for (const auto& shown : rig.messages.shown) {
             texts.push_back(shown.text);

@@ -3,6 +3,7 @@
 #include "engine_fake/ScriptedEngine.h"
 #include "playback/PlaybackController.h"
 #include "tests/playback/FakePlaybackView.h"
+#include "tests/support/InlineOpens.h"
 #include "tests/support/RecordingMessageBoxes.h"
 #include "tests/support/TempDir.h"
 
@@ -19,6 +20,7 @@ struct PlaybackRig {
     SettingsFile settingsFile{dir / "dor3_setting.ini"};
     CdDriveList cdDrives;
     RecordingMessageBoxes messages;
+    InlineOpens opens;
 };
 
 // A playback controller on that, with a view that records what it is asked
@@ -27,7 +29,8 @@ struct ControllerRig : PlaybackRig {
     ControllerRig() { controller.ShowOn(view); }
 
     FakePlaybackView view;
-    PlaybackController controller{{engine, playlist, settings, settingsFile, cdDrives, messages}};
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
 
     // Brings the controller where a test needs it the way a user would: a
     // track opened and playing, or stopped by the user.
