@@ -54,6 +54,11 @@ double BestShownMilliseconds(int runs, Work work) {
 
 void Touch(const fs::path& path) { std::ofstream(path, std::ios::binary) << "x"; }
 
+// The searches and Load run on the window's worker thread: until it is back.
+void Finish(const PlaylistWindow& window) {
+    while (window.Working()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,6 +85,7 @@ int main(int argc, char** argv) {
     rig.cdDrives.discMounted = [](const std::string&) { return true; };
     const double folder = BestShownMilliseconds(kRuns, [&] {
         window->searchCdItem->trigger();  // clears the list, then walks every level
+        Finish(*window);
         if (rig.playlist.Count() != 10000) std::abort();
     });
 
@@ -92,6 +98,7 @@ int main(int argc, char** argv) {
     window->dialogs.answer = {m3u};
     const double load = BestShownMilliseconds(kRuns, [&] {
         window->loadListItem->trigger();
+        Finish(*window);
         if (rig.playlist.Count() != 10000) std::abort();
     });
 

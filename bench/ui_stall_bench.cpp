@@ -8,7 +8,13 @@
 //   ui_stall_ratechange_ms  while the output rate changes through the engine
 //                           (stop, open, play at the next rate), six times
 //   tagwrite_ms             how long that write took, until its result was back
+//   ui_stall_foldersearch_ms  while the playlist window's folder search adds a
+//                           folder of 50,000 MP3 files (30,000 fit the list)
+//   ui_stall_cdsearch_ms    while its CD search walks 50,000 MP3 files in 500
+//                           nested folders
+//   ui_stall_playlistload_ms  while it loads a playlist of 30,000 lines
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -18,15 +24,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "engine/Vbmp3Engine.h"
+#include "playlist_window/PlaylistWindow.h"
 #include "tag_editor/TagEditorWindow.h"
 #include "tag_editor/TagEditors.h"
 #include "tests/engine/Id3Bytes.h"
+#include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/RecordingWindowOpener.h"
+#include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -37,9 +48,12 @@ using korimba::engine::test::Latin1Text;
 using korimba::engine::test::Tag23;
 
 constexpr int kTickMs = 150;
+constexpr int kLeadMs = 10;
 constexpr size_t kBigFileBytes = 200 * 1000 * 1000;
 constexpr size_t kShortFileBytes = 2 * 1000 * 1000;
 constexpr int kRates[] = {48000, 22050, 44100, 32000, 48000, 44100};
+constexpr int kSearchedFiles = 50000;
+constexpr int kNestedFolders = 500;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -74,13 +88,22 @@ class TickWatch {
 public:
     TickWatch() {
         m_timer.setInterval(kTickMs);
+        m_timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const Clock::time_point now = Clock::now();
             m_longestMs = std::max(m_longestMs,
                                    std::chrono::duration<double, std::milli>(now - m_last).count());
             m_last = now;
+            if (m_beforeTick) {
+                QTimer::singleShot(kTickMs - kLeadMs, Qt::PreciseTimer, m_beforeTick);
+                m_beforeTick = nullptr;
+            }
         });
     }
+    // Runs work kLeadMs before a tick is due, so that the gap it makes is
+    // about as long as it keeps the thread (less kLeadMs), not hidden by the
+    // interval's rest.
+    void RunBeforeATick(std::function<void()> work) { m_beforeTick = std::move(work); }
     void Start() {
         m_longestMs = 0;
         m_last = Clock::now();
@@ -96,6 +119,7 @@ private:
     QTimer m_timer;
     Clock::time_point m_last;
     double m_longestMs = 0;
+    std::function<void()> m_beforeTick;
 };
 
 // Runs the event loop until done says so; false after timeoutMs.
@@ -166,6 +190,84 @@ bool RateChanges(korimba::engine::Engine& engine, const std::string& path) {
     return true;
 }
 
+class BenchPlaylistWindow : public korimba::PlaylistWindow {
+public:
+    using PlaylistWindow::PlaylistWindow;
+    korimba::testing::ScriptedFileDialogs dialogs;
+
+protected:
+    korimba::FileDialogs& Dialogs() override { return dialogs; }
+};
+
+bool Touch(const std::filesystem::path& path) {
+    return static_cast<bool>(std::ofstream(path, std::ios::binary) << "x");
+}
+
+// A folder of kSearchedFiles tracks, the same number spread over nested
+// folders, and a playlist of as many lines as the list holds.
+bool WritePlaylistWork(const korimba::testing::TempDir& dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(dir / "flat", error);
+    for (int i = 0; i < kSearchedFiles && !error; ++i)
+        if (!Touch(dir / ("flat/Track " + std::to_string(i) + ".mp3"))) return false;
+    for (int i = 0; i < kSearchedFiles && !error; ++i) {
+        const fs::path folder = fs::path(dir / "disc") / ("Artist " + std::to_string(i % 50)) /
+                                ("Album " + std::to_string(i % kNestedFolders));
+        fs::create_directories(folder, error);
+        if (!Touch(folder / (std::to_string(i) + " - Track title.mp3"))) return false;
+    }
+    std::ofstream list(dir / "list.m3u", std::ios::binary);
+    for (int i = 0; i < korimba::Playlist::kCapacity; ++i)
+        list << "/home/user/Music/Artist " << i % 97 << "/" << i << " - Track title.mp3\r\n";
+    return !error && list.flush();
+}
+
+// The stall while command fills the emptied list up to its capacity.
+bool PlaylistStall(const char* name, korimba::testing::ControllerRig& rig,
+                   const std::function<void()>& command) {
+    rig.playlist.ClearList();
+    RunFor(kTickMs);
+    TickWatch watch;
+    watch.Start();
+    RunFor(2 * kTickMs);
+    bool started = false;
+    watch.RunBeforeATick([&] {
+        started = true;
+        command();
+    });
+    const bool filled =
+        RunUntil([&] { return started; }, 2000) &&
+        RunUntil([&] { return rig.playlist.Count() == korimba::Playlist::kCapacity; }, 120000);
+    RunFor(2 * kTickMs);
+    const double stall = watch.StallMs();
+    if (!filled || !rig.messages.shown.empty()) {
+        std::fprintf(stderr, "ui_stall_bench: %s did not fill the list\n", name);
+        return false;
+    }
+    std::printf("ui_stall_%s_ms=%.1f\n", name, stall);
+    return true;
+}
+
+bool PlaylistWork(const korimba::testing::TempDir& dir) {
+    korimba::testing::ControllerRig rig;
+    korimba::testing::RecordingWindowOpener windows;
+    korimba::PlaylistDialogMemory memory{{}, dir.Path()};
+    const QImage icon(32, 32, QImage::Format_ARGB32);
+    auto* window = new BenchPlaylistWindow({rig.playlist, rig.controller, rig.cdDrives,
+                                            rig.messages, memory, dir.Path(), icon, windows});
+    window->show();
+    rig.cdDrives.cdDrives = {dir / "disc/"};
+    rig.cdDrives.discMounted = [](const std::string&) { return true; };
+    window->dialogs.answer = {dir / "flat"};
+    bool ok = PlaylistStall("foldersearch", rig, [&] { window->searchFolderItem->trigger(); });
+    ok = ok && PlaylistStall("cdsearch", rig, [&] { window->searchCdItem->trigger(); });
+    window->dialogs.answer = {dir / "list.m3u"};
+    ok = ok && PlaylistStall("playlistload", rig, [&] { window->loadListItem->trigger(); });
+    delete window;
+    return ok;
+}
+
 }  // namespace
 
 int main() {
@@ -174,13 +276,14 @@ int main() {
     korimba::testing::TempDir dir;
     const std::string big = dir / "big.mp3";
     const std::string little = dir / "short.mp3";
-    if (!WriteMp3(big, kBigFileBytes) || !WriteMp3(little, kShortFileBytes)) {
+    if (!WriteMp3(big, kBigFileBytes) || !WriteMp3(little, kShortFileBytes) ||
+        !WritePlaylistWork(dir)) {
         std::fprintf(stderr, "ui_stall_bench: cannot write the files in %s\n", dir.Path().c_str());
         return EXIT_FAILURE;
     }
     korimba::engine::Vbmp3Engine engine;
     engine.Init();
-    const bool ok = TagWrite(engine, big) && RateChanges(engine, little);
+    const bool ok = TagWrite(engine, big) && RateChanges(engine, little) && PlaylistWork(dir);
     engine.Free();
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

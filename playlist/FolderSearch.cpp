@@ -10,11 +10,11 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "common/TextHelpers.h"
-#include "playlist/Playlist.h"
 
 namespace korimba {
 
@@ -31,6 +31,10 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+bool Stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 bool NamesMp3(const std::string& name) {
     return name.size() >= 3 && LowerCase(name.substr(name.size() - 3)) == "mp3";
 }
@@ -43,11 +47,13 @@ bool EntryIsFolder(const std::string& path, unsigned char type) {
 
 // The entries of folder but "." and "..", in byte order of their names; no
 // value when it cannot be listed (errno tells why).
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& prefix) {
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& prefix,
+                                                   const std::atomic<bool>* stop) {
     const std::unique_ptr<DIR, DirCloser> dir(::opendir(prefix.c_str()));
     if (!dir) return std::nullopt;
     std::vector<FolderEntry> entries;
     while (const dirent* entry = ::readdir(dir.get())) {
+        if (Stopped(stop)) break;
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         entries.push_back({name, EntryIsFolder(prefix + name, entry->d_type)});
@@ -65,8 +71,8 @@ std::optional<FolderId> IdOf(const std::string& path) {
 
 class FolderWalk {
 public:
-    FolderWalk(int maxDepth, std::function<void(std::string)> found)
-        : m_maxDepth(maxDepth), m_found(std::move(found)) {}
+    FolderWalk(int maxDepth, std::function<void(std::string)> found, const std::atomic<bool>* stop)
+        : m_maxDepth(maxDepth), m_found(std::move(found)), m_stop(stop) {}
 
     void Start(const std::string& prefix, const std::vector<FolderEntry>& entries) {
         if (const std::optional<FolderId> id = IdOf(prefix)) m_entered.insert(*id);
@@ -79,20 +85,24 @@ private:
         if (depth + 1 > m_maxDepth) return;
         for (const FolderEntry& entry : entries) {
             if (!entry.folder) continue;
+            if (Stopped(m_stop)) return;
             const std::string sub = prefix + entry.name + "/";
             const std::optional<FolderId> id = IdOf(sub);
             if (!id || !m_entered.insert(*id).second) continue;
-            if (const auto subEntries = ListFolder(sub)) Walk(sub, *subEntries, depth + 1);
+            if (const auto subEntries = ListFolder(sub, m_stop)) Walk(sub, *subEntries, depth + 1);
         }
     }
 
     void ScanFolderFiles(const std::string& prefix, const std::vector<FolderEntry>& entries) {
-        for (const FolderEntry& entry : entries)
+        for (const FolderEntry& entry : entries) {
+            if (Stopped(m_stop)) return;
             if (!entry.folder && NamesMp3(entry.name)) m_found(prefix + entry.name);
+        }
     }
 
     int m_maxDepth;
     std::function<void(std::string)> m_found;
+    const std::atomic<bool>* m_stop;
     std::set<FolderId> m_entered;
 };
 
@@ -104,23 +114,36 @@ bool IsFolder(const std::string& path) {
 }
 
 bool WalkFolders(const std::string& folder, int maxDepth,
-                 const std::function<void(std::string path)>& found) {
+                 const std::function<void(std::string path)>& found,
+                 const std::atomic<bool>* stop) {
     const std::string prefix = WithTrailingSlash(folder);
-    const auto entries = ListFolder(prefix);
+    const auto entries = ListFolder(prefix, stop);
     if (!entries) return false;
-    FolderWalk(maxDepth, found).Start(prefix, *entries);
+    FolderWalk(maxDepth, found, stop).Start(prefix, *entries);
     return true;
 }
 
-std::string SearchFolder(Playlist& playlist, const std::string& start, int levels) {
-    if (start.empty()) return {};
+std::vector<std::string> TracksOfFolder(const std::string& folder, const std::atomic<bool>* stop) {
     std::vector<std::string> found;
-    if (::chdir(WithTrailingSlash(start).c_str()) != 0 ||
-        !WalkFolders(start, levels,
-                     [&found](std::string path) { found.push_back(std::move(path)); }))
-        return std::strerror(errno);
-    playlist.AddFoundTracks(found);
+    WalkFolders(
+        folder, 0, [&found](std::string path) { found.push_back(std::move(path)); }, stop);
+    return found;
+}
+
+std::string EnterSearchFolder(const std::string& start) {
+    if (::chdir(WithTrailingSlash(start).c_str()) != 0) return std::strerror(errno);
     return {};
+}
+
+// errno is the walking thread's own; its words are taken there.
+FolderSearchResult FindSearchedTracks(const std::string& start, int levels,
+                                      const std::atomic<bool>* stop) {
+    FolderSearchResult result;
+    if (!WalkFolders(
+            start, levels,
+            [&result](std::string path) { result.tracks.push_back(std::move(path)); }, stop))
+        result.error = std::generic_category().message(errno);
+    return result;
 }
 
 }  // namespace korimba

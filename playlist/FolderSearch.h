@@ -1,12 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace korimba {
-
-class Playlist;
 
 // Levels below the start folder that the CD search enters: all there are.
 constexpr std::int16_t kAllFolderLevels = 30000;
@@ -20,15 +20,31 @@ constexpr std::int16_t kAllFolderLevels = 30000;
 // a folder met again through a link is not walked twice, which also ends
 // loops of links. Each path found is the folder's path, "/" unless it ends in
 // one, and the name. False when folder itself cannot be listed; errno then
-// says why.
+// says why. Once stop is set (from another thread) the walk ends early,
+// having found part of what is there.
 bool WalkFolders(const std::string& folder, int maxDepth,
-                 const std::function<void(std::string path)>& found);
+                 const std::function<void(std::string path)>& found,
+                 const std::atomic<bool>* stop = nullptr);
 
-// The playlist window's folder and CD searches: makes start the current
-// folder and appends what WalkFolders finds there (AddFoundTracks). Returns the
-// system's description of the error when start cannot be entered or listed
-// (nothing is added then), else the empty string.
-std::string SearchFolder(Playlist& playlist, const std::string& start, int levels);
+// What a folder stands for where a path names one: the MP3 files of the
+// folder alone, as WalkFolders finds them.
+std::vector<std::string> TracksOfFolder(const std::string& folder,
+                                        const std::atomic<bool>* stop = nullptr);
+
+// The playlist window's folder and CD searches, in two steps. The first, on
+// the UI thread, makes start the current folder, as designed: the system's
+// description of the error when it cannot be entered, else the empty string.
+std::string EnterSearchFolder(const std::string& start);
+
+// The second, on any thread, walks it (WalkFolders); the tracks found are
+// then appended on the UI thread (AddFoundTracks). The error is the system's
+// description when start cannot be listed (no tracks then), else empty.
+struct FolderSearchResult {
+    std::vector<std::string> tracks;
+    std::string error;
+};
+FolderSearchResult FindSearchedTracks(const std::string& start, int levels,
+                                      const std::atomic<bool>* stop = nullptr);
 
 // True when path names a folder (after following links).
 bool IsFolder(const std::string& path);

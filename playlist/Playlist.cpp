@@ -15,12 +15,6 @@ namespace {
 
 const std::string kNoPath;
 
-bool NamesPlaylistFile(const std::string& path) {
-    if (path.size() < 3) return false;
-    const std::string suffix = UpperCase(path.substr(path.size() - 3));
-    return suffix == "M3U" || suffix == "PLS";
-}
-
 }  // namespace
 
 const std::string& Playlist::PathAt(int index) const {
@@ -45,7 +39,7 @@ void Playlist::AddEntry(const std::string& path) {
         return;
     }
     if (IsFolder(cleaned)) {
-        AddFolderTracks(cleaned);
+        AddFolderTracks(TracksOfFolder(cleaned));
         return;
     }
     if (Count() >= kCapacity) return;  // a full list refuses further paths silently
@@ -68,16 +62,18 @@ void Playlist::AddFoundTracks(const std::vector<std::string>& paths) {
 
 // A folder stands for its MP3 files, as the folder search finds them, and
 // chooses what to play first as a playlist file does.
-void Playlist::AddFolderTracks(const std::string& folder) {
-    std::vector<std::string> found;
-    WalkFolders(folder, 0, [&found](std::string path) { found.push_back(std::move(path)); });
+void Playlist::AddFolderTracks(const std::vector<std::string>& found) {
     AddFoundTracks(found);
+    ChooseStartPath(found);
+}
+
+void Playlist::ChooseStartPath(const std::vector<std::string>& named) {
     switch (m_playMode) {
     case kList:
-    case kRepeat: m_startPath = found.empty() ? std::string() : found.front(); break;
+    case kRepeat: m_startPath = named.empty() ? std::string() : named.front(); break;
     case kRandom:
         m_startPath =
-            found.empty() ? std::string() : found[RandomIndex(static_cast<int>(found.size())) - 1];
+            named.empty() ? std::string() : named[RandomIndex(static_cast<int>(named.size())) - 1];
         break;
     default: break;
     }

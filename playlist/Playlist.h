@@ -1,14 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "common/RandomGenerator.h"
@@ -76,6 +71,14 @@ public:
     // AddEntry would: the cleaned path unless it is already in the list or
     // the list is full.
     void AddFoundTracks(const std::vector<std::string>& paths);
+    // What AddEntry does with a folder, given what the walk of the folder
+    // alone found: appends it (AddFoundTracks) and chooses the start path
+    // from it.
+    void AddFolderTracks(const std::vector<std::string>& found);
+    // The start path after a playlist file or a folder was added, from the
+    // paths it named in order: the first (list and repeat mode) or a drawn
+    // one (random mode); empty when it named none. Any other mode leaves it.
+    void ChooseStartPath(const std::vector<std::string>& named);
     void RemoveEntry(int index);  // index in 1..count
     // Exchanges the entries index and index + 1 (moving a line up or down).
     void SwapWithNext(int index);
@@ -112,9 +115,6 @@ public:
     };
 
 private:
-    friend void ReadPlaylistFile(Playlist& playlist, const std::string& path);
-
-    void AddFolderTracks(const std::string& folder);
     std::int16_t Anchor(const std::string& currentPath) const;
     int PreviousIndex(int index) const;
     PlayChoice NextInList(const std::string& currentPath);
@@ -134,13 +134,6 @@ private:
     PlaylistObserver* m_observer = nullptr;
     int m_batchDepth = 0;
     std::optional<PlaylistChange> m_pendingChange;  // of the batch now running
-
-    // Playlist files (device, inode) read during the outermost
-    // ReadPlaylistFile now running: each is read at most once per outer
-    // read, which also ends files that list themselves or each other.
-    std::set<std::pair<dev_t, ino_t>> m_playlistFilesRead;
-    int m_playlistReadDepth = 0;
-    std::size_t m_playlistBytesLeft = 0;  // of the outermost read's budget
 };
 
 }  // namespace korimba

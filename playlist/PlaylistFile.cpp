@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "common/FileIo.h"
 #include "common/TextHelpers.h"
 #include "common/Utf8.h"
+#include "playlist/FolderSearch.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlsFile.h"
 
@@ -56,71 +60,157 @@ std::string TrackPathOf(const std::string& line, const std::filesystem::path& fo
     return Resolved(WithSlashes(Cp932ToUtf8(line)), folder);
 }
 
+// Reads a playlist file and the files it names, as AddEntry would take
+// each line, into steps for AddPlaylistFile.
+class PlaylistCollector {
+public:
+    explicit PlaylistCollector(const std::atomic<bool>* stop) : m_stop(stop) {}
+
+    std::optional<PlaylistFileContents> Collect(const std::string& path) {
+        PlaylistFileContents contents;
+        if (!Read(path, contents.acceptedLines, kAcceptedLinesCapacity)) return std::nullopt;
+        contents.steps = std::move(m_steps);
+        return contents;
+    }
+
+private:
+    // False when the file is not read. Its first keep accepted lines go to
+    // accepted.
+    bool Read(const std::string& path, std::vector<std::string>& accepted, std::size_t keep) {
+        if (!FileExists(path)) return false;
+        if (m_depth >= kMaxPlaylistNesting) return false;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return false;
+        if (!m_filesRead.insert({info.st_dev, info.st_ino}).second) return false;
+
+        // A first pass takes the lines within the budget, so that the files
+        // this one names are read with what is left after it; the second
+        // reads the same bytes of the same open file. Each line is decoded on
+        // its own, once it is parted: the bytes that part it (CR, LF, NUL,
+        // blanks, "#", "=") lie below 0x40 and so are never part of a CP932
+        // character.
+        LineFile file(path);
+        const std::optional<std::size_t> size =
+            file.ForEachLine(m_bytesLeft, [](std::string_view) {});
+        if (!size) return false;
+        m_bytesLeft -= *size;
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+
+        const auto accept = [&](const std::string& line) {
+            if (Stopped()) return;
+            std::string trackPath = TrackPathOf(line, folder);
+            if (accepted.size() < keep) accepted.push_back(trackPath);
+            Take(trackPath);
+        };
+        bool firstLine = true;
+        bool firstEntry = true;
+        bool pls = false;
+        std::vector<PlsFileEntry> plsEntries;
+        ++m_depth;
+        file.ForEachLine(*size, [&](std::string_view raw) {
+            if (std::exchange(firstLine, false) && raw.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+                raw.remove_prefix(kUtf8Bom.size());
+            const std::string line = CleanText(std::string(raw));
+            if (line.empty() || line.front() == '#') return;
+            if (std::exchange(firstEntry, false) && IsPlsHeader(line)) pls = true;
+            if (!pls) {
+                accept(line);
+            } else if (std::optional<PlsFileEntry> entry = PlsFileEntryOf(line)) {
+                plsEntries.push_back(std::move(*entry));
+            }
+        });
+        for (const std::string& line : PlsFilePaths(std::move(plsEntries))) accept(line);
+        --m_depth;
+        return true;
+    }
+
+    // What AddEntry does with a path, but for its test of the list's own
+    // entries, which AddPlaylistFile makes: an entry never names a playlist
+    // file, since AddEntry reads those.
+    void Take(const std::string& path) {
+        std::string cleaned = CleanText(std::string(path));
+        if (NamesPlaylistFile(cleaned)) {
+            std::vector<std::string> accepted;
+            if (Read(cleaned, accepted, 1) && !accepted.empty())
+                m_steps.push_back({PlaylistFileStep::kNestedFile, std::move(accepted), nullptr});
+            return;
+        }
+        if (IsFolder(cleaned)) {
+            TakeFolder(std::move(cleaned));
+            return;
+        }
+        TakeTrack(std::move(cleaned));
+    }
+
+    // A folder without tracks chooses an empty start path, which the file
+    // that names it replaces: it leaves no trace.
+    void TakeFolder(std::string cleaned) {
+        std::shared_ptr<const PlaylistFileStep::Folder>& folder = m_folders[cleaned];
+        if (!folder) {
+            std::vector<std::string> tracks = TracksOfFolder(cleaned, m_stop);
+            folder = std::make_shared<const PlaylistFileStep::Folder>(
+                PlaylistFileStep::Folder{std::move(cleaned), std::move(tracks)});
+        }
+        if (!folder->tracks.empty()) m_steps.push_back({PlaylistFileStep::kFolder, {}, folder});
+    }
+
+    // A track met before is in the list by then, or the list is full; so is
+    // the list after as many tracks as it holds. Either way a later track
+    // changes nothing, and is left out.
+    void TakeTrack(std::string cleaned) {
+        if (m_tracksTaken.size() >= std::size_t(Playlist::kCapacity) ||
+            !m_tracksTaken.insert(cleaned).second)
+            return;
+        if (m_steps.empty() || m_steps.back().kind != PlaylistFileStep::kTracks)
+            m_steps.push_back({PlaylistFileStep::kTracks, {}, nullptr});
+        m_steps.back().paths.push_back(std::move(cleaned));
+    }
+
+    bool Stopped() const { return m_stop != nullptr && m_stop->load(std::memory_order_relaxed); }
+
+    const std::atomic<bool>* m_stop;
+    std::vector<PlaylistFileStep> m_steps;
+    // Playlist files (device, inode) read: each is read at most once per
+    // outermost read, which also ends files that list themselves or each
+    // other.
+    std::set<std::pair<dev_t, ino_t>> m_filesRead;
+    int m_depth = 0;
+    std::size_t m_bytesLeft = kMaxPlaylistReadBytes;
+    std::unordered_map<std::string, std::shared_ptr<const PlaylistFileStep::Folder>> m_folders;
+    std::unordered_set<std::string> m_tracksTaken;
+};
+
 }  // namespace
 
-void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
-    if (!FileExists(path)) return;
-    if (playlist.m_playlistReadDepth >= kMaxPlaylistNesting) return;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return;
-    if (playlist.m_playlistReadDepth == 0) playlist.m_playlistBytesLeft = kMaxPlaylistReadBytes;
-    if (!playlist.m_playlistFilesRead.insert({info.st_dev, info.st_ino}).second) return;
+bool NamesPlaylistFile(const std::string& path) {
+    if (path.size() < 3) return false;
+    const std::string suffix = UpperCase(path.substr(path.size() - 3));
+    return suffix == "M3U" || suffix == "PLS";
+}
 
-    // A first pass takes the lines within the budget, so that the files this
-    // one names are read with what is left after it; the second reads the
-    // same bytes of the same open file. Each line is decoded on its own, once
-    // it is parted: the bytes that part it (CR, LF, NUL, blanks, "#", "=") lie
-    // below 0x40 and so are never part of a CP932 character.
-    LineFile file(path);
-    const std::optional<std::size_t> size =
-        file.ForEachLine(playlist.m_playlistBytesLeft, [](std::string_view) {});
-    if (!size) {
-        if (playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
-        return;
-    }
-    playlist.m_playlistBytesLeft -= *size;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+std::optional<PlaylistFileContents> CollectPlaylistFile(const std::string& path,
+                                                        const std::atomic<bool>* stop) {
+    return PlaylistCollector(stop).Collect(path);
+}
 
-    std::vector<std::string> acceptedLines;
-    const auto accept = [&](const std::string& line) {
-        std::string trackPath = TrackPathOf(line, folder);
-        if (acceptedLines.size() < kAcceptedLinesCapacity) acceptedLines.push_back(trackPath);
-        playlist.AddEntry(trackPath);
-    };
-    bool firstLine = true;
-    bool firstEntry = true;
-    bool pls = false;
-    std::vector<PlsFileEntry> plsEntries;
+void AddPlaylistFile(Playlist& playlist, const PlaylistFileContents& contents) {
     const Playlist::ChangeBatch batch(playlist);  // the whole file is one change to show
-    ++playlist.m_playlistReadDepth;
-    file.ForEachLine(*size, [&](std::string_view raw) {
-        if (std::exchange(firstLine, false) && raw.substr(0, kUtf8Bom.size()) == kUtf8Bom)
-            raw.remove_prefix(kUtf8Bom.size());
-        const std::string line = CleanText(std::string(raw));
-        if (line.empty() || line.front() == '#') return;
-        if (std::exchange(firstEntry, false) && IsPlsHeader(line)) pls = true;
-        if (!pls) {
-            accept(line);
-        } else if (std::optional<PlsFileEntry> entry = PlsFileEntryOf(line)) {
-            plsEntries.push_back(std::move(*entry));
+    for (const PlaylistFileStep& step : contents.steps) {
+        switch (step.kind) {
+        case PlaylistFileStep::kTracks: playlist.AddFoundTracks(step.paths); break;
+        case PlaylistFileStep::kFolder:
+            if (playlist.FindEntry(step.folder->path) == 0)
+                playlist.AddFolderTracks(step.folder->tracks);
+            break;
+        case PlaylistFileStep::kNestedFile: playlist.ChooseStartPath(step.paths); break;
         }
-    });
-    for (const std::string& line : PlsFilePaths(std::move(plsEntries))) accept(line);
-    if (--playlist.m_playlistReadDepth == 0) playlist.m_playlistFilesRead.clear();
-
-    switch (playlist.m_playMode) {
-    case Playlist::kList:
-    case Playlist::kRepeat:
-        playlist.m_startPath = acceptedLines.empty() ? std::string() : acceptedLines.front();
-        break;
-    case Playlist::kRandom:
-        playlist.m_startPath =
-            acceptedLines.empty()
-                ? std::string()
-                : acceptedLines[playlist.RandomIndex(static_cast<int>(acceptedLines.size())) - 1];
-        break;
-    default: break;
     }
+    playlist.ChooseStartPath(contents.acceptedLines);
+}
+
+void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
+    if (const std::optional<PlaylistFileContents> contents = CollectPlaylistFile(path))
+        AddPlaylistFile(playlist, *contents);
 }
 
 bool WritePlaylistFile(const Playlist& playlist, const std::string& path) {

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korimba {
 
 class Playlist;
 
-// Reads an .m3u or .pls file into the playlist, one path a line, through
-// AddEntry (so nested playlist files are followed and duplicates skipped).
+// Reads an .m3u or .pls file into the playlist, one path a line, as AddEntry
+// takes each (so nested playlist files are followed, folders stand for their
+// tracks and duplicates are skipped).
 // Lines are cleaned; empty lines and lines starting with "#" are comments;
 // "\" reads as "/"; a relative line is taken relative to the playlist's own
 // folder. A file whose first line other than a comment is "[playlist]", in
@@ -32,6 +38,47 @@ class Playlist;
 constexpr std::size_t kMaxPlaylistReadBytes = std::size_t(16) << 20;
 constexpr int kMaxPlaylistNesting = 64;
 void ReadPlaylistFile(Playlist& playlist, const std::string& path);
+
+// The read in two steps, so that the slow one, which needs no playlist, can
+// run on another thread: CollectPlaylistFile reads the files and walks the
+// folders they name, deciding each line (the tests of the file system it
+// needs are made there); AddPlaylistFile then applies that to the playlist
+// in one change, with its rules (duplicates, capacity, the start path and
+// its random draws, in the order a read one line at a time would make them).
+
+// What a line of a playlist file stands for, in the order they are applied.
+struct PlaylistFileStep {
+    enum Kind : std::uint8_t {
+        kTracks,      // paths: tracks, cleaned, as AddEntry adds a path
+        kFolder,      // folder: as AddEntry adds a folder, unless it is an entry
+        kNestedFile,  // paths: the first accepted line of a nested file, which
+                      // chooses (and draws) a start path the outer file replaces
+    };
+    struct Folder {
+        std::string path;                 // cleaned
+        std::vector<std::string> tracks;  // the folder alone
+    };
+    Kind kind;
+    std::vector<std::string> paths;
+    std::shared_ptr<const Folder> folder;  // one walk for every line naming it
+};
+struct PlaylistFileContents {
+    std::vector<PlaylistFileStep> steps;
+    // The outermost file's first accepted lines, from which the start path
+    // is chosen.
+    std::vector<std::string> acceptedLines;
+};
+
+// No value for a file that ReadPlaylistFile would leave unread. Once stop is
+// set (from another thread) the rest is passed over: what it gives is then
+// only fit to be dropped.
+std::optional<PlaylistFileContents> CollectPlaylistFile(const std::string& path,
+                                                        const std::atomic<bool>* stop = nullptr);
+void AddPlaylistFile(Playlist& playlist, const PlaylistFileContents& contents);
+
+// Whether a cleaned path is read as a playlist file: it ends in m3u or pls,
+// in any letter case.
+bool NamesPlaylistFile(const std::string& path);
 
 // Writes every entry's path, in list order, each followed by CR LF, as its
 // bytes (UTF-8 but for names in no encoding, which the reader takes back as

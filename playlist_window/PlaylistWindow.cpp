@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,9 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <system_error>
 
 #include "common/TextHelpers.h"
@@ -108,8 +111,9 @@ void PlaylistWindow::Load() {
 }
 
 // The searches change the current folder; the program's own is restored
-// when the window goes.
+// when the window goes. So is the work under way: its result is dropped.
 void PlaylistWindow::Unload() {
+    m_worker.Cancel();
     m.playlist.SetObserver(nullptr);
     std::error_code ignored;  // when the program's folder itself has gone, the current one stays
     std::filesystem::current_path(m.programFolder, ignored);
@@ -198,9 +202,15 @@ void PlaylistWindow::LoadList() {
                                MessageIcon::Exclamation);
         return;
     }
-    const Playlist::ChangeBatch batch(m.playlist);
-    m.playlist.ClearList();
-    ReadPlaylistFile(m.playlist, path);
+    StartWork([this, path](const std::atomic<bool>& stop) {
+        auto contents = std::make_shared<const std::optional<PlaylistFileContents>>(
+            CollectPlaylistFile(path, &stop));
+        return std::function<void()>([this, contents] {
+            const Playlist::ChangeBatch batch(m.playlist);
+            m.playlist.ClearList();
+            if (*contents) AddPlaylistFile(m.playlist, **contents);
+        });
+    });
 }
 
 void PlaylistWindow::SaveList() {
@@ -243,13 +253,47 @@ void PlaylistWindow::SearchCd() {
         m.messages.ShowMessage(std::strerror(ENOMEDIUM), kProgramCaption, MessageIcon::None);
 }
 
-// The search runs on this thread; the busy pointer says so. What was added
-// before an error stays.
+// Entering the folder is quick and stays here; the walk runs on the worker
+// thread. A folder that cannot be listed is reported once its result is back.
 void PlaylistWindow::RunSearch(const std::string& start, int levels) {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::string error = SearchFolder(m.playlist, start, levels);
-    QGuiApplication::restoreOverrideCursor();
-    if (!error.empty()) m.messages.ShowMessage(error, kProgramCaption, MessageIcon::None);
+    if (start.empty()) return;
+    const std::string error = EnterSearchFolder(start);
+    if (!error.empty()) {
+        m.messages.ShowMessage(error, kProgramCaption, MessageIcon::None);
+        return;
+    }
+    StartWork([this, start, levels](const std::atomic<bool>& stop) {
+        auto found =
+            std::make_shared<const FolderSearchResult>(FindSearchedTracks(start, levels, &stop));
+        return std::function<void()>([this, found] {
+            m.playlist.AddFoundTracks(found->tracks);
+            if (!found->error.empty())
+                m.messages.ShowMessage(found->error, kProgramCaption, MessageIcon::None);
+        });
+    });
+}
+
+// What the window did on this thread, modal, it now does on the worker's: the
+// window keeps drawing, and the commands that change the list wait, disabled,
+// as they would have then.
+void PlaylistWindow::StartWork(PlaylistWorker::Job job) {
+    ShowWorking(true);
+    m_worker.Start([this, job = std::move(job)](const std::atomic<bool>& stop) {
+        return std::function<void()>([this, done = job(stop)] {
+            ShowWorking(false);
+            done();
+        });
+    });
+}
+
+void PlaylistWindow::ShowWorking(bool working) {
+    for (QAction* item : {newListItem, loadListItem, saveListItem, addFileItem, deleteEntryItem,
+                          moveUpItem, moveDownItem, searchFolderItem, searchCdItem})
+        item->setEnabled(!working);
+    if (working)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }
 
 void PlaylistWindow::resizeEvent(QResizeEvent*) {
@@ -267,10 +311,19 @@ void PlaylistWindow::closeEvent(QCloseEvent* event) {
 bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == listBox && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        DeleteSelected();
+        if (!Working()) DeleteSelected();
         return true;
     }
     if (watched != listBox->viewport()) return false;
+    if (Working()) {
+        // Refused while the list is being changed, as by a window that waits.
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: event->ignore(); return true;
+        default: return false;
+        }
+    }
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: AcceptFileDrag(*static_cast<QDragMoveEvent*>(event)); return true;

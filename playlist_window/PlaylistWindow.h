@@ -10,6 +10,7 @@
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
 #include "playlist_window/PlaylistListModel.h"
+#include "playlist_window/PlaylistWorker.h"
 #include "window_opener/WindowOpener.h"
 
 class QAction;
@@ -55,6 +56,9 @@ public:
     // The dropped files appended one by one, shown as one change; nothing
     // starts playing.
     void DropFiles(const std::vector<std::string>& paths);
+    // While a folder or CD search or a Load runs on the worker thread: the
+    // commands that change the list are disabled and the pointer is busy.
+    bool Working() const { return m_worker.Busy(); }
 
     QMenuBar* menuBar;
     QListView* listBox;
@@ -95,10 +99,13 @@ private:
     void SearchChosenFolder();
     void SearchCd();
     void RunSearch(const std::string& start, int levels);
+    void StartWork(PlaylistWorker::Job job);
+    void ShowWorking(bool working);
 
     Parts m;
     QtFileDialogs m_dialogs;
     PlaylistListModel m_model;
+    PlaylistWorker m_worker;
 };
 
 }  // namespace korimba

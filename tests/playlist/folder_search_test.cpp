@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ protected:
         for (const PlaylistEntry& entry : playlist.Entries()) names.push_back(entry.path);
         return names;
     }
+    // Both steps of the playlist window's search: the system's words when
+    // it fails, else what it appended.
+    std::string Search(const std::string& start, int levels) {
+        std::string error = EnterSearchFolder(start);
+        if (!error.empty()) return error;
+        const FolderSearchResult found = FindSearchedTracks(start, levels);
+        playlist.AddFoundTracks(found.tracks);
+        return found.error;
+    }
     Names Found(const std::string& folder, int levels) const {
         Names found;
         WalkFolders(folder, levels, [&found](std::string path) { found.push_back(path); });
@@ -56,18 +66,18 @@ TEST_F(FolderSearchTest, FilesOfAFolderComeInNameOrderBeforeItsSubfolders) {
 
 TEST_F(FolderSearchTest, SearchAppendsSkipsDuplicatesAndStaysInTheStartFolder) {
     playlist.AddEntry("/elsewhere/first.mp3");
-    EXPECT_EQ(SearchFolder(playlist, dir.Path(), 0), "");
+    EXPECT_EQ(Search(dir.Path(), 0), "");
     const Names once{"/elsewhere/first.mp3", dir / "B.MP3", dir / "a.mp3", dir / "xmp3"};
     EXPECT_EQ(Entries(), once);
-    EXPECT_EQ(SearchFolder(playlist, dir.Path(), 0), "");
+    EXPECT_EQ(Search(dir.Path(), 0), "");
     EXPECT_EQ(Entries(), once);
     EXPECT_EQ(fs::current_path(), fs::path(dir.Path()));
 }
 
 TEST_F(FolderSearchTest, AStartFolderThatCannotBeEnteredGivesTheSystemsWordsAndKeepsTheList) {
     playlist.AddEntry("/elsewhere/first.mp3");
-    EXPECT_EQ(SearchFolder(playlist, dir / "gone", kAllFolderLevels), "No such file or directory");
-    EXPECT_EQ(SearchFolder(playlist, dir / "a.mp3", 0), "Not a directory");
+    EXPECT_EQ(Search(dir / "gone", kAllFolderLevels), "No such file or directory");
+    EXPECT_EQ(Search(dir / "a.mp3", 0), "Not a directory");
     EXPECT_EQ(Entries(), Names{"/elsewhere/first.mp3"});
 }
 
@@ -85,6 +95,33 @@ TEST_F(FolderSearchTest, LinkLoopsAndUnreadableFoldersNeitherHangNorStopTheWalk)
     if (!lockedHolds) expected.push_back(dir / "sub/locked/e.mp3");
     expected.push_back(dir / "z/f.mp3");
     EXPECT_EQ(Found(dir.Path(), kAllFolderLevels), expected);
+}
+
+// A folder that can be entered but not listed fails at the walk, which may
+// run on another thread, and says so in the system's words.
+TEST_F(FolderSearchTest, AStartFolderThatCannotBeListedGivesTheSystemsWords) {
+    fs::create_directory(dir / "blind");
+    fs::permissions(dir / "blind", fs::perms::owner_exec);
+    if (::access((dir / "blind").c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not hold";
+    EXPECT_EQ(EnterSearchFolder(dir / "blind"), "");
+    const FolderSearchResult found = FindSearchedTracks(dir / "blind", 0);
+    EXPECT_EQ(found.error, "Permission denied");
+    EXPECT_EQ(found.tracks, Names{});
+}
+
+// The stop flag is set from another thread; the walk ends at the next entry.
+TEST_F(FolderSearchTest, AWalkEndsOnceItsStopFlagIsSet) {
+    std::atomic<bool> stop = false;
+    Names found;
+    WalkFolders(
+        dir.Path(), kAllFolderLevels,
+        [&](std::string path) {
+            found.push_back(path);
+            stop = true;
+        },
+        &stop);
+    EXPECT_EQ(found, Names{dir / "B.MP3"});
+    EXPECT_EQ(FindSearchedTracks(dir.Path(), kAllFolderLevels, &stop).tracks, Names{});
 }
 
 TEST_F(FolderSearchTest, AFolderThatVanishesDuringTheWalkIsPassedOver) {

@@ -153,7 +153,9 @@ TEST_F(PlaylistChangeTest, ASearchIsAppendedAsOneInsertion) {
     const std::string music = MusicFolder();
     Fill({"/m/first.mp3"});
     Taken();
-    EXPECT_EQ(SearchFolder(playlist, music, kAllFolderLevels), "");
+    const FolderSearchResult found = FindSearchedTracks(music, kAllFolderLevels);
+    EXPECT_EQ(found.error, "");
+    playlist.AddFoundTracks(found.tracks);
     EXPECT_EQ(playlist.Count(), 5);
     EXPECT_EQ(Taken(), (Changes{{kInserted, 2, 4}}));
 }

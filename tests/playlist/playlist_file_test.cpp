@@ -214,6 +214,33 @@ TEST_F(PlaylistFileTest, StartPathByPlayMode) {
     }
 }
 
+// The lines are decided apart from the playlist, yet the random draws are
+// those of a read line by line: one as each nested file and each folder
+// with tracks ends, one for the file itself, in that order.
+TEST_F(PlaylistFileTest, RandomDrawsComeInTheOrderOfTheLines) {
+    std::filesystem::create_directory(In("music"));
+    for (const char* name : {"music/x.mp3", "music/y.mp3"}) dir.Write(name, "");
+    dir.Write("sub.m3u", "/s1\n/s2\n");
+    const std::string list = dir.Write("main.m3u", "/1\nsub.m3u\nmusic\n/2\n");
+    const Paths accepted{"/1", In("sub.m3u"), In("music"), "/2"};
+    playlist.SetPlayMode(Playlist::kRandom);
+    RandomGenerator twinRandom;
+    Playlist twin(twinRandom);
+    twin.SetPlayMode(Playlist::kRandom);
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        random.Seed(seed);
+        twinRandom.Seed(seed);
+        playlist.ClearList();
+        ReadPlaylistFile(playlist, list);
+        twin.ChooseStartPath({"sub"});
+        twin.ChooseStartPath({"x", "y"});
+        twin.ChooseStartPath(accepted);
+        EXPECT_EQ(playlist.StartPath(), twin.StartPath()) << "seed " << seed;
+        EXPECT_EQ(Stored(),
+                  (Paths{"/1", "/s1", "/s2", In("music/x.mp3"), In("music/y.mp3"), "/2"}));
+    }
+}
+
 TEST_F(PlaylistFileTest, EmptyOrMissingFiles) {
     StartFrom("before");
     ReadPlaylistFile(playlist, In("missing.m3u"));

@@ -13,8 +13,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ControllerRig.h"
@@ -81,6 +84,16 @@ protected:
         return path;
     }
     void Drop(const Names& paths) { testing::DropFilesOn(*window->listBox->viewport(), paths); }
+    // Lets the window's work on its thread (a search, a Load) come back.
+    void Finish() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (window && window->Working() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->Working());
+    }
 
     fs::path startFolder = fs::current_path();
     testing::TempDir programFolder;
@@ -299,6 +312,7 @@ TEST_F(PlaylistWindowTest, SaveThenLoadGivesBackTheListAndNewEmptiesIt) {
     playlist.AddEntry("/m/other.mp3");
     window->dialogs.answer = {dir / "list.m3u"};
     window->loadListItem->trigger();  // replaces the list
+    Finish();
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, dir / "empty.m3u");
     EXPECT_EQ(Shown(), (Names{"/m/b.mp3", "/m/a.mp3", "/m/c.mp3"}));
     EXPECT_EQ(memory.listFilePath, dir / "list.m3u");
@@ -334,6 +348,7 @@ TEST_F(PlaylistWindowTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresTh
     Open();
     window->dialogs.answer = {dir / "music"};
     window->searchFolderItem->trigger();
+    Finish();
     EXPECT_EQ(window->dialogs.shown.back().dialog, "folder");
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, programFolder.Path());
     EXPECT_EQ(window->dialogs.shown.back().filter, "フォルダを選択してください");
@@ -343,6 +358,7 @@ TEST_F(PlaylistWindowTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresTh
 
     window->dialogs.answer = {dir / "gone"};
     window->searchFolderItem->trigger();
+    EXPECT_FALSE(window->Working());  // the folder cannot be entered: nothing to walk
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "No such file or directory");
     EXPECT_EQ(playlist.Count(), 3);
@@ -365,6 +381,8 @@ TEST_F(PlaylistWindowTest, CdSearchReplacesTheListWithTheWholeDisc) {
     cdDrives.discMounted = [this](const std::string& root) { return root != dir / "nodisc/"; };
     cdDrives.SelectDrive(2);
     window->searchCdItem->trigger();
+    EXPECT_EQ(Shown(), Names{});  // cleared at once, filled once the walk is back
+    Finish();
     EXPECT_EQ(Shown(), (Names{dir / "cdrom/1.mp3", dir / "cdrom/disc1/2.mp3"}));
     // A drive without its disc, or one whose folder has gone: the list was
     // cleared first.
@@ -377,6 +395,73 @@ TEST_F(PlaylistWindowTest, CdSearchReplacesTheListWithTheWholeDisc) {
     window->searchCdItem->trigger();
     EXPECT_EQ(messages.shown.back().text, "No such file or directory");
     EXPECT_EQ(playlist.Count(), 0);
+}
+
+// The searches and Load run on a thread of their own; until their result is
+// back the window refuses what would change the list, under a busy pointer:
+// a second search or Load, the Delete key, a drop.
+TEST_F(PlaylistWindowTest, WhileAWalkOrALoadRunsTheCommandsThatChangeTheListWait) {
+    fs::create_directory(dir / "music");
+    const std::string a = Track("music/a.mp3"), b = Track("b.mp3");
+    const std::string list = dir.Write("list.m3u", "/m/x.mp3\r\n");
+    playlist.AddEntry("/m/first.mp3");
+    Open();
+    const auto changers = [this] {
+        return std::vector<QAction*>{
+            window->newListItem,  window->loadListItem,     window->saveListItem,
+            window->addFileItem,  window->deleteEntryItem,  window->moveUpItem,
+            window->moveDownItem, window->searchFolderItem, window->searchCdItem};
+    };
+    struct Case {
+        QAction* PlaylistWindow::*command;
+        std::string answer;
+        Names after;
+    };
+    const Case cases[] = {
+        {&PlaylistWindow::searchFolderItem, dir / "music", {"/m/first.mp3", a}},
+        {&PlaylistWindow::loadListItem, list, {"/m/x.mp3"}},
+    };
+    for (const Case& c : cases) {
+        window->dialogs.answer = {c.answer};
+        (window->*c.command)->trigger();
+        ASSERT_TRUE(window->Working());
+        for (QAction* item : changers())
+            EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_TRUE(window->closeItem->isEnabled());
+        EXPECT_TRUE(window->playModeItems[1]->isEnabled());
+        EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
+        window->searchFolderItem->trigger();
+        window->loadListItem->trigger();
+        Select(0);
+        QTest::keyClick(window->listBox, Qt::Key_Delete);
+        Drop({b});
+        Finish();
+        EXPECT_EQ(Entries(), c.after);
+        for (QAction* item : changers())
+            EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(window->dialogs.shown.size(), 2u);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Closed while its walk runs, the window goes at once and its result, which
+// would have filled the list, is dropped.
+TEST_F(PlaylistWindowTest, ClosingTheWindowDuringAWalkDropsItsResult) {
+    fs::create_directories(dir / "cdrom/disc1");
+    for (int i = 0; i < 200; ++i) dir.Write("cdrom/disc1/" + std::to_string(i) + ".mp3", "x");
+    cdDrives.cdDrives = {dir / "cdrom/"};
+    cdDrives.discMounted = [](const std::string&) { return true; };
+    Open();
+    window->searchCdItem->trigger();
+    ASSERT_TRUE(window->Working());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents();
+    EXPECT_EQ(playlist.Count(), 0);
+    EXPECT_EQ(fs::current_path(), fs::path(programFolder.Path()));
 }
 
 }  // namespace

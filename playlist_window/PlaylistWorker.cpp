@@ -1,0 +1,36 @@
+#include "playlist_window/PlaylistWorker.h"
+
+#include <utility>
+
+namespace korimba {
+
+PlaylistWorker::~PlaylistWorker() {
+    Cancel();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void PlaylistWorker::Start(Job job) {
+    // A cancelled job may still be ending; it has stopped early.
+    if (m_thread.joinable()) m_thread.join();
+    m_stop = false;
+    m_busy = true;
+    m_thread = std::thread([this, job = std::move(job), stamp = ++m_generation] {
+        std::function<void()> done = job(m_stop);
+        QMetaObject::invokeMethod(
+            &m_inbox,
+            [this, stamp, done = std::move(done)] {
+                if (stamp != m_generation) return;
+                m_busy = false;
+                done();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PlaylistWorker::Cancel() {
+    ++m_generation;
+    m_stop = true;
+    m_busy = false;
+}
+
+}  // namespace korimba

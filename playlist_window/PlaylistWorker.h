@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace korimba {
+
+// The playlist window's slow work, away from the UI thread: one job at a
+// time (a folder walk, the reading of a playlist file) on a thread of its
+// own. What the job returns runs on the UI thread through a queued call,
+// stamped with the job's generation, so that the result of a job cancelled
+// since, or of one before the latest, is dropped.
+class PlaylistWorker {
+public:
+    // Runs on the worker thread and returns what the UI thread then does;
+    // stop is set when the job is cancelled, and a long job looks at it.
+    using Job = std::function<std::function<void()>(const std::atomic<bool>& stop)>;
+
+    PlaylistWorker() = default;
+    // Cancels the job under way and waits for its thread, which stops early.
+    ~PlaylistWorker();
+    PlaylistWorker(const PlaylistWorker&) = delete;
+    PlaylistWorker& operator=(const PlaylistWorker&) = delete;
+
+    // The window starts one only while none is busy.
+    void Start(Job job);
+    void Cancel();
+    // From the start of a job until its result has been handed on (or it
+    // was cancelled).
+    bool Busy() const { return m_busy; }
+
+private:
+    QObject m_inbox;  // on the UI thread; outlives the thread, which posts to it
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+    std::uint64_t m_generation = 0;  // UI thread only
+    bool m_busy = false;
+};
+
+}  // namespace korimba
