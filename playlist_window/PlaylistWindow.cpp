@@ -202,15 +202,34 @@ void PlaylistWindow::LoadList() {
                                MessageIcon::Exclamation);
         return;
     }
-    StartWork([this, path](const std::atomic<bool>& stop) {
+    StartWork([this, path, before = m.playlist.Entries()](const std::atomic<bool>& stop) {
         auto contents = std::make_shared<const std::optional<PlaylistFileContents>>(
             CollectPlaylistFile(path, &stop));
-        return std::function<void()>([this, contents] {
+        return std::function<void()>([this, contents, before] {
+            const std::vector<std::string> arrived = ArrivedSince(before);
             const Playlist::ChangeBatch batch(m.playlist);
             m.playlist.ClearList();
             if (*contents) AddPlaylistFile(m.playlist, **contents);
+            m.playlist.AddFoundTracks(arrived);
         });
     });
+}
+
+// What others added while a Load read its file (a hand-over, the main
+// window's Open): the Load replaces the list it was asked to replace, and
+// those come after it, as they would have once a modal Load had ended. After
+// the list was replaced meanwhile (a drop on the main window), all of it.
+std::vector<std::string> PlaylistWindow::ArrivedSince(
+    const std::vector<PlaylistEntry>& before) const {
+    const std::vector<PlaylistEntry>& now = m.playlist.Entries();
+    const bool kept =
+        now.size() >= before.size() &&
+        std::equal(before.begin(), before.end(), now.begin(),
+                   [](const PlaylistEntry& a, const PlaylistEntry& b) { return a.path == b.path; });
+    std::vector<std::string> arrived;
+    for (auto entry = now.begin() + (kept ? before.size() : 0); entry != now.end(); ++entry)
+        arrived.push_back(entry->path);
+    return arrived;
 }
 
 void PlaylistWindow::SaveList() {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "dialogs/QtFileDialogs.h"
 #include "playback/PlaybackController.h"
@@ -94,6 +95,7 @@ private:
     void MoveSelectedDown();
     void NewList();
     void LoadList();
+    std::vector<std::string> ArrivedSince(const std::vector<PlaylistEntry>& before) const;
     void SaveList();
     void PlaySelected();
     void SearchChosenFolder();

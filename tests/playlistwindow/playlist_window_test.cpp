@@ -318,6 +318,29 @@ TEST_F(PlaylistWindowTest, SaveThenLoadGivesBackTheListAndNewEmptiesIt) {
     EXPECT_EQ(memory.listFilePath, dir / "list.m3u");
 }
 
+// What a hand-over or the main window adds while a Load reads its file is
+// not lost to the Load's replacing of the list: it follows the loaded list,
+// as it would have after a modal Load.
+TEST_F(PlaylistWindowTest, WhatArrivesDuringALoadFollowsTheLoadedList) {
+    const std::string list = dir.Write("list.m3u", "/m/b.mp3\r\n/m/c.mp3\r\n");
+    playlist.AddEntry("/m/old.mp3");
+    Open();
+    window->dialogs.answer = {list};
+    window->loadListItem->trigger();
+    ASSERT_TRUE(window->Working());
+    playlist.AddBatch({"/m/handed.mp3", "/m/b.mp3"});
+    Finish();
+    EXPECT_EQ(Shown(), (Names{"/m/b.mp3", "/m/c.mp3", "/m/handed.mp3"}));
+
+    window->dialogs.answer = {list};
+    window->loadListItem->trigger();
+    ASSERT_TRUE(window->Working());
+    playlist.ClearList();  // a drop on the main window replaced the list meanwhile
+    playlist.AddBatch({"/m/dropped.mp3"});
+    Finish();
+    EXPECT_EQ(Shown(), (Names{"/m/b.mp3", "/m/c.mp3", "/m/dropped.mp3"}));
+}
+
 TEST_F(PlaylistWindowTest, ASaveThatFailsSaysSo) {
     playlist.AddEntry("/m/a.mp3");
     Open();
