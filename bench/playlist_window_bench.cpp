@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
             Touch(sub / (std::to_string(track) + " - Track title.mp3"));
     }
     // The tree stands for a disc, so that the search walks every level.
-    rig.cdDrives.cdDrives = {tree.string() + "/"};
-    rig.cdDrives.discMounted = [](const std::string&) { return true; };
+    rig.cdDrives.SetDrives({tree.string() + "/"});
+    rig.cdDrives.SetDiscCheck([](const std::string&) { return true; });
     const double folder = BestShownMilliseconds(kRuns, [&] {
         window->searchCdItem->trigger();  // clears the list, then walks every level
         Finish(*window);

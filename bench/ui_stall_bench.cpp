@@ -257,8 +257,8 @@ bool PlaylistWork(const korimba::testing::TempDir& dir) {
     auto* window = new BenchPlaylistWindow({rig.playlist, rig.controller, rig.cdDrives,
                                             rig.messages, memory, dir.Path(), icon, windows});
     window->show();
-    rig.cdDrives.cdDrives = {dir / "disc/"};
-    rig.cdDrives.discMounted = [](const std::string&) { return true; };
+    rig.cdDrives.SetDrives({dir / "disc/"});
+    rig.cdDrives.SetDiscCheck([](const std::string&) { return true; });
     window->dialogs.answer = {dir / "flat"};
     bool ok = PlaylistStall("foldersearch", rig, [&] { window->searchFolderItem->trigger(); });
     ok = ok && PlaylistStall("cdsearch", rig, [&] { window->searchCdItem->trigger(); });

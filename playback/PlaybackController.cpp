@@ -303,7 +303,10 @@ void PlaybackController::OpenFiles(FileDialogs& dialogs) {
         m.messages.ShowMessage(kSplitOverflowText, kSplitOverflowCaption, MessageIcon::Exclamation);
         return;
     }
-    for (const std::string& path : chosen) m.playlist.AddEntry(LongPathOf(path));
+    {
+        const Playlist::ChangeBatch batch(m.playlist);  // the list box shows them at once
+        for (const std::string& path : chosen) m.playlist.AddEntry(LongPathOf(path));
+    }
     OpenTrack(LongPathOf(chosen.front()));
 }
 

@@ -68,25 +68,34 @@ bool DiscMounted(const std::string& root) {
 
 void DetectCdDrives(CdDriveList& list, const std::string& cdromInfoPath,
                     const std::string& mountsPath, const std::string& fstabPath) {
-    list.cdDrives.clear();
+    std::vector<std::string> roots;
     const std::optional<std::string> info = ReadWholeFile(cdromInfoPath);
-    if (!info) return;
+    if (!info) {
+        list.SetDrives({});
+        return;
+    }
     const std::string mounts = ReadWholeFile(mountsPath).value_or("");
     const std::string fstab = ReadWholeFile(fstabPath).value_or("");
     for (const std::string& name : OpticalDeviceNames(*info)) {
-        if (list.CdCount() >= CdDriveList::kMaxDrives) break;
+        if (roots.size() >= CdDriveList::kMaxDrives) break;
         const std::string device = "/dev/" + name;
         std::optional<std::string> root = MountPointOf(device, mounts);
         if (!root) root = MountPointOf(device, fstab);
         if (!root || root->empty()) continue;
-        list.cdDrives.push_back(WithTrailingSlash(*root));
+        roots.push_back(WithTrailingSlash(*root));
     }
+    list.SetDrives(std::move(roots));
+}
+
+void CdDriveList::SetDrives(std::vector<std::string> roots) {
+    if (roots.size() > kMaxDrives) roots.resize(kMaxDrives);
+    m_drives = std::move(roots);
 }
 
 std::int16_t CdDriveList::IndexOf(const std::string& text) const {
     const std::string wanted = UpperCase(text);
     for (int i = 0; i < CdCount(); ++i)
-        if (UpperCase(cdDrives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
+        if (UpperCase(m_drives[i]) == wanted) return static_cast<std::int16_t>(i + 1);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korimba {
@@ -17,11 +18,17 @@ class CdDriveList {
 public:
     static constexpr int kMaxDrives = 10;
 
-    std::vector<std::string> cdDrives;  // cdDrives[0] is drive 1
-    // Whether a drive's disc is in; tests stand in for the mount table.
-    std::function<bool(const std::string& root)> discMounted = DiscMounted;
+    using DiscCheck = std::function<bool(const std::string& root)>;
 
-    std::int16_t CdCount() const { return static_cast<std::int16_t>(cdDrives.size()); }
+    // The drives' roots; Drives()[0] is drive 1.
+    const std::vector<std::string>& Drives() const { return m_drives; }
+    // The first kMaxDrives of roots.
+    void SetDrives(std::vector<std::string> roots);
+    std::int16_t CdCount() const { return static_cast<std::int16_t>(m_drives.size()); }
+    // Whether the disc of the drive at root is in; tests stand in for the
+    // mount table with SetDiscCheck.
+    bool DiscIn(const std::string& root) const { return m_discCheck(root); }
+    void SetDiscCheck(DiscCheck check) { m_discCheck = std::move(check); }
     // 1-based index of the drive the CD search uses; 1 until one is chosen.
     std::int16_t CdIndex() const { return m_cdIndex; }
     // The settings' drive or the one chosen in the settings dialog; the
@@ -32,6 +39,8 @@ public:
     std::int16_t IndexOf(const std::string& text) const;
 
 private:
+    std::vector<std::string> m_drives;
+    DiscCheck m_discCheck = DiscMounted;
     std::int16_t m_cdIndex = 1;
 };
 

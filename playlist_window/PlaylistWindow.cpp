@@ -263,10 +263,10 @@ void PlaylistWindow::SearchChosenFolder() {
 void PlaylistWindow::SearchCd() {
     const int index = m.cdDrives.CdIndex();
     if (index < 1 || index > m.cdDrives.CdCount()) return;
-    const std::string& root = m.cdDrives.cdDrives[index - 1];
+    const std::string& root = m.cdDrives.Drives()[index - 1];
     if (root.empty()) return;
     m.playlist.ClearList();
-    if (m.cdDrives.discMounted(root))
+    if (m.cdDrives.DiscIn(root))
         RunSearch(root, kAllFolderLevels);
     else
         m.messages.ShowMessage(std::strerror(ENOMEDIUM), kProgramCaption, MessageIcon::None);

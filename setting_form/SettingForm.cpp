@@ -18,7 +18,7 @@ SettingChoices SettingForm::Load() {
     if (m.cdDrives.CdCount() == 0)
         choices.cdItems.push_back(kNoCdDriveText);
     else
-        choices.cdItems = m.cdDrives.cdDrives;
+        choices.cdItems = m.cdDrives.Drives();
 
     ReadOptionSection(m.settingsFile, m.settings);
     m.cdDrives.SelectDrive(m.cdDrives.IndexOf(m.settings.cdDrive));

@@ -299,7 +299,7 @@ TEST_F(ControllerTest, ARefusedFileIsReported) {
 }
 
 TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
-    cdDrives.cdDrives = {"/media/cdrom0/", "/media/CDROM1/"};
+    cdDrives.SetDrives({"/media/cdrom0/", "/media/CDROM1/"});
     settings = Settings{1, 1, 44100, 1, 0, "/MEDIA/cdrom1/"};
     controller.ApplyDecodeOptions();
     EXPECT_EQ(engine.DecodeOptions().reduction, 1);
@@ -316,7 +316,7 @@ TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "error");
     EXPECT_EQ(cdDrives.CdIndex(), 1);  // the rest still applies
-    cdDrives.cdDrives.clear();
+    cdDrives.SetDrives({});
     EXPECT_EQ(cdDrives.IndexOf("/media/cdrom0/"), 1);
 }
 

@@ -21,9 +21,9 @@ TEST(DetectCdDrives, MountedDrivesInTheOrderListed) {
                   "/dev/sr1 /media/My\\040Disc iso9660 ro 0 0\n");
     const std::string fstab = dir.Write("fstab", "# comment\n/dev/sr2 /mnt/cd2/ udf noauto 0 0\n");
     CdDriveList list;
-    list.cdDrives = {"stale"};
+    list.SetDrives({"stale"});
     DetectCdDrives(list, info, mounts, fstab);
-    EXPECT_EQ(list.cdDrives,
+    EXPECT_EQ(list.Drives(),
               (std::vector<std::string>{"/media/My Disc/", "/media/cdrom0/", "/mnt/cd2/"}));
     EXPECT_EQ(list.CdCount(), 3);
 }
@@ -47,7 +47,7 @@ TEST(DetectCdDrives, AtMostTenDrives) {
     CdDriveList list;
     DetectCdDrives(list, dir.Write("info", info + "\n"), dir.Write("mounts", mounts), dir / "none");
     EXPECT_EQ(list.CdCount(), 10);
-    EXPECT_EQ(list.cdDrives.back(), "/cd9/");
+    EXPECT_EQ(list.Drives().back(), "/cd9/");
 }
 
 TEST(DiscMounted, OnlyAFolderWithAFileSystemMountedOnItHoldsADisc) {

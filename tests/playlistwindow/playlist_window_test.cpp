@@ -400,8 +400,8 @@ TEST_F(PlaylistWindowTest, CdSearchReplacesTheListWithTheWholeDisc) {
     EXPECT_EQ(Entries(), Names{"/m/first.mp3"});
 
     fs::create_directory(dir / "nodisc");
-    cdDrives.cdDrives = {dir / "nodisc/", dir / "cdrom/", dir / "gone/"};
-    cdDrives.discMounted = [this](const std::string& root) { return root != dir / "nodisc/"; };
+    cdDrives.SetDrives({dir / "nodisc/", dir / "cdrom/", dir / "gone/"});
+    cdDrives.SetDiscCheck([this](const std::string& root) { return root != dir / "nodisc/"; });
     cdDrives.SelectDrive(2);
     window->searchCdItem->trigger();
     EXPECT_EQ(Shown(), Names{});  // cleared at once, filled once the walk is back
@@ -473,8 +473,8 @@ TEST_F(PlaylistWindowTest, WhileAWalkOrALoadRunsTheCommandsThatChangeTheListWait
 TEST_F(PlaylistWindowTest, ClosingTheWindowDuringAWalkDropsItsResult) {
     fs::create_directories(dir / "cdrom/disc1");
     for (int i = 0; i < 200; ++i) dir.Write("cdrom/disc1/" + std::to_string(i) + ".mp3", "x");
-    cdDrives.cdDrives = {dir / "cdrom/"};
-    cdDrives.discMounted = [](const std::string&) { return true; };
+    cdDrives.SetDrives({dir / "cdrom/"});
+    cdDrives.SetDiscCheck([](const std::string&) { return true; });
     Open();
     window->searchCdItem->trigger();
     ASSERT_TRUE(window->Working());

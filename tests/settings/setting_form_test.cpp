@@ -81,7 +81,7 @@ TEST_F(SettingFormTest, LoadShowsWhatIsStored) {
     };
     for (const Row& row : rows) {
         Store(row.stored);
-        cdDrives.cdDrives = row.drives;
+        cdDrives.SetDrives(row.drives);
         cdDrives.SelectDrive(9);
         const SettingChoices choices = form.Load();
         EXPECT_EQ(choices.reductionChoice, row.reductionChoice) << row.stored;
@@ -106,7 +106,7 @@ TEST_F(SettingFormTest, LoadRereadsTheFile) {
 
 TEST_F(SettingFormTest, OkWritesTheSixKeysInTheirOrderAndKeepsEveryOtherLine) {
     Store("; mine\n[Main]\nLeft=15\n[Option]\nExtra=kept\n");
-    cdDrives.cdDrives = {"/media/cdrom0/", "/media/cd rom1/"};
+    cdDrives.SetDrives({"/media/cdrom0/", "/media/cd rom1/"});
     SettingChoices choices = form.Load();
     choices.reductionChoice = 1;
     choices.channelChoice = 1;
@@ -125,13 +125,13 @@ TEST_F(SettingFormTest, OkUnchangedRewritesTheValuesNormalised) {
     Store(
         "[Option]\nreduction=2\nChannels=MONO\nBitRate=32000.4\nFadeIn=on\nFadeOut=yes\n"
         "CDDrive=/media/CDROM0/\n");
-    cdDrives.cdDrives = {"/media/cdrom0/"};
+    cdDrives.SetDrives({"/media/cdrom0/"});
     form.Confirm(form.Load());
     EXPECT_EQ(Stored(),
               "[Option]\nreduction=2\nChannels=mono\nBitRate=32000\nFadeIn=ON\nFadeOut=OFF\n"
               "CDDrive=/media/cdrom0/\n");
 
-    cdDrives.cdDrives.clear();
+    cdDrives.SetDrives({});
     form.Confirm(form.Load());
     EXPECT_NE(Stored().find("CDDrive=NOT FOUND\n"), std::string::npos);
 }
@@ -223,7 +223,7 @@ TEST_F(SettingFormTest, OkAppliesAtOnceOrAtTheNextTrack) {
 }
 
 TEST_F(SettingFormTest, DeferredOptionsReachTheNextOpenedTrack) {
-    cdDrives.cdDrives = {"/media/cdrom0/", "/media/cdrom1/"};
+    cdDrives.SetDrives({"/media/cdrom0/", "/media/cdrom1/"});
     controller.OpenTrack(a);
     SettingChoices choices = form.Load();
     choices.reductionChoice = 1;

@@ -127,7 +127,7 @@ TEST_F(SettingsDialogTest, TheControlsShowWhatIsStored) {
     dir.Write("dor3_setting.ini",
               "[Option]\nreduction=1\nChannels=mono\nBitRate=192000\n"
               "FadeIn=ON\nCDDrive=/media/CDROM1/\n");
-    cdDrives.cdDrives = {"/media/cdrom0/", "/media/cdrom1/"};
+    cdDrives.SetDrives({"/media/cdrom0/", "/media/cdrom1/"});
     Open();
     EXPECT_TRUE(dialog->reductionButtons[1]->isChecked());
     EXPECT_TRUE(dialog->channelButtons[1]->isChecked());
