@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
+#include "playlist_worker/PlaylistWorker.h"
 #include "secondary_windows/SecondaryWindows.h"
 #include "settings/SettingsFile.h"
 #include "skin/Skin.h"
@@ -91,16 +93,20 @@ struct ProgramParts {
     const Skin& skin = LoadSkin();
     PetKeeper pet{{paths.petPath, random}};
     OpenWorker opens;
+    PlaylistWorker batches;  // the playlist files and folders dropped or handed over
     PlaybackController controller{
         {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     HandOverReceiver receiver{paths, scope};
-    HandOverListener listener{scope,
-                              [this] { controller.PlayEntry(receiver.ReceiveFiles(playlist)); }};
+    HandOverListener listener{scope, [this] {
+                                  receiver.ReceiveFiles(
+                                      playlist, batches,
+                                      [this](std::int16_t entry) { controller.PlayEntry(entry); });
+                              }};
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, skin,
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
     MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
-                           paths.folder, windows, [this] { listener.StartPolling(); },
+                           paths.folder, windows, batches, [this] { listener.StartPolling(); },
                            EndProcessNow}};
 };
 

@@ -9,9 +9,14 @@
 #include <optional>
 #include <thread>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "common/TextHelpers.h"
 #include "handover/HandOverFiles.h"
 #include "handover/TitleMarker.h"
+#include "playlist/PlaylistBatch.h"
 
 namespace korimba {
 
@@ -136,25 +141,47 @@ bool HandOverReceiver::SenderAtWork() {
     return m_lockFile.LockFileStands(m_paths.lockPath) || TitleExists(m_scope, kSenderTitle);
 }
 
-std::int16_t HandOverReceiver::ReceiveFiles(Playlist& playlist) {
-    return TakeFiles(playlist) ? EntryToPlay(playlist) : 0;
+bool HandOverReceiver::TakeFiles(Playlist& playlist) {
+    const std::optional<std::vector<std::string>> batch = TakeBatch();
+    if (!batch) return false;
+    playlist.AddBatch(*batch);
+    return true;
 }
 
-bool HandOverReceiver::TakeFiles(Playlist& playlist) {
+void HandOverReceiver::ReceiveFiles(Playlist& playlist, PlaylistWorker& batches,
+                                    std::function<void(std::int16_t entry)> play) {
+    if (batches.Busy()) return;
+    std::optional<std::vector<std::string>> batch = TakeBatch();
+    if (!batch) return;
+    if (!NeedsCollecting(*batch)) {
+        playlist.AddBatch(*batch);
+        play(EntryToPlay(playlist));
+        return;
+    }
+    batches.Start([this, &playlist, paths = std::move(*batch),
+                   play = std::move(play)](const std::atomic<bool>& stop) {
+        auto collected = std::make_shared<const CollectedBatch>(CollectBatch(paths, &stop));
+        return std::function<void()>([this, &playlist, collected, play] {
+            playlist.AddCollectedBatch(*collected);
+            play(EntryToPlay(playlist));
+        });
+    });
+}
+
+std::optional<std::vector<std::string>> HandOverReceiver::TakeBatch() {
     // The same tests as SenderAtWork, but with nothing handed over the scan
     // of the markers is left out: this runs every second of the player's life.
     if (m_lockFile.LockFileStands(m_paths.lockPath) || !FileExists(m_paths.listPath) ||
         TitleExists(m_scope, kSenderTitle))
-        return false;
+        return std::nullopt;
     const std::optional<std::vector<std::string>> lines =
         TakeListLines(m_paths.listPath, kListLinesPerTick);
-    if (!lines || lines->empty()) return false;
+    if (!lines || lines->empty()) return std::nullopt;
 
     std::vector<std::string> batch;
     batch.reserve(lines->size());
     for (const std::string& line : *lines) batch.push_back(NormalisedLine(line));
-    playlist.AddBatch(batch);
-    return true;
+    return batch;
 }
 
 std::int16_t HandOverReceiver::EntryToPlay(const Playlist& playlist) {

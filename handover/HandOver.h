@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "handover/InstanceScope.h"
 #include "message_boxes/MessageBoxes.h"
 #include "playlist/Playlist.h"
+#include "playlist_worker/PlaylistWorker.h"
 
 namespace korimba {
 
@@ -81,9 +83,16 @@ public:
                      std::chrono::milliseconds staleLockAge = kStaleLockAge);
 
     // The body of one tick of the receiver timer: TakeFiles, then, when it
-    // added a batch, EntryToPlay. Returns the entry whose track the player
-    // opens, 0 for none.
-    std::int16_t ReceiveFiles(Playlist& playlist);
+    // took a batch, play is handed EntryToPlay (0 for none) to open its
+    // entry's track. A batch that names a playlist file or a folder is read
+    // on the batches' worker first; then, in one step on the UI thread, it
+    // is added and play is handed EntryToPlay, with no event loop run in
+    // between. While the worker is busy (with this receiver's batch or a
+    // drop's, which replaces the list) no lines are taken, so the handed
+    // files keep their order. A drop that cancels the read drops its batch,
+    // as the list it would have joined is replaced.
+    void ReceiveFiles(Playlist& playlist, PlaylistWorker& batches,
+                      std::function<void(std::int16_t entry)> play);
     // Does nothing while a sender is at work (the lock file or a sender's
     // marker exists); otherwise takes up to kListLinesPerTick lines of the
     // list file and adds them as one batch, its start the first line (only
@@ -97,6 +106,9 @@ public:
 
 private:
     bool SenderAtWork();
+    // TakeFiles' lines, normalised; none while a sender is at work or none
+    // are there.
+    std::optional<std::vector<std::string>> TakeBatch();
 
     const AppPaths& m_paths;
     const InstanceScope& m_scope;

@@ -7,11 +7,15 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "common/TextHelpers.h"
 #include "dialogs/DroppedFiles.h"
 #include "mainwindow/WindowPlacement.h"
+#include "playlist/PlaylistBatch.h"
 #include "skin_layout/SkinLayout.h"
 
 namespace korimba {
@@ -241,8 +245,20 @@ void MainWindow::ToggleShade() {
 }
 
 void MainWindow::DropFiles(const std::vector<std::string>& paths) {
+    m.batches.Cancel();
+    if (!NeedsCollecting(paths)) {
+        ReplaceListWith(CollectBatch(paths));
+        return;
+    }
+    m.batches.Start([this, paths](const std::atomic<bool>& stop) {
+        auto batch = std::make_shared<const CollectedBatch>(CollectBatch(paths, &stop));
+        return std::function<void()>([this, batch] { ReplaceListWith(*batch); });
+    });
+}
+
+void MainWindow::ReplaceListWith(const CollectedBatch& batch) {
     m.playlist.ClearList();
-    m.playlist.AddBatch(paths);
+    m.playlist.AddCollectedBatch(batch);
     m.controller.OpenTrack(m.playlist.StartPath());
 }
 

@@ -19,6 +19,7 @@
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackView.h"
 #include "playlist/Playlist.h"
+#include "playlist_worker/PlaylistWorker.h"
 #include "settings/SettingsFile.h"
 #include "skin/Skin.h"
 #include "skinned_controls/ButtonPanels.h"
@@ -46,6 +47,9 @@ public:
         const Skin& skin;
         std::string programFolder;  // where the file dialogs start
         WindowOpener& windows;
+        // Reads dropped playlist files and folders, shared with the hand-over,
+        // whose batch a drop replaces.
+        PlaylistWorker& batches;
         std::function<void()> enableHandOver;  // starts the hand-over listener's polling
         std::function<void()> endProcess;      // ends at once, saving nothing more
     };
@@ -68,7 +72,9 @@ public:
     bool SpectrumRuns() const { return spectrumTimer.isActive(); }
     int SpectrumInterval() const { return spectrumTimer.interval(); }
     // Empties the playlist, adds the dropped files in order and plays the
-    // first (or what a dropped playlist file chose).
+    // first (or what a dropped playlist file chose). Playlist files and
+    // folders are read on the batches' worker first; a later drop, or one
+    // without them, drops what is read meanwhile.
     void DropFiles(const std::vector<std::string>& paths);
 
     // PlaybackView: the first snapshot sets the window up when nothing did
@@ -98,6 +104,8 @@ private:
     void ShadeAtStart();
     void SpectrumTick();
     void QueueTrackEndWatch();
+    // What a drop does once its playlist files and folders are read.
+    void ReplaceListWith(const CollectedBatch& batch);
     void RunPanelAction(PanelAction action);
     void LoadOneFile();
     // Open the play list, equalizer, tag editor and settings windows through

@@ -80,11 +80,27 @@ void Playlist::ChooseStartPath(const std::vector<std::string>& named) {
 }
 
 void Playlist::AddBatch(const std::vector<std::string>& paths) {
-    if (paths.empty()) return;
-    m_startPath = paths.front();
+    AddCollectedBatch(CollectBatch(paths));
+}
+
+void Playlist::AddCollectedBatch(const CollectedBatch& batch) {
+    if (batch.paths.empty()) return;
+    m_startPath = batch.paths.front();
+    AddCollectedPaths(batch.collected);
+}
+
+void Playlist::AddCollectedPaths(const std::vector<CollectedPath>& collected) {
     const ChangeBatch batch(*this);
-    for (const std::string& path : paths)
-        if (!path.empty()) AddEntry(path);
+    for (const CollectedPath& path : collected) {
+        if (FindEntry(path.path) != 0) continue;
+        switch (path.kind) {
+        case CollectedPath::kPlaylistFile:
+            if (path.listFile) AddPlaylistFile(*this, *path.listFile);
+            break;
+        case CollectedPath::kFolder: AddFolderTracks(path.folderTracks); break;
+        case CollectedPath::kTrack: AddFoundTracks({path.path}); break;
+        }
+    }
 }
 
 void Playlist::RemoveEntry(int index) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/RandomGenerator.h"
+#include "playlist/PlaylistBatch.h"
 #include "playlist/PlaylistChange.h"
 
 namespace korimba {
@@ -52,6 +53,10 @@ public:
     // start, unless a playlist file or a folder in it chooses another; an
     // empty batch changes nothing.
     void AddBatch(const std::vector<std::string>& paths);
+    // AddBatch in its two steps: adds what CollectBatch found for the paths.
+    void AddCollectedBatch(const CollectedBatch& batch);
+    // What AddEntry does with each collected path, in order, as one change.
+    void AddCollectedPaths(const std::vector<CollectedPath>& collected);
 
     std::int16_t Count() const { return static_cast<std::int16_t>(m_entries.size()); }
     // Entries 1..count in list order.

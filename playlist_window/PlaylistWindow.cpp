@@ -24,6 +24,7 @@
 #include "common/TextHelpers.h"
 #include "dialogs/DroppedFiles.h"
 #include "playlist/FolderSearch.h"
+#include "playlist/PlaylistBatch.h"
 #include "playlist/PlaylistFile.h"
 
 namespace korimba {
@@ -141,9 +142,17 @@ void PlaylistWindow::SelectByText(const std::string& path) {
     if (index > 0) listBox->setCurrentIndex(m_model.index(index - 1));
 }
 
+// Playlist files and folders are read on the worker thread, like a Load.
 void PlaylistWindow::DropFiles(const std::vector<std::string>& paths) {
-    const Playlist::ChangeBatch batch(m.playlist);
-    for (const std::string& path : paths) m.playlist.AddEntry(path);
+    if (!NeedsCollecting(paths)) {
+        m.playlist.AddCollectedPaths(CollectBatch(paths).collected);
+        return;
+    }
+    StartWork([this, paths](const std::atomic<bool>& stop) {
+        auto batch = std::make_shared<const CollectedBatch>(CollectBatch(paths, &stop));
+        return std::function<void()>(
+            [this, batch] { m.playlist.AddCollectedPaths(batch->collected); });
+    });
 }
 
 // Adds one file without opening it; the dialog starts at the current track,

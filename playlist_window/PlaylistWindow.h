@@ -11,7 +11,7 @@
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
 #include "playlist_window/PlaylistListModel.h"
-#include "playlist_window/PlaylistWorker.h"
+#include "playlist_worker/PlaylistWorker.h"
 #include "window_opener/WindowOpener.h"
 
 class QAction;

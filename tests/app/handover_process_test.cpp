@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "common/TextHelpers.h"
 #include "handover/HandOver.h"
 #include "handover/TitleMarker.h"
+#include "playlist_worker/PlaylistWorker.h"
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
@@ -24,6 +26,7 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     Playlist playlist{random};
     testing::PlayedEntries player;
     HandOverReceiver receiver{program.paths, program.scope};
+    PlaylistWorker batches;  // for no batch here: they hold tracks alone
 
     // Every sender brings a file of its own, one they all share and one that
     // does not exist.
@@ -44,7 +47,8 @@ TEST(HandOverProcesses, ManySendersAtOnceEachFileArrivesOnce) {
     // The receiver ticks far more often than the player's timer would.
     const bool handedOver = testing::WaitUntil(
         [&] {
-            player.Play(playlist, receiver.ReceiveFiles(playlist));
+            receiver.ReceiveFiles(playlist, batches,
+                                  [&](std::int16_t entry) { player.Play(playlist, entry); });
             const bool sendersEnded = std::all_of(senders.begin(), senders.end(), [](auto& sender) {
                 return sender->WaitForExit(0ms);
             });
@@ -85,13 +89,15 @@ int StartLikeTheProgram(const testing::ProgramFolder& program, const std::string
 
     if (goOn && !testing::WaitUntil([&] { return FileExists(*goOn); }, 10s)) return EXIT_FAILURE;
     HandOverReceiver receiver(paths, program.scope);
+    PlaylistWorker batches;  // for no batch here: they hold tracks alone
     Playlist playlist{random};
     testing::PlayedEntries player;
     playlist.AddEntry(LongPathOf(name));
     Names arrived;
     testing::WaitUntil(
         [&] {
-            player.Play(playlist, receiver.ReceiveFiles(playlist));
+            receiver.ReceiveFiles(playlist, batches,
+                                  [&](std::int16_t entry) { player.Play(playlist, entry); });
             for (const PlaylistEntry& entry : playlist.Entries()) arrived.push_back(entry.path);
             playlist.ClearList();
             const bool quiet = !FileExists(paths.listPath) && !FileExists(paths.lockPath) &&

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QCoreApplication>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "tests/app/HandOverTestSupport.h"
 #include "tests/playlist/RecordingPlaylistObserver.h"
 #include "tests/support/AnotherUser.h"
+#include "tests/support/HeldPlaylistWorker.h"
 #include "tests/support/RecordingMessageBoxes.h"
 
 namespace korimba {
@@ -50,7 +53,16 @@ protected:
         return result;
     }
     void Tick() { Tick(receiver); }
-    void Tick(HandOverReceiver& tickOf) { player.Play(playlist, tickOf.ReceiveFiles(playlist)); }
+    // One tick of the running player's timer, and the events until a batch
+    // read on the worker has been added.
+    void Tick(HandOverReceiver& tickOf) {
+        StartTick(tickOf);
+        ASSERT_TRUE(batches.Finish());
+    }
+    void StartTick(HandOverReceiver& tickOf) {
+        tickOf.ReceiveFiles(playlist, batches.worker,
+                            [this](std::int16_t entry) { player.Play(playlist, entry); });
+    }
 
     // Runs the sender in a child process, so that a sender that hangs fails
     // the test instead of stopping it.
@@ -78,6 +90,7 @@ protected:
     Playlist playlist{random};
     testing::PlayedEntries player;
     HandOverReceiver receiver{paths, program.scope};
+    testing::HeldPlaylistWorker batches;
     testing::RecordingMessageBoxes messages;
 };
 
@@ -231,6 +244,50 @@ TEST_F(HandOverTest, LongListIsRead300LinesATickAndNothingIsLost) {
     EXPECT_EQ(Stored(), tracks);
     EXPECT_EQ(player.current, tracks[600]);
     EXPECT_FALSE(FileExists(paths.listPath));
+}
+
+// A handed-over playlist file is read on the worker while the player's
+// events go on; the ticks meanwhile take no further lines, so what a later
+// sender hands over comes after it. Once read, the batch is added and its
+// entry played in one step.
+TEST_F(HandOverTest, APlaylistFileIsReadOnTheWorkerAndLaterFilesWaitForIt) {
+    const std::string a = program.Track("a.mp3"), b = program.Track("b.mp3");
+    const std::string c = program.Track("c.mp3");
+    const std::string list = program.dir.Write("list.m3u", b + "\r\n" + a + "\r\n");
+    program.dir.Write("add.dat", list + "\r\n" + a + "\r\n");
+    batches.Hold();
+    StartTick(receiver);
+    ASSERT_TRUE(batches.WaitUntilHeld());
+    ASSERT_TRUE(AppendToListFile(paths.listPath, c + "\r\n"));
+    for (int tick = 0; tick < 3; ++tick) {
+        QCoreApplication::processEvents();
+        StartTick(receiver);
+    }
+    EXPECT_EQ(playlist.Count(), 0);
+    EXPECT_TRUE(player.calls.empty());
+    EXPECT_EQ(ReadFile(paths.listPath), c + "\r\n");
+
+    batches.Release();
+    ASSERT_TRUE(batches.Finish());
+    EXPECT_EQ(Stored(), (Names{b, a}));
+    EXPECT_EQ(player.calls, Names{"open " + b});
+    Tick();
+    EXPECT_EQ(Stored(), (Names{b, a, c}));
+    EXPECT_EQ(player.calls, (Names{"open " + b, "open " + c}));
+}
+
+// A sender that starts while the batch is read brings the file to play.
+TEST_F(HandOverTest, ASenderStartedWhileAPlaylistFileIsReadLeavesItsBatchUnplayed) {
+    const std::string a = program.Track("a.mp3");
+    program.dir.Write("add.dat", program.dir.Write("list.m3u", a + "\r\n") + "\r\n");
+    batches.Hold();
+    StartTick(receiver);
+    ASSERT_TRUE(batches.WaitUntilHeld());
+    program.dir.Write("rock.txt", kLockFileLine);
+    batches.Release();
+    ASSERT_TRUE(batches.Finish());
+    EXPECT_EQ(Stored(), Names{a});
+    EXPECT_TRUE(player.calls.empty());
 }
 
 TEST_F(HandOverTest, ReceiverTakesOverALockFileOnlyWhenItsSenderIsGone) {

@@ -16,6 +16,7 @@
 #include "engine_fake/ScriptedEngine.h"
 #include "tests/mainwindow/TestSkin.h"
 #include "tests/support/ControllerRig.h"
+#include "tests/support/HeldPlaylistWorker.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingWindowOpener.h"
 
@@ -83,9 +84,10 @@ protected:
     testing::RecordingWindowOpener windows;
     PlaybackController controller{
         {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
+    testing::HeldPlaylistWorker batches;
     WatchedMainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
-                                  dir.Path(), windows, [this] { ++handOverEnabled; },
-                                  [this] { ++processEnds; }}};
+                                  dir.Path(), windows, batches.worker,
+                                  [this] { ++handOverEnabled; }, [this] { ++processEnds; }}};
 
     // The logical position of a skin pixel, where a skin pixel is one
     // logical pixel or more.
@@ -677,8 +679,54 @@ TEST_F(LoadedMainWindowTest, ADroppedFolderPlaysItsFirstTrack) {
     const Names tracks{dir.Write("album/1.mp3", "x"), dir.Write("album/2.mp3", "x")};
     for (const std::string& path : tracks) engine.AddFile(path, Track(3));
     mainWindow.DropFiles({dir / "album"});
+    ASSERT_TRUE(batches.Finish());
     EXPECT_EQ(playlist.Count(), 2);
     EXPECT_EQ(engine.CurrentPath(), tracks[0]);
+}
+
+// A dropped playlist file is read on the worker while the window's events go
+// on; then the list is replaced and the start path plays in one step, as a
+// drop read at once gives them.
+TEST_F(LoadedMainWindowTest, ADroppedPlaylistFileIsReadOnTheWorkerAndReplacesTheList) {
+    std::filesystem::create_directory(dir / "album");
+    const Names tracks{dir.Write("album/1.mp3", "x"), dir.Write("x.mp3", "x"),
+                       dir.Write("y.mp3", "x")};
+    for (const std::string& path : tracks) engine.AddFile(path, Track(3));
+    const std::string list = dir.Write("list.m3u", tracks[1] + "\r\n" + tracks[0] + "\r\n");
+    batches.Hold();
+    mainWindow.DropFiles({dir / "album", list, tracks[2], tracks[1]});
+    ASSERT_TRUE(batches.WaitUntilHeld());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(playlist.PathAt(1), paths[0]);
+    EXPECT_EQ(engine.CurrentPath(), "");
+    batches.Release();
+    ASSERT_TRUE(batches.Finish());
+
+    Names stored;
+    for (const PlaylistEntry& entry : playlist.Entries()) stored.push_back(entry.path);
+    EXPECT_EQ(stored, tracks);
+    EXPECT_EQ(engine.CurrentPath(), tracks[1]);  // the playlist file's first line
+}
+
+// A later drop replaces what an earlier one is still reading: its result is
+// dropped when it comes back.
+TEST_F(LoadedMainWindowTest, ALaterDropDropsTheReadOfAnEarlierOne) {
+    const std::string x = dir.Write("x.mp3", "x"), y = dir.Write("y.mp3", "y");
+    for (const std::string& path : {x, y}) engine.AddFile(path, Track(3));
+    const std::string list = dir.Write("list.m3u", x + "\r\n");
+    batches.Hold();
+    mainWindow.DropFiles({list});
+    ASSERT_TRUE(batches.WaitUntilHeld());
+    mainWindow.DropFiles({y});
+    batches.Release();
+    std::filesystem::create_directory(dir / "album");
+    const std::string track = dir.Write("album/1.mp3", "x");
+    engine.AddFile(track, Track(3));
+    mainWindow.DropFiles({dir / "album"});  // waits for the earlier read's thread
+    ASSERT_TRUE(batches.Finish());
+    ASSERT_EQ(playlist.Count(), 1);
+    EXPECT_EQ(playlist.PathAt(1), track);
+    EXPECT_EQ(engine.CurrentPath(), track);
 }
 
 }  // namespace

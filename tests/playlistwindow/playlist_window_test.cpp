@@ -244,6 +244,10 @@ TEST_F(PlaylistWindowTest, ADropOfAFolderAndAPlaylistIsShownAsOneInsertion) {
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     Drop({dir / "music", list});
+    // Read on the worker, like a Load: nothing changes until it is back.
+    EXPECT_TRUE(window->Working());
+    EXPECT_EQ(Shown(), Names{"/m/first.mp3"});
+    Finish();
     EXPECT_EQ(Shown(), (Names{"/m/first.mp3", a, b, "/m/x.mp3"}));
     ASSERT_EQ(inserted.count(), 1);
     EXPECT_EQ(inserted[0][1].toInt(), 1);

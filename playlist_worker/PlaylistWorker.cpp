@@ -1,4 +1,4 @@
-#include "playlist_window/PlaylistWorker.h"
+#include "playlist_worker/PlaylistWorker.h"
 
 #include <utility>
 
@@ -15,6 +15,7 @@ void PlaylistWorker::Start(Job job) {
     m_stop = false;
     m_busy = true;
     m_thread = std::thread([this, job = std::move(job), stamp = ++m_generation] {
+        if (m_beforeEachJob) m_beforeEachJob();
         std::function<void()> done = job(m_stop);
         QMetaObject::invokeMethod(
             &m_inbox,

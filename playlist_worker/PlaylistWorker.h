@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace korimba {
 
-// The playlist window's slow work, away from the UI thread: one job at a
-// time (a folder walk, the reading of a playlist file) on a thread of its
-// own. What the job returns runs on the UI thread through a queued call,
-// stamped with the job's generation, so that the result of a job cancelled
-// since, or of one before the latest, is dropped.
+// Slow work on the playlist, away from the UI thread: one job at a time (a
+// folder walk, the reading of a playlist file) on a thread of its own. What
+// the job returns runs on the UI thread through a queued call, stamped with
+// the job's generation, so that the result of a job cancelled since, or of
+// one before the latest, is dropped.
 class PlaylistWorker {
 public:
     // Runs on the worker thread and returns what the UI thread then does;
@@ -21,12 +22,17 @@ public:
     using Job = std::function<std::function<void()>(const std::atomic<bool>& stop)>;
 
     PlaylistWorker() = default;
+    // beforeEachJob runs on the worker thread ahead of each job: tests hold
+    // a job there to see what the UI thread does meanwhile.
+    explicit PlaylistWorker(std::function<void()> beforeEachJob)
+        : m_beforeEachJob(std::move(beforeEachJob)) {}
     // Cancels the job under way and waits for its thread, which stops early.
     ~PlaylistWorker();
     PlaylistWorker(const PlaylistWorker&) = delete;
     PlaylistWorker& operator=(const PlaylistWorker&) = delete;
 
-    // The window starts one only while none is busy.
+    // Started while one is busy, it waits for that one's thread: a caller
+    // cancels it first, which makes it stop early.
     void Start(Job job);
     void Cancel();
     // From the start of a job until its result has been handed on (or it
@@ -34,6 +40,7 @@ public:
     bool Busy() const { return m_busy; }
 
 private:
+    std::function<void()> m_beforeEachJob;
     QObject m_inbox;  // on the UI thread; outlives the thread, which posts to it
     std::atomic<bool> m_stop = false;
     std::thread m_thread;
