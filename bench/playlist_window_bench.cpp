@@ -117,8 +117,9 @@ int main(int argc, char** argv) {
         if (rig.playlist.Count() != 1000) std::abort();
     });
 
-    // A drop of one folder until the view has taken the new rows; the list is
-    // emptied before each run, outside the time.
+    // A drop of one folder until the view has taken the new rows, its walk on
+    // the window's worker included; the list is emptied before each run,
+    // outside the time.
     const fs::path droppedFolder = rig.dir / "dropped folder";
     fs::create_directory(droppedFolder);
     for (int i = 0; i < 10000; ++i) Touch(droppedFolder / ("Track " + std::to_string(i) + ".mp3"));
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
         dropFolder = std::min(dropFolder, BestShownMilliseconds(1, [&] {
                                   testing::DropFilesOn(*window->listBox->viewport(),
                                                        {droppedFolder.string()});
+                                  Finish(*window);  // the folder is walked on the worker
                               }));
         if (rig.playlist.Count() != 10000 || model->rowCount() != 10000) std::abort();
     }
