@@ -32,8 +32,9 @@ std::vector<std::string> TracksOfFolder(const std::string& folder,
                                         const std::atomic<bool>* stop = nullptr);
 
 // The playlist window's folder and CD searches, in two steps. The first, on
-// the UI thread, makes start the current folder, as designed: the system's
-// description of the error when it cannot be entered, else the empty string.
+// the UI thread, makes start the current folder (a search leaves the user
+// there): the system's description of the error when it cannot be entered,
+// else the empty string.
 std::string EnterSearchFolder(const std::string& start);
 
 // The second, on any thread, walks it (WalkFolders); the tracks found are

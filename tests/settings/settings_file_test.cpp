@@ -160,7 +160,7 @@ TEST_F(SettingsFileTest, ExitWritesTheMainSectionInOrderAndReadsBack) {
               "[Main]\nLeft=1500\nTop=22.5\nWindowShade=False\nPlayMode=0\n");
 }
 
-// The exit's one replace against the designed writes of its keys one after
+// The exit's one replace against the writes of its keys one after
 // another, from files of every shape.
 TEST_F(SettingsFileTest, TheExitsOneWriteGivesTheBytesOfItsKeysWrittenOneByOne) {
     using namespace settings_keys;
