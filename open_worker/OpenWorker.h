@@ -44,14 +44,15 @@ private:
         std::unique_ptr<engine::PreparedStream> stream;
     };
     // Takes the worker's plain events, each telling that a result has come
-    // back; posted events die with it.
+    // back; posted events die with it. Any event delivers, since the results
+    // wait under the worker's mutex: the event itself, made on the worker's
+    // thread and handed over by Qt's locks, is left to Qt to read.
     class Inbox final : public QObject {
     public:
         explicit Inbox(std::function<void()> deliver) : m_deliver(std::move(deliver)) {}
         bool event(QEvent* event) override {
-            if (event->type() != QEvent::User) return QObject::event(event);
             m_deliver();
-            return true;
+            return QObject::event(event);
         }
 
     private:
