@@ -1,7 +1,5 @@
 #include "open_worker/OpenWorker.h"
 
-#include <QCoreApplication>
-
 namespace korimba {
 
 OpenWorker::OpenWorker() : m_inbox([this] { Deliver(); }), m_thread([this] { Work(); }) {}
@@ -35,7 +33,7 @@ void OpenWorker::Work() {
         lock.lock();
         m_results.push_back(std::move(result));
         // The inbox outlives this thread: the destructor joins it first.
-        QCoreApplication::postEvent(&m_inbox, new QEvent(QEvent::User));
+        m_inbox.Post();
     }
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QEvent>
-#include <QObject>
-
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -14,6 +11,7 @@
 
 #include "engine_interface/Engine.h"
 #include "playback/OpenExecutor.h"
+#include "ui_inbox/UiInbox.h"
 
 namespace korimba {
 
@@ -43,27 +41,12 @@ private:
         Finish finish;
         std::unique_ptr<engine::PreparedStream> stream;
     };
-    // Takes the worker's plain events, each telling that a result has come
-    // back; posted events die with it. Any event delivers, since the results
-    // wait under the worker's mutex: the event itself, made on the worker's
-    // thread and handed over by Qt's locks, is left to Qt to read.
-    class Inbox final : public QObject {
-    public:
-        explicit Inbox(std::function<void()> deliver) : m_deliver(std::move(deliver)) {}
-        bool event(QEvent* event) override {
-            m_deliver();
-            return QObject::event(event);
-        }
-
-    private:
-        std::function<void()> m_deliver;
-    };
 
     void Work();
     // On the UI thread: hands the results that came back to their finish.
     void Deliver();
 
-    Inbox m_inbox;
+    UiInbox m_inbox;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_quit = false;            // under m_mutex

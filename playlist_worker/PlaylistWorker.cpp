@@ -17,15 +17,23 @@ void PlaylistWorker::Start(Job job) {
     m_thread = std::thread([this, job = std::move(job), stamp = ++m_generation] {
         if (m_beforeEachJob) m_beforeEachJob();
         std::function<void()> done = job(m_stop);
-        QMetaObject::invokeMethod(
-            &m_inbox,
-            [this, stamp, done = std::move(done)] {
-                if (stamp != m_generation) return;
-                m_busy = false;
-                done();
-            },
-            Qt::QueuedConnection);
+        {
+            std::lock_guard lock(m_mutex);
+            m_result = Result{stamp, std::move(done)};
+        }
+        m_inbox.Post();
     });
+}
+
+void PlaylistWorker::Deliver() {
+    std::optional<Result> result;
+    {
+        std::lock_guard lock(m_mutex);
+        result.swap(m_result);
+    }
+    if (!result || result->stamp != m_generation) return;
+    m_busy = false;
+    result->done();
 }
 
 void PlaylistWorker::Cancel() {

@@ -1,19 +1,21 @@
 #pragma once
 
-#include <QObject>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
+
+#include "ui_inbox/UiInbox.h"
 
 namespace korimba {
 
 // Slow work on the playlist, away from the UI thread: one job at a time (a
 // folder walk, the reading of a playlist file) on a thread of its own. What
-// the job returns runs on the UI thread through a queued call, stamped with
-// the job's generation, so that the result of a job cancelled since, or of
+// the job returns runs on the UI thread, through the inbox, stamped with the
+// job's generation, so that the result of a job cancelled since, or of
 // one before the latest, is dropped.
 class PlaylistWorker {
 public:
@@ -21,11 +23,11 @@ public:
     // stop is set when the job is cancelled, and a long job looks at it.
     using Job = std::function<std::function<void()>(const std::atomic<bool>& stop)>;
 
-    PlaylistWorker() = default;
+    PlaylistWorker() : PlaylistWorker(nullptr) {}
     // beforeEachJob runs on the worker thread ahead of each job: tests hold
     // a job there to see what the UI thread does meanwhile.
     explicit PlaylistWorker(std::function<void()> beforeEachJob)
-        : m_beforeEachJob(std::move(beforeEachJob)) {}
+        : m_beforeEachJob(std::move(beforeEachJob)), m_inbox([this] { Deliver(); }) {}
     // Cancels the job under way and waits for its thread, which stops early.
     ~PlaylistWorker();
     PlaylistWorker(const PlaylistWorker&) = delete;
@@ -40,8 +42,17 @@ public:
     bool Busy() const { return m_busy; }
 
 private:
+    struct Result {
+        std::uint64_t stamp;
+        std::function<void()> done;
+    };
+    // On the UI thread: runs the result that came back, unless it is stale.
+    void Deliver();
+
     std::function<void()> m_beforeEachJob;
-    QObject m_inbox;  // on the UI thread; outlives the thread, which posts to it
+    UiInbox m_inbox;  // outlives the thread, which posts to it
+    std::mutex m_mutex;
+    std::optional<Result> m_result;  // under m_mutex
     std::atomic<bool> m_stop = false;
     std::thread m_thread;
     std::uint64_t m_generation = 0;  // UI thread only

@@ -1,8 +1,5 @@
 #include "tag_editor/TagWorkers.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
 namespace korimba {
 
 TagWorkers::TagWorkers() : m_inbox([this] { Deliver(); }) {}
@@ -29,7 +26,7 @@ void TagWorkers::Start(Lane& lane, QObject* requester, Job job) {
                 m_results.push_back({id, std::move(done)});
             }
             // The inbox outlives every job: the destructor waits for them.
-            QCoreApplication::postEvent(&m_inbox, new QEvent(QEvent::User));
+            m_inbox.Post();
         });
     }
     if (lane.threads.size() < lane.threadCount)

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui_inbox/UiInbox.h"
+
 namespace korimba {
 
 // The tag editors' slow work, away from the UI thread: the MPEG reports (a
@@ -49,27 +51,12 @@ private:
         uint64_t id;
         std::function<void()> done;
     };
-    // Takes the worker threads' plain events: each tells that results have
-    // come back. It never reads them, so nothing made on a worker thread is
-    // read here but what passes our mutex.
-    class Inbox final : public QObject {
-    public:
-        explicit Inbox(std::function<void()> deliver) : m_deliver(std::move(deliver)) {}
-        bool event(QEvent* event) override {
-            m_deliver();
-            return QObject::event(event);
-        }
-
-    private:
-        std::function<void()> m_deliver;
-    };
-
     void Start(Lane& lane, QObject* requester, Job job);
     void Work(Lane& lane);
     // On the UI thread: hands the results that came back to their editors.
     void Deliver();
 
-    Inbox m_inbox;  // on the UI thread
+    UiInbox m_inbox;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_quit = false;  // under m_mutex
