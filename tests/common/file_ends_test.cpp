@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/FileEndsSteps.h"
+#include "tests/support/LeftoverFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -431,19 +432,10 @@ TEST(ChangeFileEnds, ClearsOnlyTheLeftoversOfItsOwnWriters) {
     const std::string otherBytes = Track(0, 0, 1000);
     const std::string other = dir.Write("b.mp3", otherBytes);
     const std::string otherInode = std::to_string(StatOf(other).st_ino);
-    std::vector<int> held;
-    const auto write = [&](const std::string& name) { dir.Write(name, "x"); };
-    const auto hold = [&](const std::string& name) {
-        write(name);
-        held.push_back(::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC));
-        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
-    };
-    struct Row {
-        std::string name;
-        std::function<void(const std::string& name)> make;
-        bool removed;
-    };
-    const Row rows[] = {
+    testing::LeftoverFiles files(dir);
+    const auto write = [&](const std::string& name) { files.Write(name); };
+    const auto hold = [&](const std::string& name) { files.Hold(name); };
+    std::vector<testing::LeftoverRow> rows = {
         {"a.mp3.korimba-Ab12Cd", write, true},
         {"b.mp3.korimba-Zz99Yy", write, true},  // beside another track
         {"gone.mp3.korimba-Qw12Er", write, true},
@@ -459,41 +451,15 @@ TEST(ChangeFileEnds, ClearsOnlyTheLeftoversOfItsOwnWriters) {
         {"b.mp3.korimba-Ab12Cd.complete-x", write, false},
         {"b.mp3.complete-" + otherInode, write, false},
         {".korimba-Ab12Cd", write, false},
-        {"a.mp3.korimba-Link01",
-         [&](const std::string& name) {
-             ::symlink(dir.Write("linked", "x").c_str(), (dir / name).c_str());
-         },
-         false},
-        {"a.mp3.korimba-Hard01",
-         [&](const std::string& name) {
-             ::link(dir.Write("hard", "x").c_str(), (dir / name).c_str());
-         },
-         false},
-        {"a.mp3.korimba-Dir001",
-         [&](const std::string& name) { std::filesystem::create_directory(dir / name); }, false},
-        {"a.mp3.korimba-Other1",  // another user's; only root can make one
-         [&](const std::string& name) {
-             write(name);
-             if (::geteuid() == 0) {
-                 ASSERT_EQ(::chown((dir / name).c_str(), 65534, 65534), 0);
-             }
-         },
-         ::geteuid() != 0},
     };
-    for (const Row& row : rows) row.make(row.name);
+    for (testing::LeftoverRow& row : files.NotOurs("a.mp3.korimba-")) rows.push_back(row);
+    files.Make(rows);
 
     const Ends tail{0, std::nullopt, 0, 128, std::string(128, '1')};
     EXPECT_EQ(ChangeFileEnds(track, ChangeOf(tail)), FileEndsWrite::kInPlace);
 
-    for (const Row& row : rows)
-        EXPECT_EQ(std::filesystem::symlink_status(dir / row.name).type() ==
-                      std::filesystem::file_type::not_found,
-                  row.removed)
-            << row.name;
+    files.ExpectCleared(rows);
     EXPECT_EQ(ReadFile(other), otherBytes);
-    for (const char* kept : {"linked", "hard"})
-        EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
-    for (const int fd : held) ::close(fd);
 }
 
 // RLIMIT_FSIZE stands for a full disk: a write past it fails (SIGXFSZ

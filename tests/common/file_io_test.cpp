@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/AnotherUser.h"
+#include "tests/support/LeftoverFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
@@ -228,62 +229,26 @@ TEST(WriteFileAtomically, FailureLeavesOldFileIntact) {
 TEST(RemoveLeftoverTemporaryFiles, RemovesOnlyOurOwnUnheldTemporaryFiles) {
     testing::TempDir dir;
     const std::string target = dir.Write("state", "kept");
-    std::vector<int> held;
-    const auto write = [&](const std::string& name) { dir.Write(name, "x"); };
-    struct Row {
-        const char* name;
-        std::function<void(const std::string& name)> make;
-        bool removed;
-    };
-    const Row rows[] = {
+    testing::LeftoverFiles files(dir);
+    const auto write = [&](const std::string& name) { files.Write(name); };
+    std::vector<testing::LeftoverRow> rows = {
         {"state.korimba-Ab12Cd", write, true},
         {"state.korimba-000000", [&](const std::string& name) { dir.Write(name, ""); }, true},
-        {"state.korimba-HeLd01",  // a live writer's
-         [&](const std::string& name) {
-             write(name);
-             held.push_back(::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC));
-             ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
-         },
-         false},
+        {"state.korimba-HeLd01", [&](const std::string& name) { files.Hold(name); },
+         false},  // a live writer's
         {"state.backup", write, false},
         {"state.korimba-Ab12C", write, false},
         {"state.korimba-Ab12Cde", write, false},
         {"state.korimba-Ab_2Cd", write, false},
         {"other.korimba-Ab12Cd", write, false},
-        {"state.korimba-Link01",
-         [&](const std::string& name) {
-             ::symlink(dir.Write("linked", "x").c_str(), (dir / name).c_str());
-         },
-         false},
-        {"state.korimba-Hard01",
-         [&](const std::string& name) {
-             ::link(dir.Write("hard", "x").c_str(), (dir / name).c_str());
-         },
-         false},
-        {"state.korimba-Dir001",
-         [&](const std::string& name) { std::filesystem::create_directory(dir / name); }, false},
-        {"state.korimba-Other1",  // another user's; only root can make one
-         [&](const std::string& name) {
-             write(name);
-             if (::geteuid() == 0) {
-                 ASSERT_EQ(::chown((dir / name).c_str(), 65534, 65534), 0);
-             }
-         },
-         ::geteuid() != 0},
     };
-    for (const Row& row : rows) row.make(row.name);
+    for (testing::LeftoverRow& row : files.NotOurs("state.korimba-")) rows.push_back(row);
+    files.Make(rows);
 
     RemoveLeftoverTemporaryFiles(target);
 
-    for (const Row& row : rows)
-        EXPECT_EQ(std::filesystem::symlink_status(dir / row.name).type() ==
-                      std::filesystem::file_type::not_found,
-                  row.removed)
-            << row.name;
+    files.ExpectCleared(rows);
     EXPECT_EQ(testing::ReadFile(target), "kept");
-    for (const char* other : {"linked", "hard"})
-        EXPECT_TRUE(std::filesystem::exists(dir / other)) << other;
-    for (const int fd : held) ::close(fd);
 }
 
 // A second player cleaning up while the first one saves must not take the
