@@ -8,6 +8,7 @@
 #include "tests/engine/Id3Bytes.h"
 #include "tests/engine/MutagenReader.h"
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/Repeated.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 
 namespace korimba::engine {
 namespace {
+
+using testing::Repeated;
 
 using korimba::testing::ReadFile;
 using korimba::testing::TempDir;
@@ -49,12 +52,6 @@ std::string Utf16Text(const std::string& ascii) {
     std::string text("\x01\xff\xfe", 3);
     for (char c : ascii) text += std::string{c, '\0'};
     return text;
-}
-
-std::string Repeated(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
 }
 
 std::string Frame22(const std::string& id, const std::string& body) {

@@ -24,10 +24,13 @@
 #include "tag_editor/TagEditors.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/Repeated.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {
 namespace {
+
+using testing::Repeated;
 
 void Put(char* field, const std::string& text) { std::memcpy(field, text.data(), text.size()); }
 
@@ -275,12 +278,6 @@ TEST_F(TagEditorWindowTest, WriteSendsTheFieldsAndCloses) {
     Settle();
     EXPECT_EQ(editors.Editor(1), nullptr);
     EXPECT_EQ(editors.FindFreeEditorSlot(), 1);
-}
-
-std::string Repeated(const std::string& text, int times) {
-    std::string repeated;
-    for (int i = 0; i < times; ++i) repeated += text;
-    return repeated;
 }
 
 // Texts longer than the boxes hold, as ID3v2 keeps them.

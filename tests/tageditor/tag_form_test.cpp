@@ -8,15 +8,12 @@
 #include "tag_editor/EditorSlots.h"
 #include "tag_editor/MpegInfoReport.h"
 #include "tag_editor/TagForm.h"
+#include "tests/support/Repeated.h"
 
 namespace korimba {
 namespace {
 
-std::string Repeated(const std::string& text, int times) {
-    std::string repeated;
-    for (int i = 0; i < times; ++i) repeated += text;
-    return repeated;
-}
+using testing::Repeated;
 
 // A file's fields whose texts are longer than the editor's boxes hold.
 engine::TagFields LongFields() {
@@ -224,7 +221,7 @@ struct ReportCase {
     const char* missing;
 };
 
-class MpegInfoReportLines : public testing::TestWithParam<ReportCase> {};
+class MpegInfoReportLines : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(MpegInfoReportLines, ShowTheFieldsAsDesigned) {
     MpegInfoRecord info = Example();
@@ -246,7 +243,7 @@ TEST_P(MpegInfoReportLines, ShowTheFieldsAsDesigned) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, MpegInfoReportLines,
-    testing::Values(
+    ::testing::Values(
         ReportCase{"Version25", [](MpegInfoRecord& i) { i.version = 3; }, "MPEG-2.5 Layer 3", ""},
         ReportCase{"Version2", [](MpegInfoRecord& i) { i.version = 2; }, "MPEG-2 Layer 3", ""},
         ReportCase{"Layer2", [](MpegInfoRecord& i) { i.layer = 2; }, "MPEG-1 Layer 2", ""},
