@@ -1,6 +1,8 @@
-// Playlist speed, run by hand: adding 30,000 distinct paths one by one,
-// reading a 30,000-line M3U, and for comparison the same adds with a plain
-// linear duplicate scan. Each figure is the best of several runs, in ms.
+// Playlist speed, run by hand: adding 30,000 distinct tracks one by one (as
+// a walk or a playlist file names them), the same paths as a user's names,
+// each asked of the file system whether it is a folder, reading a
+// 30,000-line M3U, and for comparison the adds with a plain linear duplicate
+// scan. Each figure is the best of several runs, in ms.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +38,11 @@ int main() {
 
     const double add = bench::BestMilliseconds(kRuns, [&] {
         korimba::Playlist playlist(random);
+        for (const std::string& path : paths) playlist.AddTrack(path);
+        if (playlist.Count() != kPaths) std::abort();
+    });
+    const double named = bench::BestMilliseconds(kRuns, [&] {
+        korimba::Playlist playlist(random);
         for (const std::string& path : paths) playlist.AddEntry(path);
         if (playlist.Count() != kPaths) std::abort();
     });
@@ -70,6 +77,7 @@ int main() {
     std::filesystem::remove_all(dir);
 
     std::printf("add30000_ms=%.1f\n", add);
+    std::printf("add30000_named_ms=%.1f\n", named);
     std::printf("m3u30000_ms=%.1f\n", read);
     std::printf("add30000_linear_ms=%.1f\n", linear);
     return 0;

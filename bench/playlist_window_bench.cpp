@@ -1,9 +1,9 @@
 // The playlist window's speed with the window open (offscreen), run by hand:
 // a search adding 10,000 MP3 files from 100 folders, Load of a 10,000-line
-// M3U, an exchange of two entries of a 30,000-entry list, a drop of 1,000
-// files, a drop of a folder of 10,000 files and the changes of the list box's
-// model it caused. Each time is the best of several runs, in ms, until the
-// list has been shown.
+// M3U, an exchange of two entries of a 30,000-entry list (out of view, and
+// at its top, in view), a drop of 1,000 files, a drop of a folder of 10,000
+// files and the changes of the list box's model it caused. Each time is the
+// best of several runs, in ms, until the list has been shown.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QImage>
@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     rig.playlist.ClearList();
     for (int i = 0; i < 30000; ++i) rig.playlist.AddEntry("/home/user/Music/" + std::to_string(i));
     const double swap = BestShownMilliseconds(kRuns, [&] { rig.playlist.SwapWithNext(15000); });
+    const double swapShown = BestShownMilliseconds(kRuns, [&] { rig.playlist.SwapWithNext(1); });
 
     std::vector<std::string> dropped;
     for (int i = 0; i < 1000; ++i) {
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     std::printf("folder10000_ms=%.1f\n", folder);
     std::printf("m3u10000_window_ms=%.1f\n", load);
     std::printf("swap_at30000_ms=%.3f\n", swap);
+    std::printf("swap_shown_at30000_ms=%.3f\n", swapShown);
     std::printf("drop1000_ms=%.1f\n", drop);
     std::printf("drop_folder10000_ms=%.1f\n", dropFolder);
     std::printf("drop_folder10000_refreshes=%d\n", refreshes);

@@ -113,6 +113,23 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Every path in a folder is found through the folder, so where the folder
+// cannot be found, neither can the path. The root always exists.
+bool FolderTest::IsFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        const std::string_view folder = std::string_view(path).substr(0, slash + 1);
+        auto known = m_folderExists.find(folder);
+        if (known == m_folderExists.end()) {
+            struct stat info {};
+            const std::string name(folder);
+            known = m_folderExists.emplace(name, ::stat(name.c_str(), &info) == 0).first;
+        }
+        if (!known->second) return false;
+    }
+    return korimba::IsFolder(path);
+}
+
 bool WalkFolders(const std::string& folder, int maxDepth,
                  const std::function<void(std::string path)>& found,
                  const std::atomic<bool>* stop) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korimba {
@@ -49,5 +52,24 @@ FolderSearchResult FindSearchedTracks(const std::string& start, int levels,
 
 // True when path names a folder (after following links).
 bool IsFolder(const std::string& path);
+
+// IsFolder for the many paths of one playlist read. Playlists whose files
+// are gone, or that come from another machine, name thousands of paths in a
+// few folders that do not exist: each such folder is asked about once, and
+// nothing in it is a folder then.
+class FolderTest {
+public:
+    bool IsFolder(const std::string& path);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    // Each folder (with its "/") that a path lay in: whether it exists.
+    std::unordered_map<std::string, bool, Hash, std::equal_to<>> m_folderExists;
+};
 
 }  // namespace korimba

@@ -15,6 +15,15 @@ namespace {
 
 const std::string kNoPath;
 
+// CleanText, without its copies for the paths it would leave as they are,
+// which are nearly all.
+std::string Cleaned(std::string path) {
+    if (path.find('\0') == std::string::npos &&
+        (path.empty() || (path.front() != ' ' && path.back() != ' ')))
+        return path;
+    return CleanText(path);
+}
+
 }  // namespace
 
 const std::string& Playlist::PathAt(int index) const {
@@ -32,32 +41,40 @@ void Playlist::ClearList() {
 void Playlist::AddEntry(const std::string& path) {
     // Everything is judged on the path as it would be stored, so " x" finds
     // an entry "x" and a playlist file named with blanks around it is read.
-    std::string cleaned = CleanText(std::string(path));
+    std::string cleaned = Cleaned(path);
     if (FindEntry(cleaned) != 0) return;
     if (NamesPlaylistFile(cleaned)) {
         ReadPlaylistFile(*this, cleaned);
         return;
     }
+    // The user may name a folder, even one named like a track.
     if (IsFolder(cleaned)) {
         AddFolderTracks(TracksOfFolder(cleaned));
         return;
     }
-    if (Count() >= kCapacity) return;  // a full list refuses further paths silently
-    m_entries.push_back({std::move(cleaned)});
-    m_firstIndex.emplace(m_entries.back().path, Count());
-    Notify({PlaylistChange::kInserted, Count(), 1});
+    if (AppendTrack(std::move(cleaned))) Notify({PlaylistChange::kInserted, Count(), 1});
+}
+
+void Playlist::AddTrack(const std::string& path) {
+    if (AppendTrack(path)) Notify({PlaylistChange::kInserted, Count(), 1});
 }
 
 void Playlist::AddFoundTracks(const std::vector<std::string>& paths) {
     const int before = Count();
     for (const std::string& path : paths) {
-        std::string cleaned = CleanText(std::string(path));
-        if (FindEntry(cleaned) != 0) continue;
         if (Count() >= kCapacity) break;
-        m_entries.push_back({std::move(cleaned)});
-        m_firstIndex.emplace(m_entries.back().path, Count());
+        AppendTrack(path);
     }
     if (Count() > before) Notify({PlaylistChange::kInserted, before + 1, Count() - before});
+}
+
+bool Playlist::AppendTrack(std::string path) {
+    std::string cleaned = Cleaned(std::move(path));
+    // A full list refuses further paths silently.
+    if (FindEntry(cleaned) != 0 || Count() >= kCapacity) return false;
+    m_entries.push_back({std::move(cleaned)});
+    m_firstIndex.emplace(m_entries.back().path, Count());
+    return true;
 }
 
 // A folder stands for its MP3 files, as the folder search finds them, and
@@ -98,7 +115,7 @@ void Playlist::AddCollectedPaths(const std::vector<CollectedPath>& collected) {
             if (path.listFile) AddPlaylistFile(*this, *path.listFile);
             break;
         case CollectedPath::kFolder: AddFolderTracks(path.folderTracks); break;
-        case CollectedPath::kTrack: AddFoundTracks({path.path}); break;
+        case CollectedPath::kTrack: AddTrack(path.path); break;
         }
     }
 }

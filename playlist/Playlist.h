@@ -70,11 +70,16 @@ public:
     // case-sensitive) or the list is full; a cleaned path ending in m3u or
     // pls is read as a playlist file instead, and a folder adds its MP3
     // files (the folder alone, not its subfolders) and sets startPath to the
-    // first of them (a random one in random mode).
+    // first of them (a random one in random mode). For the paths a user
+    // names (the command line, a dialog), since it asks the file system
+    // about each; the tracks a walk or a playlist file found go to AddTrack.
     void AddEntry(const std::string& path);
+    // Adds a track that a folder walk or a playlist file named, which needs
+    // no question to the file system: the cleaned path unless it is already
+    // in the list or the list is full.
+    void AddTrack(const std::string& path);
     // Appends the MP3 files a folder walk found in one change, each as
-    // AddEntry would: the cleaned path unless it is already in the list or
-    // the list is full.
+    // AddTrack would.
     void AddFoundTracks(const std::vector<std::string>& paths);
     // What AddEntry does with a folder, given what the walk of the folder
     // alone found: appends it (AddFoundTracks) and chooses the start path
@@ -125,6 +130,8 @@ private:
     PlayChoice NextInList(const std::string& currentPath);
     PlayChoice RandomEntry();
     PlayChoice RestartOrRandom(const std::string& currentPath);
+    // AddTrack without telling the observer; false when nothing was added.
+    bool AppendTrack(std::string path);
     void Notify(const PlaylistChange& change);
     void RebuildIndex();
 

@@ -28,6 +28,9 @@ namespace {
 // startPath; lines beyond it are still added to the playlist.
 constexpr std::size_t kAcceptedLinesCapacity = 1000;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// Tracks taken since the repeats were last left out, so that the steps hold
+// at most this many besides a list's worth.
+constexpr std::size_t kRepeatsBeforeLeavingOut = std::size_t(2) * Playlist::kCapacity;
 
 bool Exists(const std::string& path) {
     struct stat info {};
@@ -135,7 +138,7 @@ private:
                 m_steps.push_back({PlaylistFileStep::kNestedFile, std::move(accepted), nullptr});
             return;
         }
-        if (IsFolder(cleaned)) {
+        if (m_folderTest.IsFolder(cleaned)) {
             TakeFolder(std::move(cleaned));
             return;
         }
@@ -156,14 +159,29 @@ private:
 
     // A track met before is in the list by then, or the list is full; so is
     // the list after as many tracks as it holds. Either way a later track
-    // changes nothing, and is left out.
+    // changes nothing. Such tracks are left out only once they are many (a
+    // file of one line over and over), since telling them costs more than
+    // adding them does.
     void TakeTrack(std::string cleaned) {
-        if (m_tracksTaken.size() >= std::size_t(Playlist::kCapacity) ||
-            !m_tracksTaken.insert(cleaned).second)
-            return;
+        if (m_listFilled) return;
         if (m_steps.empty() || m_steps.back().kind != PlaylistFileStep::kTracks)
             m_steps.push_back({PlaylistFileStep::kTracks, {}, nullptr});
         m_steps.back().paths.push_back(std::move(cleaned));
+        if (++m_tracksTaken >= m_tracksKept + kRepeatsBeforeLeavingOut) LeaveOutRepeats();
+    }
+
+    void LeaveOutRepeats() {
+        std::unordered_set<std::string> seen;
+        for (PlaylistFileStep& step : m_steps) {
+            if (step.kind != PlaylistFileStep::kTracks) continue;
+            std::vector<std::string> first;
+            for (std::string& path : step.paths)
+                if (seen.size() < std::size_t(Playlist::kCapacity) && seen.insert(path).second)
+                    first.push_back(std::move(path));
+            step.paths = std::move(first);
+        }
+        m_tracksKept = m_tracksTaken = seen.size();
+        m_listFilled = seen.size() >= std::size_t(Playlist::kCapacity);
     }
 
     bool Stopped() const { return m_stop != nullptr && m_stop->load(std::memory_order_relaxed); }
@@ -177,7 +195,10 @@ private:
     int m_depth = 0;
     std::size_t m_bytesLeft = kMaxPlaylistReadBytes;
     std::unordered_map<std::string, std::shared_ptr<const PlaylistFileStep::Folder>> m_folders;
-    std::unordered_set<std::string> m_tracksTaken;
+    std::size_t m_tracksTaken = 0;  // in the steps
+    std::size_t m_tracksKept = 0;   // all different at the last LeaveOutRepeats
+    bool m_listFilled = false;      // it found as many different tracks as a list holds
+    FolderTest m_folderTest;
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "playlist/FolderSearch.h"
 #include "playlist/PlaylistBatch.h"
 #include "playlist/PlaylistFile.h"
+#include "playlist_window/PlaylistListBox.h"
 
 namespace korimba {
 
@@ -59,9 +60,8 @@ PlaylistWindow::PlaylistWindow(Parts parts)
     menuBar->setNativeMenuBar(false);
     BuildMenus();
 
-    listBox = new QListView(this);
+    listBox = new PlaylistListBox(this);
     listBox->setModel(&m_model);
-    listBox->setUniformItemSizes(true);
     listBox->setSelectionMode(QAbstractItemView::SingleSelection);
     listBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listBox->viewport()->setAcceptDrops(true);

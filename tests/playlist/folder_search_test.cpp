@@ -151,6 +151,47 @@ TEST_F(FolderSearchTest, AFolderAddedAsAnEntryStandsForItsTracks) {
     EXPECT_EQ(playlist.StartPath(), dir / "sub/d.mp3");
 }
 
+// A user may name a folder called like a track; what a walk found is a
+// track whatever it is called.
+TEST_F(FolderSearchTest, AFolderNamedLikeATrackStandsForItsTracksWhereTheUserNamesIt) {
+    fs::create_directory(dir / "album.mp3");
+    dir.Write("album.mp3/t.mp3", "x");
+    playlist.AddEntry(dir / "album.mp3");
+    EXPECT_EQ(Entries(), Names{dir / "album.mp3/t.mp3"});
+    playlist.AddTrack(dir / "album.mp3");
+    EXPECT_EQ(Entries(), (Names{dir / "album.mp3/t.mp3", dir / "album.mp3"}));
+}
+
+// One FolderTest answers as IsFolder, whichever paths it was asked before.
+TEST_F(FolderSearchTest, AFolderTestAnswersAsIsFolder) {
+    fs::create_directory(dir / "sub/deeper");
+    fs::create_directory_symlink(dir / "sub", dir / "link");
+    const std::string paths[] = {
+        dir / "gone/a.mp3",
+        dir / "gone/sub",
+        dir / "gone",
+        dir / "sub",
+        dir / "sub/",
+        dir / "sub/deeper",
+        dir / "sub/d.mp3",
+        dir / "link/deeper",
+        dir / "link",
+        dir / "a.mp3/sub",
+        dir / "sub/gone/x",
+        dir / "sub/deeper/../deeper",
+        "/",
+        "/tmp",
+        "sub",
+        "",
+        dir / "gone/../sub",
+    };
+    FolderTest test;
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& path : paths)
+            EXPECT_EQ(test.IsFolder(path), IsFolder(path)) << path;
+    EXPECT_TRUE(test.IsFolder(dir / "link/deeper"));
+}
+
 TEST_F(FolderSearchTest, NamesThatAreNoUtf8AreFoundAsTheirBytes) {
     const std::string cp932Name = "\x83\x65\x83\x58\x83\x67.mp3";  // テスト in CP932
     fs::create_directory(dir / "jp");

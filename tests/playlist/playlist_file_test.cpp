@@ -189,6 +189,33 @@ TEST_F(PlaylistFileTest, LinesNamingExistingFilesByTheirBytesAreThoseFiles) {
     }
 }
 
+// A line stands for a folder's tracks wherever it names a folder, even one
+// called like a track; lines in folders that are gone are tracks.
+TEST_F(PlaylistFileTest, LinesNamingFoldersStandForTheirTracks) {
+    std::filesystem::create_directories(In("album.mp3"));
+    dir.Write("album.mp3/t.mp3", "");
+    dir.Write("file.mp3", "");
+    ReadPlaylistFile(playlist, dir.Write("p.m3u",
+                                         "gone/a.mp3\ngone/b.mp3\nalbum.mp3\nfile.mp3/x.mp3\n"
+                                         "gone/../album.mp3/\n/gone/c.mp3\n"));
+    EXPECT_EQ(Stored(), (Paths{In("gone/a.mp3"), In("gone/b.mp3"), In("album.mp3/t.mp3"),
+                               In("file.mp3/x.mp3"), "/gone/c.mp3"}));
+}
+
+// However often its lines repeat, a file adds what a line by line read would.
+TEST_F(PlaylistFileTest, RepeatedLinesBeyondAnyListLeaveTheOthersIn) {
+    std::string text;
+    for (int i = 0; i < 3 * Playlist::kCapacity; ++i) text += "/same\n";
+    text += "/after\n";
+    for (int i = 0; i < Playlist::kCapacity; ++i) text += "/t" + std::to_string(i) + "\n/same\n";
+    playlist.AddEntry("/before");
+    ReadPlaylistFile(playlist, dir.Write("p.m3u", text));
+    ASSERT_EQ(playlist.Count(), Playlist::kCapacity);
+    EXPECT_EQ(playlist.PathAt(2), "/same");
+    EXPECT_EQ(playlist.PathAt(3), "/after");
+    EXPECT_EQ(playlist.PathAt(Playlist::kCapacity), "/t" + std::to_string(Playlist::kCapacity - 4));
+}
+
 TEST_F(PlaylistFileTest, DuplicatesAreNotAddedButCanStartPlayback) {
     playlist.AddEntry("/m/b.mp3");
     ReadPlaylistFile(playlist, dir.Write("p.m3u", "/m/b.mp3\n/m/c.mp3\n"));

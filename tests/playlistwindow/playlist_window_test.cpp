@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -208,6 +210,32 @@ TEST_F(PlaylistWindowTest, DeleteAndMoveKeepTheDesignedSelection) {
     window->deleteEntryItem->trigger();
     EXPECT_EQ(playlist.Count(), 0);
     EXPECT_EQ(SelectedRow(), -1);
+}
+
+// Moved rows are drawn anew without the list being laid out again, but for
+// the last row, whose width Qt gives every row.
+TEST_F(PlaylistWindowTest, MovedRowsAreShownAndTheLastRowSetsTheWidth) {
+    const std::string wide(300, 'w');
+    for (const std::string& path : {std::string("a"), std::string("b"), wide, std::string("c")})
+        playlist.AddEntry(path);
+    Open();
+    const auto shown = [this] {
+        QCoreApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    };
+    const QImage before = shown();
+    playlist.SwapWithNext(1);
+    const QImage moved = shown();
+    EXPECT_TRUE(moved != before);
+    window->listBox->doItemsLayout();
+    window->listBox->viewport()->update();
+    EXPECT_TRUE(shown() == moved);
+
+    const QScrollBar& across = *window->listBox->horizontalScrollBar();
+    EXPECT_EQ(across.maximum(), 0);
+    playlist.SwapWithNext(3);
+    shown();
+    EXPECT_GT(across.maximum(), 0);
 }
 
 TEST_F(PlaylistWindowTest, TheTagEditorOpensForTheSelectedEntry) {
