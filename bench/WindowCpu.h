@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,16 +62,25 @@ private:
     pid_t m_pid = -1;
 };
 
+// What a user does to the player's window before leaving it, if anything:
+// runs once the player has settled, with the display's name.
+using Leave = std::function<void(const std::string& display)>;
+
 // Runs command with extraEnv, its window on display, and returns the share of
 // one core that it and the X server used together over seconds, after it had
-// settled for a few seconds.
+// settled for a few seconds, and again after leave.
 inline double ProcessCpuPercent(const std::vector<std::string>& command,
                                 std::vector<std::string> extraEnv, const VirtualDisplay& display,
-                                int seconds) {
+                                int seconds, const Leave& leave = {}) {
     extraEnv.push_back("DISPLAY=" + display.Name());
     const pid_t pid = Spawn(command, extraEnv);
 
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (leave) {
+        leave(display.Name());
+        // Past a stop's fade and the sound device's rest.
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+    }
     const double cpuBefore = CpuSeconds(pid) + CpuSeconds(display.Pid());
     const auto wallBefore = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -82,13 +92,14 @@ inline double ProcessCpuPercent(const std::vector<std::string>& command,
 
 // The player from a fresh folder of its own (SDL's dummy sound driver).
 inline double PlayerCpuPercent(const std::string& program, const std::vector<std::string>& files,
-                               const VirtualDisplay& display, int seconds) {
+                               const VirtualDisplay& display, int seconds,
+                               const Leave& leave = {}) {
     const ProgramFolder folder(program);
     std::vector<std::string> command{folder.Program()};
     command.insert(command.end(), files.begin(), files.end());
     return ProcessCpuPercent(command,
                              {folder.RuntimeEnv(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy"},
-                             display, seconds);
+                             display, seconds, leave);
 }
 
 }  // namespace korimba::bench

@@ -6,11 +6,18 @@
 //                     SDL_AUDIODRIVER says otherwise): vbmp3_getSpectrum with
 //                     its analysis, 28 bars and dots, the slime, the final copy
 //   loud_steps        LoudCount after the run: shows that the ticks saw music
-//   stopped_cpu_percent  the whole player, stopped with nothing opened, its
-//                     window up on a virtual X server (Xvfb) and spectrumTimer
-//                     running, after the bars have fallen: the player's and
-//                     the X server's CPU time as a share of one core over 30 s
-//   play_cpu_percent  the same while it plays that sound, as an MP3 (lame)
+//   stopped_cpu_percent  the whole player, started with that sound as an MP3
+//                     (lame) and stopped with its STOP button (xdotool), as a
+//                     user leaves it, its window up on a virtual X server
+//                     (Xvfb) and spectrumTimer running, after the bars have
+//                     fallen: the player's and the X server's CPU time as a
+//                     share of one core over 30 s
+//   play_cpu_percent  the same while it plays that MP3
+//   covered_play_cpu_percent  the same while it plays with another window
+//                     laid over the whole screen
+//   minimised_stopped_cpu_percent  stopped as above, then minimised: its
+//                     window unmapped and marked iconic, as a window manager
+//                     does (the virtual server has none)
 //   stopped_floor_cpu_percent  what the stopped display alone costs on this
 //                     machine, measured the same way: our WaveDisplay ticking
 //                     every 150 ms with nothing opened, its changed boxes put
@@ -34,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -166,6 +174,86 @@ int BareStoppedDisplay() {
     }
 }
 
+// What a shell command printed, or empty when it failed.
+std::string Output(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        if (::pclose(pipe) != 0) output.clear();
+    }
+    return output;
+}
+
+// The player's main window on display; ends the benchmark when there is none.
+xcb_window_t PlayerWindow(const std::string& display) {
+    const std::string found =
+        Output("DISPLAY=" + display + " xdotool search --sync --name '^KORIMBA$' 2>/dev/null");
+    if (found.empty()) {
+        std::fprintf(stderr, "window_bench: no player window (is xdotool installed?)\n");
+        std::exit(1);
+    }
+    return xcb_window_t(std::stoul(found));
+}
+
+// The STOP button of the transport panel, in the window's pixels.
+void PressStop(const std::string& display) {
+    const std::string id = std::to_string(PlayerWindow(display));
+    if (std::system(("DISPLAY=" + display + " xdotool mousemove --window " + id + " 179 62 click 1")
+                        .c_str()) != 0) {
+        std::fprintf(stderr, "window_bench: xdotool failed\n");
+        std::exit(1);
+    }
+}
+
+// A connection of the benchmark's own to the virtual server, for what a
+// window manager or another program does there.
+class Desk {
+public:
+    explicit Desk(const std::string& display) : m_x(xcb_connect(display.c_str(), nullptr)) {
+        if (xcb_connection_has_error(m_x)) {
+            std::fprintf(stderr, "window_bench: no X display %s\n", display.c_str());
+            std::exit(1);
+        }
+    }
+    ~Desk() { xcb_disconnect(m_x); }
+    Desk(const Desk&) = delete;
+    Desk& operator=(const Desk&) = delete;
+
+    // A window of one colour over the whole screen, up while the desk lasts.
+    void CoverScreen() {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
+        const xcb_window_t cover = xcb_generate_id(m_x);
+        const std::uint32_t values[] = {screen->black_pixel, 1};
+        xcb_create_window(m_x, XCB_COPY_FROM_PARENT, cover, screen->root, 0, 0,
+                          screen->width_in_pixels, screen->height_in_pixels, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_x, cover);
+        Sync();
+    }
+    // What a window manager does to minimise a window.
+    void Iconify(xcb_window_t window) {
+        const xcb_atom_t state = Atom("WM_STATE");
+        const std::uint32_t iconic[] = {3, 0};  // IconicState, no icon window
+        xcb_change_property(m_x, XCB_PROP_MODE_REPLACE, window, state, state, 32, 2, iconic);
+        xcb_unmap_window(m_x, window);
+        Sync();
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_x, xcb_intern_atom(m_x, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+    void Sync() { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
+
+    xcb_connection_t* m_x;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -217,12 +305,32 @@ int main(int argc, char** argv) {
     std::filesystem::remove(file);
     constexpr int kMeasureSeconds = 30;
     const bench::VirtualDisplay xServer(":96");
-    std::printf("stopped_cpu_percent=%.2f\n",
-                bench::PlayerCpuPercent(KORIMBA_PROGRAM, {}, xServer, kMeasureSeconds));
+    // Twice in the list: the measures of playing outlast one play of it.
+    const std::vector<std::string> twice{mp3, mp3};
+    std::printf(
+        "stopped_cpu_percent=%.2f\n",
+        bench::PlayerCpuPercent(KORIMBA_PROGRAM, twice, xServer, kMeasureSeconds, PressStop));
     std::fflush(stdout);
     std::printf("play_cpu_percent=%.2f\n",
-                bench::PlayerCpuPercent(KORIMBA_PROGRAM, {mp3}, xServer, kMeasureSeconds));
+                bench::PlayerCpuPercent(KORIMBA_PROGRAM, twice, xServer, kMeasureSeconds));
     std::fflush(stdout);
+    {
+        Desk desk(xServer.Name());
+        std::printf("covered_play_cpu_percent=%.2f\n",
+                    bench::PlayerCpuPercent(KORIMBA_PROGRAM, twice, xServer, kMeasureSeconds,
+                                            [&desk](const std::string&) { desk.CoverScreen(); }));
+        std::fflush(stdout);
+    }
+    {
+        Desk desk(xServer.Name());
+        std::printf("minimised_stopped_cpu_percent=%.2f\n",
+                    bench::PlayerCpuPercent(KORIMBA_PROGRAM, twice, xServer, kMeasureSeconds,
+                                            [&desk](const std::string& display) {
+                                                PressStop(display);
+                                                desk.Iconify(PlayerWindow(display));
+                                            }));
+        std::fflush(stdout);
+    }
     std::printf("stopped_floor_cpu_percent=%.2f\n",
                 bench::ProcessCpuPercent({std::filesystem::read_symlink("/proc/self/exe").string(),
                                           "--bare-stopped-display"},

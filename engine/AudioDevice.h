@@ -7,7 +7,8 @@
 //
 // Frames reach a device from the source only while the device's rate is the
 // one wanted: the device being replaced never plays the frames meant for the
-// next one.
+// next one. A device left paused for a while closes, and the next play
+// opens it again.
 #pragma once
 
 #include "engine/Output.h"
@@ -45,6 +46,9 @@ public:
     void UseRate(int rate);
     // A paused device stops calling fill (and plays silence meanwhile).
     void SetPaused(bool paused);
+    // Nothing more is to play after what fill gives now: the device closes
+    // after a while, unless a play comes first.
+    void Rest();
 
     bool HasSoundDevice() const { return m_onSdl.load(); }
     // The device writes to a file rather than to a speaker (SDL's "disk").
@@ -54,6 +58,7 @@ private:
     struct Wish {
         int rate = 0;  // 0: no device wanted yet
         bool paused = true;
+        bool resting = false;
         bool operator==(const Wish&) const = default;
     };
     // What one opening of the device pulls from: knows the rate it was
@@ -69,6 +74,8 @@ private:
     };
 
     void Run();
+    // Whether the device is paused and may be closed until the next play.
+    bool MayRest() const;
     void Apply(const Wish& wish);
     void Open(int rate);
     void UseSilentClock();

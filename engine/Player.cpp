@@ -170,6 +170,7 @@ void Player::EndSession(int rampMs) {
     m_session->wake.notify_all();
     m_session->thread.join();
     m_session.reset();
+    m_device.Rest();
 }
 
 // The display asks several times a second also while nothing plays: no copy

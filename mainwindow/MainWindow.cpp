@@ -70,6 +70,7 @@ MainWindow::MainWindow(Parts parts)
     trackTimer.setInterval(kTrackWatchMs);
     connect(&trackTimer, &QTimer::timeout, this, [this] { m.controller.WatchTrackEnd(); });
     connect(&spectrumTimer, &QTimer::timeout, this, [this] { SpectrumTick(); });
+    m_presenter.onSight = [this] { CatchUpWave(); };
     m_menu = std::make_unique<MainMenu>(MenuActions());
     m_menu->MarkScale(Scale());
 }
@@ -141,6 +142,16 @@ void MainWindow::ConnectBoxes() {
     RoutePanel(m_toolBox, *m_tool, run);
     RoutePanel(m_frameBox, *m_frame, run);
     m_frameBox.onPaint = [this] { m_frame->DrawFramePanel(); };
+    // A paint after ticks that nobody saw, such as the one that unrolls the
+    // window: the pictures catch up first, and a changed box that this paint
+    // leaves out is painted next.
+    const auto catchUp = [this] {
+        const WaveBoxes changed = m_wave->DrawBoxes();
+        if (changed.spectrumBox) m_spectrumBox.Repaint();
+        if (changed.slimeBox) m_slimeBox.Repaint();
+    };
+    m_spectrumBox.onPaint = catchUp;
+    m_slimeBox.onPaint = catchUp;
     m_volumeBox.onPress = [this](QPoint) { m_bars->VolumeMouseDown(); };
     m_volumeBox.onMove = [this](QPoint at) {
         if (m_bars->VolumeMouseMove(at.x(), at.y())) m_volumeBox.Repaint();
@@ -264,10 +275,26 @@ void MainWindow::ReplaceListWith(const CollectedBatch& batch) {
 
 void MainWindow::SpectrumTick() {
     if (!m_wave) return;
-    const WaveBoxes changed = m_wave->SpectrumTick();
-    if (changed.spectrumBox) m_presenter.Show(m_spectrumBox, m_wave->SpectrumImage());
-    if (changed.slimeBox) m_presenter.Show(m_slimeBox, m_wave->SlimeImage());
+    if (!WaveSeen()) {
+        m_wave->SpectrumStep();
+        return;
+    }
+    PresentWave(m_wave->SpectrumTick());
 }
+
+// A rolled-up window shows neither box.
+bool MainWindow::WaveSeen() const { return !IsShaded && m_presenter.WindowSeen(); }
+
+void MainWindow::CatchUpWave() {
+    if (m_wave && WaveSeen()) PresentWave(m_wave->DrawBoxes());
+}
+
+void MainWindow::PresentWave(WaveBoxes changed) {
+    if (changed.spectrumBox) PresentBox(m_spectrumBox, m_wave->SpectrumImage());
+    if (changed.slimeBox) PresentBox(m_slimeBox, m_wave->SlimeImage());
+}
+
+void MainWindow::PresentBox(SkinBox& box, const QImage& image) { m_presenter.Show(box, image); }
 
 // Runs on the engine's thread: the controller hears of it on this window's,
 // without waiting for the next tick of the watch.

@@ -80,11 +80,17 @@ public:
     // PlaybackView: the first snapshot sets the window up when nothing did
     // before.
     void Show(const PlaybackSnapshot& snapshot) override;
+    // What the spectrum timer runs. While the two boxes cannot be seen the
+    // display's state steps on and nothing is drawn; the first chance to be
+    // seen draws and shows what the state is then.
+    void SpectrumTick();
 
 protected:
     // The system's move of the window, which follows the mouse until its
     // button is released.
     virtual void StartWindowDrag();
+    // Shows a changed picture of the spectrum or the slime box.
+    virtual void PresentBox(SkinBox& box, const QImage& image);
 
     void closeEvent(QCloseEvent* event) override;
     void BackgroundPress(QMouseEvent& event) override;
@@ -102,7 +108,12 @@ private:
     void ExitProgram();
     void PlaceWindow();
     void ShadeAtStart();
-    void SpectrumTick();
+    // Whether the spectrum and the slime box can be seen now.
+    bool WaveSeen() const;
+    // Draws what the ticks left since the boxes were last drawn, and shows
+    // the boxes that changed.
+    void CatchUpWave();
+    void PresentWave(WaveBoxes changed);
     void QueueTrackEndWatch();
     // What a drop does once its playlist files and folders are read.
     void ReplaceListWith(const CollectedBatch& batch);
@@ -133,7 +144,8 @@ private:
 
     SkinBox m_spectrumBox, m_slimeBox, m_titleBox;
     SkinBox m_transportBox, m_toolBox, m_frameBox, m_volumeBox, m_balanceBox;
-    // Shows the two animated boxes at each tick.
+    // Shows the two animated boxes at each tick, and tells whether they can
+    // be seen.
     X11BoxPresenter m_presenter{*this};
     std::optional<TitleDisplay> m_title;
     std::optional<WaveDisplay> m_wave;

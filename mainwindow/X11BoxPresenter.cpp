@@ -48,10 +48,13 @@ const xcb_visualtype_t* FindVisual(xcb_connection_t* connection, xcb_visualid_t 
 }  // namespace
 
 X11BoxPresenter::X11BoxPresenter(SkinWindow& window) : m_window(window) {
+    m_window.installEventFilter(this);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection() && ServerTakesRgb32(x11->connection()))
-        m_connection = x11->connection();
+    if (!x11 || !x11->connection()) return;
+    m_x11 = x11->connection();
+    if (ServerTakesRgb32(m_x11)) m_connection = m_x11;
+    qGuiApp->installNativeEventFilter(this);
 }
 
 X11BoxPresenter::~X11BoxPresenter() {
@@ -77,9 +80,7 @@ void X11BoxPresenter::Show(SkinBox& box, const QImage& image) {
 // box wholly inside the window as it is now: a rolled-up window is shorter
 // than the boxes below its top row.
 bool X11BoxPresenter::CanPutInto(const SkinBox& box, const QImage& image) {
-    if (!m_connection || !m_window.isVisible() || m_window.isMinimized()) return false;
-    const QWindow* handle = m_window.windowHandle();
-    if (!handle || !handle->isExposed() || m_window.devicePixelRatioF() != 1 ||
+    if (!m_connection || !WindowSeen() || m_window.devicePixelRatioF() != 1 ||
         m_window.Scale() != 1)
         return false;
     if (!m_window.rect().contains(box.place) || image.size() != box.place.size() ||
@@ -95,7 +96,6 @@ bool X11BoxPresenter::CanPutInto(const SkinBox& box, const QImage& image) {
             xcb_create_gc(m_connection, m_gc, window, 0, nullptr);
         }
     }
-    if (m_windowFits) WatchExposes();
     return m_windowFits;
 }
 
@@ -117,20 +117,61 @@ bool X11BoxPresenter::WindowFits(std::uint32_t window) const {
     return fits;
 }
 
-void X11BoxPresenter::WatchExposes() {
+bool X11BoxPresenter::WindowSeen() const {
+    const QWindow* handle = m_window.windowHandle();
+    return m_window.isVisible() && !m_window.isMinimized() && handle && handle->isExposed() &&
+           !m_covered;
+}
+
+void X11BoxPresenter::WatchWindow() {
     QWindow* handle = m_window.windowHandle();
-    if (m_watched == handle) return;
-    m_watched = handle;
-    handle->installEventFilter(this);
+    if (handle && m_watched != handle) {
+        m_watched = handle;
+        handle->installEventFilter(this);
+    }
+    const auto window = std::uint32_t(m_window.internalWinId());
+    if (!m_x11 || !window || window == m_visibilityWindow) return;
+    // The toolkit asks for no visibility events: added to its own.
+    m_visibilityWindow = window;
+    m_covered = false;
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(m_x11, xcb_get_window_attributes(m_x11, window), nullptr);
+    if (!attributes) return;
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    std::free(attributes);
+    xcb_change_window_attributes(m_x11, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_x11);
+}
+
+void X11BoxPresenter::TellSight() {
+    if (onSight && WindowSeen()) onSight();
 }
 
 // Runs before the toolkit handles the expose: the boxes it then finds dirty
 // are painted afresh into its copy before that copy reaches the screen.
 bool X11BoxPresenter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && watched == m_watched) {
+    if (watched == &m_window) {
+        if (event->type() == QEvent::Show) WatchWindow();
+        if (event->type() == QEvent::WindowStateChange) TellSight();
+    } else if (event->type() == QEvent::Expose && watched == m_watched) {
         for (SkinBox* box : m_putBoxes) box->Repaint();
         m_putBoxes.clear();
+        TellSight();
     }
+    return false;
+}
+
+// The server tells of a change before the exposes of what came into view.
+bool X11BoxPresenter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_VISIBILITY_NOTIFY) return false;
+    const auto* visibility = static_cast<const xcb_visibility_notify_event_t*>(message);
+    if (visibility->window != m_visibilityWindow) return false;
+    const bool covered = visibility->state == XCB_VISIBILITY_FULLY_OBSCURED;
+    if (covered == m_covered) return false;
+    m_covered = covered;
+    if (!covered) TellSight();
     return false;
 }
 

@@ -84,14 +84,18 @@ WaveDisplay::WaveDisplay(engine::Engine& engine, PlaybackController& controller,
       m_slimeBack(kSlimeBox.size(), Qt::black, pictures.slimeBox) {}
 
 WaveBoxes WaveDisplay::SpectrumTick() {
-    if (m_controller.IsPaused()) return {};
+    if (!SpectrumStep()) return {};
+    return DrawBoxes();
+}
+
+bool WaveDisplay::SpectrumStep() {
+    if (m_controller.IsPaused()) return false;
 
     std::array<std::int32_t, kSpectrumSize> left, right;
     m_engine.GetSpectrum(left.data(), right.data());
 
     const bool stopped = m_controller.IsStopped();
     BandRows rows;
-    bool slimeRedrawn = false;
     int risingBands = 0;
     std::int32_t previous = 0;
     for (int k = 0; k < kBands; ++k) {
@@ -125,30 +129,36 @@ WaveBoxes WaveDisplay::SpectrumTick() {
         previous = v;
 
         // The slime steps once per band, not once per tick.
-        if (StepSlime(risingBands > kLoudBands)) slimeRedrawn = true;
+        if (StepSlime(risingBands > kLoudBands)) m_slimeRedrawn = true;
 
         rows.bars[k] = v / kLevelPerRow;
         rows.dots[k] = PeakLevels[k] / kLevelPerRow;
     }
+    m_rows = rows;
+    return true;
+}
+
+WaveBoxes WaveDisplay::DrawBoxes() {
     // The bars and dots are drawn from their rows alone, so rows that did
     // not change would draw the same picture again: a resting spectrum
     // costs no drawing. A box whose pixels stayed the same is not presented
     // again either: a slime that blinks back within the tick costs nothing.
     WaveBoxes changed;
-    const bool waveRedrawn = rows != m_drawnRows;
-    if (waveRedrawn) DrawWave(rows);
+    const bool waveRedrawn = m_rows && m_rows != m_drawnRows;
+    if (waveRedrawn) DrawWave(*m_rows);
     if (waveRedrawn || m_waveCleared) {
         changed.spectrumBox = m_spectrumBox.Image() != m_spectrumBack.Image();
         if (changed.spectrumBox) PresentWave();
         m_waveCleared = false;
     }
-    // A slime that walked or blinked during the tick but ends it as the back
-    // buffer already shows it needs no drawing either.
-    if (slimeRedrawn && DrawnPose() != m_drawnPose) {
+    // A slime that walked or blinked since but stands as the back buffer
+    // already shows it needs no drawing either.
+    if (m_slimeRedrawn && DrawnPose() != m_drawnPose) {
         DrawSlime();
         changed.slimeBox = m_slimeBox.Image() != m_slimeBack.Image();
         if (changed.slimeBox) PresentSlime();
     }
+    m_slimeRedrawn = false;
     return changed;
 }
 

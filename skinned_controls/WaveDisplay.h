@@ -44,6 +44,14 @@ public:
     // at all while paused. The back buffers are copied to the boxes at the
     // end of the tick, and only where that changes a pixel.
     WaveBoxes SpectrumTick();
+    // The state of that step alone (levels, the slime, LoudCount), drawing
+    // nothing: for a display that nobody sees. False while paused, when it
+    // does nothing.
+    bool SpectrumStep();
+    // Draws the pictures of the state the steps left into the back buffers
+    // and copies them to the boxes, as the end of a tick does, where the
+    // state changed since they were last drawn.
+    WaveBoxes DrawBoxes();
     // Copies the slime back buffer to the slime box; also what a repaint of
     // that box needs. Returns the rectangle that changed.
     QRect PresentSlime();
@@ -99,6 +107,10 @@ private:
     RasterSurface m_spectrumBack;
     RasterSurface m_slimeBox;
     RasterSurface m_slimeBack;
+    // What the last step left for the spectrum picture; empty before it.
+    std::optional<BandRows> m_rows;
+    // A step redrew the slime since the pictures were last drawn.
+    bool m_slimeRedrawn = false;
     // What m_spectrumBack shows; empty while it shows only its picture.
     std::optional<BandRows> m_drawnRows;
     // What m_slimeBack shows; empty while it shows only its picture.

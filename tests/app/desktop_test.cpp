@@ -369,6 +369,48 @@ TEST_F(DesktopTest, TheSlimeOnScreenIsThePictureOfTheMoment) {
     EXPECT_EQ(player->Wait(5s), 0);
 }
 
+// What a process has written so far, to files and sockets alike.
+long long BytesWritten(pid_t pid) {
+    const std::string io = testing::ReadFile("/proc/" + std::to_string(pid) + "/io");
+    const auto at = io.find("wchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+// Wholly covered by another window, the stopped player sends the server
+// nothing for its animated boxes, whose pictures change several times a
+// second while seen; uncovered, the slime walks on screen again.
+TEST_F(DesktopTest, ACoveredWindowSendsNothingAndTheSlimeWalksOnWhenUncovered) {
+    const std::vector<QImage> pictures = StoppedSlimePictures();
+    auto player = StartPlayer({});
+    ASSERT_FALSE(window.empty());
+    ExpectTheSlimeWalksEnlarged(pictures, 1);
+    const auto writtenOver = [&](std::chrono::milliseconds span) {
+        const long long before = BytesWritten(player->Pid());
+        std::this_thread::sleep_for(span);
+        return BytesWritten(player->Pid()) - before;
+    };
+    const long long slimePicture = kSlimeBox.width() * kSlimeBox.height() * 4;
+    EXPECT_GT(writtenOver(2s), slimePicture);
+
+    const Window root = DefaultRootWindow(x);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window cover =
+        XCreateWindow(x, root, 0, 0, unsigned(DisplayWidth(x, DefaultScreen(x))),
+                      unsigned(DisplayHeight(x, DefaultScreen(x))), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(x, cover);
+    XSync(x, False);
+    std::this_thread::sleep_for(500ms);  // the player hears of it
+    EXPECT_LT(writtenOver(2s), slimePicture);
+
+    XDestroyWindow(x, cover);
+    XSync(x, False);
+    ExpectTheSlimeWalksEnlarged(pictures, 1);
+    Click(187 + 30, 1 + 5);
+    EXPECT_EQ(player->Wait(5s), 0);
+}
+
 // On a screen of ratio 2 the window is drawn at twice the skin's size with
 // sharp pixels, the toolkit's repaint showing the slime, and the mouse acts
 // on the skin's pixels as at scale 1.

@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "engine_fake/ScriptedEngine.h"
+#include "skin_layout/SkinLayout.h"
 #include "tests/mainwindow/TestSkin.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/HeldPlaylistWorker.h"
@@ -46,15 +49,25 @@ StreamInfo Track(int seconds) {
     return info;
 }
 
-// The main window with its system moves counted instead of started: the
-// offscreen platform moves no window.
+// The offscreen platform moves no window.
+// The window with its system moves counted instead of started, and the
+// pictures of the animated boxes that it presents kept.
 class WatchedMainWindow : public MainWindow {
 public:
     using MainWindow::MainWindow;
     int drags = 0;
+    struct Present {
+        const SkinBox* box;
+        QImage image;
+    };
+    std::vector<Present> presents;
 
 protected:
     void StartWindowDrag() override { ++drags; }
+    void PresentBox(SkinBox& box, const QImage& image) override {
+        presents.push_back({&box, image});
+        MainWindow::PresentBox(box, image);
+    }
 };
 
 // The application, made before the window, with screens of the case's ratio.
@@ -727,6 +740,96 @@ TEST_F(LoadedMainWindowTest, ALaterDropDropsTheReadOfAnEarlierOne) {
     ASSERT_EQ(playlist.Count(), 1);
     EXPECT_EQ(playlist.PathAt(1), track);
     EXPECT_EQ(engine.CurrentPath(), track);
+}
+
+// The spectrum display that the window shows, on an engine and a
+// controller of its own fed alike: what the window's boxes should show.
+class TwinDisplay {
+public:
+    TwinDisplay(const Skin& skin, std::uint64_t seed)
+        : display(rig.engine, rig.controller, rig.random,
+                  {skin.spectrumBox, skin.slimeBox, skin.barColours, skin.slimeSheet}) {
+        rig.random.Seed(seed);
+    }
+    testing::ControllerRig rig;
+    WaveDisplay display;
+};
+
+// The window set up with the skin's own slime and bars, which show.
+class UnseenMainWindowTest : public MainWindowTest {
+protected:
+    UnseenMainWindowTest() {
+        skin.slimeSheet = LoadSkin().slimeSheet;
+        skin.barColours = LoadSkin().barColours;
+        mainWindow.EnsureLoaded();
+        QTest::qWaitForWindowExposed(&mainWindow);
+        random.Seed(kSeed);
+        twin.emplace(skin, kSeed);
+    }
+    // Loud input on every band, then a tick of the window and of the twin.
+    void Tick(std::int32_t value) {
+        std::array<std::int32_t, kSpectrumSize> left{}, right{};
+        left.fill(value);
+        engine.SetSpectrum(left, right);
+        twin->rig.engine.SetSpectrum(left, right);
+        mainWindow.SpectrumTick();
+        twin->display.SpectrumTick();
+    }
+    // The last picture presented of a box, null when none was.
+    const QImage* LastPresent(const SkinBox* box) const {
+        for (auto it = mainWindow.presents.rbegin(); it != mainWindow.presents.rend(); ++it)
+            if (it->box == box) return &it->image;
+        return nullptr;
+    }
+    // The boxes presented, told apart by the picture's size.
+    const SkinBox* BoxOfSize(QSize size) const {
+        for (const auto& present : mainWindow.presents)
+            if (present.image.size() == size) return present.box;
+        return nullptr;
+    }
+
+    static constexpr std::uint64_t kSeed = 7;
+    std::optional<TwinDisplay> twin;
+};
+
+// A minimised window presents nothing, yet its ticks step on as the shown
+// twin's; shown again, it presents the pictures of that moment.
+TEST_F(UnseenMainWindowTest, AMinimisedWindowPresentsNothingAndShowsTheStateWhenRestored) {
+    // Until the slime has walked into its box.
+    for (int tick = 0; tick < 100 && !BoxOfSize(kSlimeBox.size()); ++tick) Tick(88 - tick % 2 * 30);
+    const SkinBox* spectrum = BoxOfSize(kSpectrumBox.size());
+    const SkinBox* slime = BoxOfSize(kSlimeBox.size());
+    ASSERT_TRUE(spectrum && slime);
+
+    mainWindow.showMinimized();
+    mainWindow.presents.clear();
+    for (int tick = 0; tick < 30; ++tick) Tick(tick % 3 == 0 ? 88 : 50);
+    EXPECT_TRUE(mainWindow.presents.empty());
+    EXPECT_GT(controller.LoudCount(), 0);
+    EXPECT_EQ(controller.LoudCount(), twin->rig.controller.LoudCount());
+
+    mainWindow.showNormal();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(LastPresent(spectrum) && LastPresent(slime));
+    EXPECT_EQ(*LastPresent(spectrum), twin->display.SpectrumImage());
+    EXPECT_EQ(*LastPresent(slime), twin->display.SlimeImage());
+    EXPECT_EQ(mainWindow.presents.size(), 2u);  // each box once
+}
+
+// Rolled up, the window shows neither box; the paint that unrolls it shows
+// the state that the ticks meanwhile left.
+TEST_F(UnseenMainWindowTest, ARolledUpWindowPresentsNothingAndUnrollsToTheState) {
+    Tick(88);
+    mainWindow.ToggleShade();
+    mainWindow.presents.clear();
+    for (int tick = 0; tick < 20; ++tick) Tick(tick % 2 == 0 ? 88 : 40);
+    EXPECT_TRUE(mainWindow.presents.empty());
+    EXPECT_EQ(controller.LoudCount(), twin->rig.controller.LoudCount());
+
+    mainWindow.ToggleShade();
+    const QImage shown = mainWindow.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.copy(kSpectrumBox), twin->display.SpectrumImage());
+    EXPECT_EQ(shown.copy(kSlimeBox), twin->display.SlimeImage());
 }
 
 }  // namespace

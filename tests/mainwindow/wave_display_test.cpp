@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "engine_fake/ScriptedEngine.h"
@@ -470,6 +472,7 @@ TEST_F(WaveDisplayTest, PausedTickChangesNothingAtAll) {
     const WaveBoxes changed = display.SpectrumTick();
     EXPECT_FALSE(changed.spectrumBox);
     EXPECT_FALSE(changed.slimeBox);
+    EXPECT_FALSE(display.SpectrumStep());
     EXPECT_TRUE(engine.Calls().empty());
     EXPECT_EQ(display.BarLevels, bars);
     EXPECT_EQ(display.PeakLevels, peaks);
@@ -503,6 +506,56 @@ TEST_F(WaveDisplayTest, ClearWaveShowsTheBackgroundAndKeepsTheBackBuffer) {
     // needs again.
     EXPECT_TRUE(display.SpectrumTick().spectrumBox);
     EXPECT_EQ(display.SpectrumImage(), back);
+}
+
+// Steps that draw nothing, as while nobody sees the display, leave the
+// state that ticks leave, loud steps and random draws included; drawing
+// afterwards gives the pictures of the ticks, and tells the boxes changed.
+TEST_F(WaveDisplayTest, UnseenStepsKeepTheStateOfTicksAndDrawItLater) {
+    testing::ControllerRig unseen;
+    unseen.random.Seed(1);
+    unseen.StartPlaying();
+    WaveDisplay stepped{
+        unseen.engine, unseen.controller, unseen.random, {wave, slime, strip, sheet}};
+    std::mt19937 noise(3);
+    std::uniform_int_distribution<std::int32_t> input(0, 100);
+    for (int tick = 0; tick < 200; ++tick) {
+        std::array<std::int32_t, kSpectrumSize> left{}, right{};
+        for (std::int32_t& value : left) value = input(noise);
+        engine.SetSpectrum(left, right);
+        unseen.engine.SetSpectrum(left, right);
+        display.SpectrumTick();
+        ASSERT_TRUE(stepped.SpectrumStep());
+        ASSERT_EQ(stepped.BarLevels, display.BarLevels) << tick;
+        ASSERT_EQ(stepped.PeakLevels, display.PeakLevels) << tick;
+        ASSERT_EQ(std::tuple(stepped.SlimeX, stepped.SlimeY, stepped.SlimeFrame, stepped.DrawnX,
+                             stepped.DrawnY, stepped.DrawnFrame),
+                  std::tuple(display.SlimeX, display.SlimeY, display.SlimeFrame, display.DrawnX,
+                             display.DrawnY, display.DrawnFrame))
+            << tick;
+        ASSERT_EQ(unseen.controller.LoudCount(), controller.LoudCount()) << tick;
+    }
+    EXPECT_GT(controller.LoudCount(), 0);
+    EXPECT_EQ(stepped.SpectrumImage(), WaveBackground());
+    EXPECT_EQ(stepped.SlimeImage(), SlimeBackground());
+
+    const WaveBoxes changed = stepped.DrawBoxes();
+    EXPECT_TRUE(changed.spectrumBox);
+    EXPECT_TRUE(changed.slimeBox);
+    EXPECT_EQ(stepped.SpectrumImage(), display.SpectrumImage());
+    EXPECT_EQ(stepped.SlimeImage(), display.SlimeImage());
+    EXPECT_EQ(stepped.SpectrumBackImage(), display.SpectrumBackImage());
+    EXPECT_EQ(stepped.SlimeBackImage(), display.SlimeBackImage());
+    // Nothing is left to draw.
+    const WaveBoxes again = stepped.DrawBoxes();
+    EXPECT_FALSE(again.spectrumBox || again.slimeBox);
+}
+
+TEST_F(WaveDisplayTest, DrawingBeforeAnyStepKeepsTheBackgrounds) {
+    const WaveBoxes changed = display.DrawBoxes();
+    EXPECT_FALSE(changed.spectrumBox || changed.slimeBox);
+    EXPECT_EQ(display.SpectrumImage(), WaveBackground());
+    EXPECT_EQ(display.SlimeImage(), SlimeBackground());
 }
 
 }  // namespace

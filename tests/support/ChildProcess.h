@@ -73,6 +73,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     void Signal(int signal) const { ::kill(m_pid, signal); }
 
     // The exit status once the program has ended within timeout; nothing if
