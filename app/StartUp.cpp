@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ struct ProgramParts {
         });
     }
 
+    std::function<void(std::int16_t)> PlayHandedOver() {
+        return [this](std::int16_t entry) { controller.PlayEntry(entry); };
+    }
+
     const AppPaths& paths;
     const InstanceScope& scope;
     RandomGenerator& random;
@@ -97,11 +102,10 @@ struct ProgramParts {
     PlaybackController controller{
         {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     HandOverReceiver receiver{paths, scope};
-    HandOverListener listener{scope, [this] {
-                                  receiver.ReceiveFiles(
-                                      playlist, batches,
-                                      [this](std::int16_t entry) { controller.PlayEntry(entry); });
-                              }};
+    HandOverListener listener{
+        scope, receiver.Watch(),
+        [this] { receiver.ReceiveFiles(playlist, batches, PlayHandedOver()); },
+        [this] { receiver.ReceiveChanges(playlist, batches, PlayHandedOver()); }};
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, skin,
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
