@@ -5,6 +5,9 @@
 // and returns at once. The thread catches up with the latest wish, so a
 // quick run of rate changes opens the last rate only.
 //
+// SDL's audio starts on that thread too, at once, while the program goes on
+// with its start: on a desktop it waits for the sound server.
+//
 // Frames reach a device from the source only while the device's rate is the
 // one wanted: the device being replaced never plays the frames meant for the
 // next one.
@@ -17,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,9 +29,9 @@ namespace korimba::engine {
 
 class AudioDevice {
 public:
-    // noDevice runs when playback falls back to the silent clock: here, when
-    // SDL's audio cannot start, or later on the device's thread, when no
-    // device opens.
+    // noDevice runs on the device's thread when playback falls back to the
+    // silent clock: when SDL's audio cannot start, or later, when no device
+    // opens.
     AudioDevice(Source& source, std::function<void()> noDevice);
     // Waits for an opening under way, then closes the device.
     ~AudioDevice();
@@ -46,7 +50,11 @@ public:
     // A paused device stops calling fill (and plays silence meanwhile).
     void SetPaused(bool paused);
 
-    bool HasSoundDevice() const { return m_onSdl.load(); }
+    // These two wait until SDL's audio has started or failed.
+    bool HasSoundDevice() const {
+        m_sdlStarted.wait();
+        return m_onSdl.load();
+    }
     // The device writes to a file rather than to a speaker (SDL's "disk").
     bool IsCapture() const { return HasSoundDevice() && m_sdl->IsCapture(); }
 
@@ -68,6 +76,7 @@ private:
         const int m_rate;
     };
 
+    void StartSdl();
     void Run();
     void Apply(const Wish& wish);
     void Open(int rate);
@@ -75,9 +84,11 @@ private:
 
     Source& m_source;
     std::function<void()> m_noDevice;
+    // Set once by the device's thread before m_sdlStarted counts down.
     std::unique_ptr<SdlOutput> m_sdl;
     std::unique_ptr<SilentClockOutput> m_silentClock;
     std::atomic<bool> m_onSdl{true};
+    std::latch m_sdlStarted{1};
     // The device's thread alone touches these three.
     Output* m_output = nullptr;
     std::unique_ptr<Feed> m_feed;
