@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ExitSignals.h"
@@ -159,6 +161,12 @@ void ShareNoMemoryWithTheXServer() {
     if (!qEnvironmentVariableIsSet(kNoSharedMemoryVariable)) qputenv(kNoSharedMemoryVariable, "1");
 }
 
+// The title display's fonts are found through fontconfig, whose set-up (its
+// configuration files and font caches) takes about as long to read as Qt
+// takes to connect to the display. Read on a thread meanwhile, Qt finds it
+// read when the main window first draws its texts.
+void ReadFontSetUp() { FcInit(); }
+
 // The paths of this run. A state folder that cannot be made, or that others
 // could change, keeps nothing: no file that stands in it is read or written.
 AppPaths PathsOfThisRun(const AppPaths& found) {
@@ -196,6 +204,7 @@ int StartUp(int argc, char* argv[]) {
     for (const std::string& state : {paths.settingsPath, paths.petPath, paths.listPath})
         RemoveLeftoverTemporaryFiles(state);
 
+    std::jthread fontSetUp(ReadFontSetUp);
     ShareNoMemoryWithTheXServer();
     QApplication application(argc, argv);
     if (!LoadQtTranslations(application)) std::fputs(kNoQtTranslations, stderr);
@@ -204,6 +213,7 @@ int StartUp(int argc, char* argv[]) {
     // closes it as soon as the event loop runs.
     CloseOnExitSignals(parts.mainWindow);
     const std::vector<std::string> commandNames = CommandNames(arguments, parts.messages);
+    fontSetUp.join();
     if (!StartPlayer(parts, commandNames)) return EXIT_FAILURE;
     return application.exec();
 }
