@@ -205,6 +205,7 @@ int StartUp(int argc, char* argv[]) {
         RemoveLeftoverTemporaryFiles(state);
 
     std::jthread fontSetUp(ReadFontSetUp);
+    engine::LoadSoundLibraryAhead();
     ShareNoMemoryWithTheXServer();
     QApplication application(argc, argv);
     if (!LoadQtTranslations(application)) std::fputs(kNoQtTranslations, stderr);
