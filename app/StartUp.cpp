@@ -1,12 +1,15 @@
 #include "app/StartUp.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ExitSignals.h"
@@ -80,6 +83,10 @@ struct ProgramParts {
         });
     }
 
+    std::function<void(std::int16_t)> PlayHandedOver() {
+        return [this](std::int16_t entry) { controller.PlayEntry(entry); };
+    }
+
     const AppPaths& paths;
     const InstanceScope& scope;
     RandomGenerator& random;
@@ -97,11 +104,10 @@ struct ProgramParts {
     PlaybackController controller{
         {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     HandOverReceiver receiver{paths, scope};
-    HandOverListener listener{scope, [this] {
-                                  receiver.ReceiveFiles(
-                                      playlist, batches,
-                                      [this](std::int16_t entry) { controller.PlayEntry(entry); });
-                              }};
+    HandOverListener listener{
+        scope, receiver.Watch(),
+        [this] { receiver.ReceiveFiles(playlist, batches, PlayHandedOver()); },
+        [this] { receiver.ReceiveChanges(playlist, batches, PlayHandedOver()); }};
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, skin,
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
@@ -155,6 +161,12 @@ void ShareNoMemoryWithTheXServer() {
     if (!qEnvironmentVariableIsSet(kNoSharedMemoryVariable)) qputenv(kNoSharedMemoryVariable, "1");
 }
 
+// The title display's fonts are found through fontconfig, whose set-up (its
+// configuration files and font caches) takes about as long to read as Qt
+// takes to connect to the display. Read on a thread meanwhile, Qt finds it
+// read when the main window first draws its texts.
+void ReadFontSetUp() { FcInit(); }
+
 // The paths of this run. A state folder that cannot be made, or that others
 // could change, keeps nothing: no file that stands in it is read or written.
 AppPaths PathsOfThisRun(const AppPaths& found) {
@@ -192,6 +204,8 @@ int StartUp(int argc, char* argv[]) {
     for (const std::string& state : {paths.settingsPath, paths.petPath, paths.listPath})
         RemoveLeftoverTemporaryFiles(state);
 
+    std::jthread fontSetUp(ReadFontSetUp);
+    engine::LoadSoundLibraryAhead();
     ShareNoMemoryWithTheXServer();
     QApplication application(argc, argv);
     if (!LoadQtTranslations(application)) std::fputs(kNoQtTranslations, stderr);
@@ -200,6 +214,7 @@ int StartUp(int argc, char* argv[]) {
     // closes it as soon as the event loop runs.
     CloseOnExitSignals(parts.mainWindow);
     const std::vector<std::string> commandNames = CommandNames(arguments, parts.messages);
+    fontSetUp.join();
     if (!StartPlayer(parts, commandNames)) return EXIT_FAILURE;
     return application.exec();
 }

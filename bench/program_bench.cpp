@@ -1,6 +1,6 @@
 // The player's start and hand-over speed, run by hand:
 //   startup_ms   from exec to the main window mapped on screen, no file given
-//                (median of 10 starts, on a virtual X display of its own)
+//                (median of 20 starts, on a virtual X display of its own)
 //   handover_ms  from a second start with a file to that file audible in the
 //                running player's output (median of 5, SDL's disk driver)
 //   handover_lost_names  100 files opened at once with no player running, one
@@ -146,7 +146,7 @@ int main(int argc, char* argv[]) {
     }
     StartupMs(program, display);  // warm the caches once
     std::vector<double> startups;
-    for (int i = 0; i < 10; ++i) startups.push_back(StartupMs(program, display));
+    for (int i = 0; i < 20; ++i) startups.push_back(StartupMs(program, display));
     XCloseDisplay(display);
     int lostNames = 0;
     for (int round = 0; round < kTogetherRounds; ++round) lostNames += LostNames(program);

@@ -15,12 +15,20 @@ constexpr std::chrono::seconds kRestAfter{2};
 }  // namespace
 
 AudioDevice::AudioDevice(Source& source, std::function<void()> noDevice)
-    : m_source(source), m_noDevice(std::move(noDevice)), m_sdl(std::make_unique<SdlOutput>()) {
+    : m_source(source), m_noDevice(std::move(noDevice)) {
+    m_thread = std::thread([this] {
+        StartSdl();
+        Run();
+    });
+}
+
+void AudioDevice::StartSdl() {
+    m_sdl = std::make_unique<SdlOutput>();
     if (m_sdl->Available())
         m_output = m_sdl.get();
     else
         UseSilentClock();
-    m_thread = std::thread([this] { Run(); });
+    m_sdlStarted.count_down();
 }
 
 AudioDevice::~AudioDevice() {

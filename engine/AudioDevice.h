@@ -5,6 +5,9 @@
 // and returns at once. The thread catches up with the latest wish, so a
 // quick run of rate changes opens the last rate only.
 //
+// SDL's audio starts on that thread too, at once, while the program goes on
+// with its start: on a desktop it waits for the sound server.
+//
 // Frames reach a device from the source only while the device's rate is the
 // one wanted: the device being replaced never plays the frames meant for the
 // next one. A device left paused for a while closes, and the next play
@@ -18,6 +21,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,9 +30,9 @@ namespace korimba::engine {
 
 class AudioDevice {
 public:
-    // noDevice runs when playback falls back to the silent clock: here, when
-    // SDL's audio cannot start, or later on the device's thread, when no
-    // device opens.
+    // noDevice runs on the device's thread when playback falls back to the
+    // silent clock: when SDL's audio cannot start, or later, when no device
+    // opens.
     AudioDevice(Source& source, std::function<void()> noDevice);
     // Waits for an opening under way, then closes the device.
     ~AudioDevice();
@@ -50,7 +54,11 @@ public:
     // after a while, unless a play comes first.
     void Rest();
 
-    bool HasSoundDevice() const { return m_onSdl.load(); }
+    // These two wait until SDL's audio has started or failed.
+    bool HasSoundDevice() const {
+        m_sdlStarted.wait();
+        return m_onSdl.load();
+    }
     // The device writes to a file rather than to a speaker (SDL's "disk").
     bool IsCapture() const { return HasSoundDevice() && m_sdl->IsCapture(); }
 
@@ -73,6 +81,7 @@ private:
         const int m_rate;
     };
 
+    void StartSdl();
     void Run();
     // Whether the device is paused and may be closed until the next play.
     bool MayRest() const;
@@ -82,9 +91,11 @@ private:
 
     Source& m_source;
     std::function<void()> m_noDevice;
+    // Set once by the device's thread before m_sdlStarted counts down.
     std::unique_ptr<SdlOutput> m_sdl;
     std::unique_ptr<SilentClockOutput> m_silentClock;
     std::atomic<bool> m_onSdl{true};
+    std::latch m_sdlStarted{1};
     // The device's thread alone touches these three.
     Output* m_output = nullptr;
     std::unique_ptr<Feed> m_feed;

@@ -8,6 +8,11 @@
 
 namespace korimba::engine {
 
+// Starts loading the sound library on a thread of its own, for a program
+// that knows early that it will play: vbmp3_init then finds it loaded, or
+// waits for the rest.
+void LoadSoundLibraryAhead();
+
 class Vbmp3Engine final : public Engine {
 public:
     void Init() override { vbmp3_init(); }

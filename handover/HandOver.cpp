@@ -168,14 +168,34 @@ void HandOverReceiver::ReceiveFiles(Playlist& playlist, PlaylistWorker& batches,
     });
 }
 
+int HandOverReceiver::Watch() {
+    m_watch.emplace(m_paths, m_scope);
+    return m_watch->Fd();
+}
+
+void HandOverReceiver::ReceiveChanges(Playlist& playlist, PlaylistWorker& batches,
+                                      std::function<void(std::int16_t entry)> play) {
+    if (!m_watch) return;
+    const HandOverChanges changes = m_watch->Read();
+    if (changes.lockFile) m_lockFileMayStand = true;
+    if (changes.handOver) ReceiveFiles(playlist, batches, std::move(play));
+}
+
 std::optional<std::vector<std::string>> HandOverReceiver::TakeBatch() {
     // The same tests as SenderAtWork, but with nothing handed over the scan
-    // of the markers is left out: this runs every second of the player's life.
-    if (m_lockFile.LockFileStands(m_paths.lockPath) || !FileExists(m_paths.listPath) ||
-        TitleExists(m_scope, kSenderTitle))
+    // of the markers is left out, and so is the lock file while the watch
+    // vouches that none came: this runs every second of the player's life.
+    // The list file is still tested, for whatever a watch may miss.
+    if (!m_lockFileMayStand && !FileExists(m_paths.listPath)) return std::nullopt;
+    const bool lockFileStands = m_lockFile.LockFileStands(m_paths.lockPath);
+    m_lockFileMayStand = lockFileStands || !m_watch || !m_watch->Complete();
+    if (lockFileStands || !FileExists(m_paths.listPath) || TitleExists(m_scope, kSenderTitle))
         return std::nullopt;
     const std::optional<std::vector<std::string>> lines =
         TakeListLines(m_paths.listPath, kListLinesPerTick);
+    // The reading's own delete or replace would wake the watch, and the
+    // lines it left would be taken at once rather than at the next tick.
+    if (lines && m_watch && m_watch->Read().lockFile) m_lockFileMayStand = true;
     if (!lines || lines->empty()) return std::nullopt;
 
     std::vector<std::string> batch;

@@ -12,6 +12,7 @@
 #include "app_core/AppPaths.h"
 #include "common/RandomGenerator.h"
 #include "handover/HandOverFiles.h"
+#include "handover/HandOverWatch.h"
 #include "handover/InstanceLock.h"
 #include "handover/InstanceScope.h"
 #include "message_boxes/MessageBoxes.h"
@@ -22,7 +23,8 @@ namespace korimba {
 
 // The single-instance hand-over: a second start of the program writes its
 // file names into the list file and ends; the running player picks them up
-// within a tick of its receiver timer. The files and their races are
+// as soon as its watch tells that the sender is done, or else within a tick
+// of its receiver timer. The files and their races are
 // described in HandOverFiles.h, the window markers in TitleMarker.h.
 
 // A lock file that has stood this long without its creator is stale.
@@ -104,6 +106,16 @@ public:
     // since the batch was taken: the batch it brings has the first file to play.
     std::int16_t EntryToPlay(const Playlist& playlist);
 
+    // Starts watching for senders that finish (HandOverWatch), so that their
+    // files are taken at once rather than at the next tick. Returns the
+    // descriptor that is readable while changes wait, or -1 when nothing can
+    // be watched: the ticks alone then find the files.
+    int Watch();
+    // The body of a wake-up by the watch: reads the changes, and when one of
+    // them may concern a sender, does what a tick does.
+    void ReceiveChanges(Playlist& playlist, PlaylistWorker& batches,
+                        std::function<void(std::int16_t entry)> play);
+
 private:
     bool SenderAtWork();
     // TakeFiles' lines, normalised; none while a sender is at work or none
@@ -113,6 +125,10 @@ private:
     const AppPaths& m_paths;
     const InstanceScope& m_scope;
     LockFileWatch m_lockFile;
+    std::optional<HandOverWatch> m_watch;
+    // False only while a complete watch has reported no lock file since the
+    // last look found none.
+    bool m_lockFileMayStand = true;
 };
 
 }  // namespace korimba

@@ -20,6 +20,14 @@ constexpr const char* kLockName = "/instance.lock";
 constexpr int kTries = 5;
 constexpr std::chrono::milliseconds kRetryPause{4};
 
+// A running instance holds the lock exclusively, which keeps out a shared
+// lock as well; probes let one in. Only for them is a retry worth waiting.
+bool OnlyProbesHold(int fd) {
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    ::flock(fd, LOCK_UN);
+    return true;
+}
+
 }  // namespace
 
 InstanceLock::InstanceLock(const InstanceScope& scope) {
@@ -35,6 +43,7 @@ InstanceLock::InstanceLock(const InstanceScope& scope) {
         }
         busy = errno == EWOULDBLOCK;
         if (!busy && errno != EINTR) break;
+        if (busy && !OnlyProbesHold(fd)) break;
         std::this_thread::sleep_for(kRetryPause);
     }
     m_anotherInstanceRuns = busy;

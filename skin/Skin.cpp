@@ -1,5 +1,6 @@
 #include "skin/Skin.h"
 
+#include <QImageReader>
 #include <QString>
 
 // The pictures live in a static library whose resource object nothing else
@@ -10,8 +11,12 @@ namespace korimba {
 
 namespace {
 
+// Read by Qt's own PNG reader: a reader left to find the format loads every
+// image plugin to ask it first.
 QImage LoadPicture(const char* name, QImage::Format format = QImage::Format_RGB32) {
-    return QImage(QStringLiteral(":/skin/%1.png").arg(QLatin1String(name))).convertToFormat(format);
+    QImageReader reader(QStringLiteral(":/skin/%1.png").arg(QLatin1String(name)), "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(format);
 }
 
 Skin LoadPictures() {

@@ -1,6 +1,7 @@
 #include "handover/HandOver.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <QCoreApplication>
 
@@ -429,6 +430,103 @@ TEST_F(HandOverTest, SenderWithoutAStateFolderSaysItSentNothing) {
     EXPECT_NE(text.find(track), std::string::npos) << text;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.dir.Path()), {}), 1);
     EXPECT_FALSE(TitleExists(program.scope, kSenderTitle));
+}
+
+// ------------------------------------------------------------ the watch
+
+class WatchingReceiverTest : public HandOverTest {
+protected:
+    void SetUp() override {
+        watchFd = receiver.Watch();
+        ASSERT_GE(watchFd, 0);
+    }
+    // One wake-up by the watch: whatever waits on it when the call comes.
+    void Wake() {
+        receiver.ReceiveChanges(playlist, batches.worker,
+                                [this](std::int16_t entry) { player.Play(playlist, entry); });
+        ASSERT_TRUE(batches.Finish());
+    }
+
+    int watchFd = -1;
+};
+
+// The player's ticks are left out: the watch alone wakes the receiver, every
+// time its descriptor has something, until the sender's file is taken.
+TEST_F(WatchingReceiverTest, TakesASendersFilesWithoutATick) {
+    const std::string track = program.Track("a.mp3");
+    ChildProcess sender([&](const auto&) {
+        RandomGenerator own;
+        return SendFiles(paths, program.scope, {track}, own, messages);
+    });
+    const bool taken = testing::WaitUntil(
+        [&] {
+            pollfd readable{.fd = watchFd, .events = POLLIN, .revents = 0};
+            if (::poll(&readable, 1, 0) == 1) Wake();
+            return !player.calls.empty();
+        },
+        5s);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(sender.WaitForExit(5s), EXIT_SUCCESS);
+    EXPECT_EQ(player.calls, Names{"open " + track});
+    EXPECT_FALSE(FileExists(paths.listPath));
+}
+
+// Woken while a sender is still at work, the receiver leaves the list file
+// to it, as a tick does; the sender's end wakes it again.
+TEST_F(WatchingReceiverTest, AWakeWhileTheSenderWorksTakesNothing) {
+    const std::string track = program.Track("a.mp3");
+    std::optional<TitleMarker> window(std::in_place, program.scope, kSenderTitle);
+    {
+        OwnLockFile lock;
+        ASSERT_EQ(lock.Create(paths.lockPath), LockFileTry::kCreated);
+        ASSERT_TRUE(AppendToListFile(paths.listPath, track + "\r\n"));
+        Wake();
+        EXPECT_TRUE(player.calls.empty());
+    }
+    Wake();
+    EXPECT_TRUE(player.calls.empty());
+    window.reset();
+    Wake();
+    EXPECT_EQ(player.calls, Names{"open " + track});
+}
+
+// A reading that leaves lines behind does not wake the receiver itself: the
+// rest waits for the next tick, as without the watch.
+TEST_F(WatchingReceiverTest, TheRestOfALongListWaitsForTheNextTick) {
+    std::string list;
+    for (int i = 0; i < 301; ++i) list += program.Track("t" + std::to_string(i) + ".mp3") + "\r\n";
+    program.dir.Write("add.dat", list);
+    Wake();
+    EXPECT_EQ(playlist.Count(), 300);
+    Wake();
+    EXPECT_EQ(playlist.Count(), 300);
+    Tick();
+    EXPECT_EQ(playlist.Count(), 301);
+}
+
+// With nothing reported, a tick tests the list file alone; what the watch
+// did not tell is still found, and a lock file it told of is watched for its
+// age as before.
+TEST_F(WatchingReceiverTest, TicksStillFindWhatTheWatchDidNotTell) {
+    const std::string track = program.Track("a.mp3");
+    Tick();
+    program.dir.Write("add.dat", track + "\r\n");
+    Tick();
+    EXPECT_EQ(player.calls, Names{"open " + track});
+
+    HandOverReceiver patient(paths, program.scope, 100ms);
+    ASSERT_GE(patient.Watch(), 0);
+    Tick(patient);
+    program.dir.Write("rock.txt", kLockFileLine);  // its sender is gone
+    patient.ReceiveChanges(playlist, batches.worker, [](std::int16_t) {});
+    std::this_thread::sleep_for(150ms);
+    Tick(patient);
+    EXPECT_FALSE(FileExists(paths.lockPath));
+}
+
+TEST_F(HandOverTest, NothingIsWatchedWithoutAStateFolder) {
+    HandOverReceiver without(WithoutStateFiles(paths), program.scope);
+    EXPECT_EQ(without.Watch(), -1);
 }
 
 // ------------------------------------------------------------------ sender
