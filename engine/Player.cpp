@@ -159,7 +159,7 @@ bool Player::NextQueued() {
 
 bool Player::CancelNext() {
     CatchUp();
-    if (!m_followOn) return true;
+    if (!m_followOn) return false;
     {
         std::lock_guard lock(m_device);
         // Fill has passed the boundary: the queued play is already heard.

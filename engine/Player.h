@@ -82,8 +82,8 @@ public:
     // The stream queued has not begun to be heard yet.
     bool NextQueued();
     // Drops the stream queued, also when it is being decoded: the current
-    // play then ends where it would have followed. False when it has begun
-    // to be heard (it is the current play).
+    // play then ends where it would have followed. False when none is
+    // queued (also when it has begun to be heard: it is the current play).
     bool CancelNext();
     void Play();
     void Stop();

@@ -95,7 +95,7 @@ int32_t vbmp3_getNextQueued() {
 }
 
 int32_t vbmp3_cancelNext() {
-    return WithEngine([](Player& p) { return int32_t{p.CancelNext() ? 1 : 0}; }, 1);
+    return WithEngine([](Player& p) { return int32_t{p.CancelNext() ? 1 : 0}; }, 0);
 }
 
 void vbmp3_play() {

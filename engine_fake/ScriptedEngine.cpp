@@ -155,6 +155,7 @@ int32_t ScriptedEngine::GetNextQueued() {
 
 int32_t ScriptedEngine::CancelNext() {
     Record("cancelNext");
+    if (!m_queued) return 0;
     m_queued.reset();
     return 1;
 }

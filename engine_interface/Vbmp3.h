@@ -153,8 +153,8 @@ int32_t vbmp3_queueNext(Vbmp3PreparedStream* stream, StreamInfo* info);
 // 1 while a queued stream has not begun to be heard.
 int32_t vbmp3_getNextQueued();
 // Drops the queued stream, also when it is being decoded (the current play
-// then ends where it would have followed): 1; 0 when it has begun to be
-// heard already and is the current play.
+// then ends where it would have followed): 1; 0 when none is queued, also
+// when it has begun to be heard already and is the current play.
 int32_t vbmp3_cancelNext();
 void vbmp3_play();
 void vbmp3_stop();
