@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -37,10 +36,8 @@ void Put(std::ofstream& out, uint32_t value, int bytes) {
 }
 
 // A stereo PCM WAV file of frames frames at rate.
-std::string WriteWav(const std::string& name, size_t frames, int16_t (*sample)(size_t, int),
+std::string WriteWav(const std::string& path, size_t frames, int16_t (*sample)(size_t, int),
                      int rate = kRate) {
-    const std::string path = std::string(KORIMBA_ENGINE_CAPTURES) + "/" + name;
-    std::filesystem::create_directories(KORIMBA_ENGINE_CAPTURES);
     std::ofstream out(path, std::ios::binary);
     const auto data = uint32_t(frames * 4);
     out << "RIFF";
@@ -69,8 +66,9 @@ class EngineGapless : public testing::Test {
 protected:
     EngineGapless()
         : capture(UseCapture()),
-          first(WriteWav("gapless_first.wav", kFirstFrames, FirstSample)),
-          second(WriteWav("gapless_second.wav", kSecondFrames, SecondSample)) {
+          // Beside the test's own capture: the tests run at the same time.
+          first(WriteWav(capture + ".first.wav", kFirstFrames, FirstSample)),
+          second(WriteWav(capture + ".second.wav", kSecondFrames, SecondSample)) {
         unsetenv("SDL_DISKAUDIODELAY");
         vbmp3_init();
         g_endNotices = 0;
@@ -168,7 +166,7 @@ TEST_P(EngineGaplessRefusal, RefusesAndPlaysOnAlone) {
     case Refusal::FadeIn: vbmp3_setFadeIn(1); break;
     case Refusal::FadeOut: vbmp3_setFadeOut(1); break;
     case Refusal::OtherRate:
-        next = WriteWav("gapless_22k.wav", kSecondFrames, SecondSample, kRate / 2);
+        next = WriteWav(capture + ".22k.wav", kSecondFrames, SecondSample, kRate / 2);
         break;
     case Refusal::NothingPlays: {
         StreamInfo info{};
