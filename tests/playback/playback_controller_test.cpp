@@ -537,6 +537,21 @@ TEST_F(FollowOnTest, OnlyFadesOffInListOrRepeatOrderQueue) {
     }
 }
 
+// An engine that cannot play the next track in the same output refuses it:
+// the end opens it as ever.
+TEST_F(FollowOnTest, ARefusedQueueLeavesTheEndAsEver) {
+    engine.RefuseQueue(true);
+    NearTheEnd();
+    EXPECT_TRUE(Called("queueNext"));
+    EXPECT_EQ(engine.PreparedStreams(), 0);
+    engine.FinishTrack();
+    engine.ClearCalls();
+    controller.TrackEndNoticed();
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(engine.CurrentPath(), b);
+    EXPECT_TRUE(Called("openPrepared"));
+}
+
 // Repeat order queues the track itself; a change of the list after the
 // queue drops it at the next tick.
 TEST_F(FollowOnTest, RepeatQueuesTheTrackAndAChangedListDropsTheQueue) {
