@@ -125,6 +125,24 @@ TEST_F(EngineGapless, TheSecondTracksFirstSampleFollowsTheFirstTracksLast) {
     EXPECT_EQ(wrong, 0u);
 }
 
+// MPEG audio: each file's encoder delay and padding are trimmed, so a
+// second of tone followed by itself is two seconds of tone, without silence.
+TEST_F(EngineGapless, MpegTracksFollowWithoutTheirDelayAndPadding) {
+    const std::string tone = Fixture("one_second.mp3");
+    StreamInfo info{};
+    ASSERT_NE(vbmp3_open(tone.c_str(), &info) & 0xffff, 0);
+    vbmp3_play();
+    ASSERT_EQ(QueueSecond(tone), 1);
+    const Capture c = Heard();
+    EXPECT_NEAR(double(c.left.size()), 2.0 * kRate, 2);
+    size_t run = 0, longest = 0;
+    for (const float sample : c.left) {
+        run = std::fabs(sample) < 1e-3f ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LT(longest, size_t(kRate / 1000));  // a zero crossing, not a gap
+}
+
 // Dropped before the decoder reaches it, or while it is being decoded, or by
 // a stop: the first track ends as it would have, and nothing of the second
 // is heard (none of its samples, all below zero).
