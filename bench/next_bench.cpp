@@ -67,6 +67,15 @@ public:
                          StreamInfo* info) override {
         return Timed([&] { return m_engine.OpenPrepared(std::move(prepared), info); });
     }
+    int32_t QueueNext(std::unique_ptr<engine::PreparedStream> prepared, StreamInfo* info) override {
+        return Timed([&] { return m_engine.QueueNext(std::move(prepared), info); });
+    }
+    int32_t GetNextQueued() override {
+        return Timed([&] { return m_engine.GetNextQueued(); });
+    }
+    int32_t CancelNext() override {
+        return Timed([&] { return m_engine.CancelNext(); });
+    }
     void Play() override {
         Timed([&] { m_engine.Play(); });
     }

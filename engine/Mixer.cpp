@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace korimba::engine {
 namespace {
@@ -28,6 +29,8 @@ void Mixer::Start(uint32_t generation, int fadeInFrames, bool waitForData, int h
     m_local.ended = false;
     m_local.silent = false;
     m_endTold = false;
+    m_followGeneration = 0;
+    m_followTold = true;
     m_historyRing.fill(0);
     m_historyNext = 0;
     Publish();
@@ -82,11 +85,17 @@ HeardReport Mixer::Report() const {
     return m_published;
 }
 
+uint32_t Mixer::HeardGeneration() const {
+    std::lock_guard guard(m_reportMutex);
+    return m_published.generation;
+}
+
 size_t Mixer::TakeFrames(float* stereo, size_t frames) {
     size_t got = m_ring.Read(stereo, frames);
     if (!m_waitForData || m_phase != Phase::Playing) return got;
     const auto giveUp = std::chrono::steady_clock::now() + kCaptureWaitLimit;
-    while (got < frames && !m_ring.Drained() && std::chrono::steady_clock::now() < giveUp) {
+    while (got < frames && !m_ring.Drained() && !m_ring.AtBoundary() &&
+           std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         got += m_ring.Read(stereo + got * 2, frames - got);
     }
@@ -129,23 +138,45 @@ size_t Mixer::PlayTail(float* stereo, size_t frames) {
     return count;
 }
 
+size_t Mixer::PlaySession(float* stereo, size_t frames) {
+    const size_t got = TakeFrames(stereo, frames);
+    Remember(stereo, got);
+    if (m_phase != Phase::Stopping) m_local.frames += got;
+    ApplyGain(stereo, got);
+    const bool rampedDown = m_envelope == 0.0f && m_envelopeStep < 0;
+    // A boundary that no session follows ends the play as the stream's end does.
+    const bool ends = m_ring.Drained() || (m_ring.AtBoundary() && m_followGeneration == 0);
+    if (m_phase == Phase::Pausing && rampedDown) {
+        m_phase = Phase::Paused;
+    } else if (m_phase == Phase::Stopping &&
+               (rampedDown || m_ring.Drained() || m_ring.AtBoundary())) {
+        m_phase = Phase::Idle;
+    } else if (m_phase == Phase::Playing && got < frames && ends) {
+        m_phase = Phase::Idle;
+        m_local.ended = true;
+    }
+    m_local.silent = m_phase == Phase::Idle || m_phase == Phase::Paused;
+    return got;
+}
+
+bool Mixer::StartFollowing() {
+    if ((m_phase != Phase::Playing && m_phase != Phase::Pausing) || m_followGeneration == 0 ||
+        !m_ring.AtBoundary())
+        return false;
+    m_ring.PassBoundary();
+    m_local.generation = std::exchange(m_followGeneration, 0);
+    m_local.frames = 0;
+    m_local.ended = false;
+    m_endTold = false;
+    m_followTold = false;
+    return true;
+}
+
 void Mixer::FillSession(float* stereo, size_t frames) {
     size_t got = 0;
     if (m_phase != Phase::Idle && m_phase != Phase::Paused) {
-        got = TakeFrames(stereo, frames);
-        Remember(stereo, got);
-        if (m_phase != Phase::Stopping) m_local.frames += got;
-        ApplyGain(stereo, got);
-        const bool rampedDown = m_envelope == 0.0f && m_envelopeStep < 0;
-        if (m_phase == Phase::Pausing && rampedDown) {
-            m_phase = Phase::Paused;
-        } else if (m_phase == Phase::Stopping && (rampedDown || m_ring.Drained())) {
-            m_phase = Phase::Idle;
-        } else if (m_phase == Phase::Playing && got < frames && m_ring.Drained()) {
-            m_phase = Phase::Idle;
-            m_local.ended = true;
-        }
-        m_local.silent = m_phase == Phase::Idle || m_phase == Phase::Paused;
+        got = PlaySession(stereo, frames);
+        while (got < frames && StartFollowing()) got += PlaySession(stereo + got * 2, frames - got);
     }
     std::memset(stereo + got * 2, 0, (frames - got) * 2 * sizeof(float));
 }
@@ -175,10 +206,10 @@ void Mixer::Publish() {
     std::copy_n(m_historyRing.data(), 2 * (count - first), to + 2 * first);
     guard.unlock();
     // Told only once the end can be polled, so that whoever is told sees it.
-    if (m_local.ended && !m_endTold) {
-        m_endTold = true;
-        if (m_endNotice != nullptr) m_endNotice(m_endContext);
-    }
+    const bool tell = (m_local.ended && !m_endTold) || !m_followTold;
+    m_endTold = m_endTold || m_local.ended;
+    m_followTold = true;
+    if (tell && m_endNotice != nullptr) m_endNotice(m_endContext);
 }
 
 }  // namespace korimba::engine

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace korimba::engine {
@@ -48,12 +49,21 @@ public:
     // session's first frame instead of breaking off.
     void KeepRampTail(int maxFrames);
     void SetVolume(float leftGain, float rightGain);
+    // The session with that generation follows at the ring buffer's
+    // boundary, without a gap and without a fade; 0: none does, the session
+    // ends there.
+    void Follow(uint32_t generation) { m_followGeneration = generation; }
+    // Drops the session that was to follow; false when none was waiting (it
+    // may have begun already).
+    bool DropFollowing() { return std::exchange(m_followGeneration, 0) != 0; }
     // notice(context) runs on fill's thread once per session, right after a
-    // report telling of the end has been published.
+    // report telling of its end, or of the next session that followed it,
+    // has been published.
     void SetEndNotice(void (*notice)(void*), void* context);
 
-    // Any thread: a copy of the latest report.
+    // Any thread: a copy of the latest report, or just its generation.
     HeardReport Report() const;
+    uint32_t HeardGeneration() const;
 
     void Fill(float* stereo, int frames) override;
 
@@ -63,6 +73,10 @@ private:
     size_t TakeFrames(float* stereo, size_t frames);
     size_t PlayTail(float* stereo, size_t frames);
     void FillSession(float* stereo, size_t frames);
+    // Plays the session's frames up to the ring buffer's boundary.
+    size_t PlaySession(float* stereo, size_t frames);
+    // At the boundary: the following session starts, if there is one.
+    bool StartFollowing();
     void ApplyGain(float* stereo, size_t frames);
     void Remember(const float* stereo, size_t frames);
     void Publish();
@@ -80,6 +94,8 @@ private:
     void (*m_endNotice)(void*) = nullptr;
     void* m_endContext = nullptr;
     bool m_endTold = false;
+    uint32_t m_followGeneration = 0;
+    bool m_followTold = true;  // the notice for the last session followed was given
     size_t m_historyNext = 0;
     size_t m_historyFrames = kHistoryFrames;  // how many of the newest are published
     std::array<float, kHistoryFrames * 2> m_historyRing{};

@@ -115,32 +115,104 @@ void Player::Play() {
     }
     Session* session = m_session.get();
     session->pipeline = std::move(pipeline);
-    session->thread = std::thread([this, session] { Decode(*session, *session->pipeline); });
+    session->thread = std::thread(
+        [this, session, generation = session->generation] { Decode(*session, generation); });
     m_device.SetPaused(false);
+}
+
+int32_t Player::QueueNext(std::unique_ptr<Vbmp3PreparedStream> stream, StreamInfo* info) {
+    CatchUp();
+    if (!m_session || m_followOn || m_fadeIn || m_fadeOut || !stream || !stream->opened.decoder)
+        return 0;
+    const int rate = stream->options.outputRate > 0 ? stream->options.outputRate
+                                                    : stream->opened.decoder->Format().rate;
+    if (rate != m_session->rate) return 0;
+    auto pipeline = std::make_unique<DecodePipeline>(std::move(stream->opened.decoder), rate, 0);
+    pipeline->SetEqualizer(m_equalizer);
+    const uint32_t generation = ++m_generation;
+    {
+        // The mixer knows of it before the decoder can mark the boundary.
+        std::lock_guard lock(m_device);
+        m_mixer.Follow(generation);
+    }
+    {
+        std::lock_guard guard(m_session->mutex);
+        if (!m_session->decoderDone) {
+            m_session->next = std::move(pipeline);
+            m_session->nextGeneration = generation;
+        }
+    }
+    if (pipeline) {  // too late: the decoder has finished, no boundary will come
+        std::lock_guard lock(m_device);
+        m_mixer.DropFollowing();
+        return 0;
+    }
+    if (info != nullptr) *info = stream->opened.info;
+    m_followOn = FollowOn{generation, std::move(stream->path), stream->options, stream->startKbps};
+    return 1;
+}
+
+bool Player::NextQueued() {
+    CatchUp();
+    return m_followOn.has_value();
+}
+
+bool Player::CancelNext() {
+    CatchUp();
+    if (!m_followOn) return false;
+    {
+        std::lock_guard lock(m_device);
+        // Fill has passed the boundary: the queued play is already heard.
+        if (!m_mixer.DropFollowing()) return false;
+    }
+    std::unique_ptr<DecodePipeline> dropped;
+    {
+        std::lock_guard guard(m_session->mutex);
+        dropped = std::move(m_session->next);
+    }
+    m_followOn.reset();
+    return true;
+}
+
+void Player::CatchUp() {
+    if (!m_followOn || !m_session || m_mixer.HeardGeneration() != m_followOn->generation) return;
+    m_session->generation = m_followOn->generation;
+    m_path = std::move(m_followOn->path);
+    m_openOptions = m_followOn->options;
+    m_startKbps = m_followOn->startKbps;
+    m_opened.reset();
+    m_followOn.reset();
 }
 
 // The decoder thread: checks for stop before every block, and sleeps while
 // the ring buffer is full.
-void Player::Decode(Session& session, DecodePipeline& pipeline) {
+void Player::Decode(Session& session, uint32_t generation) {
     std::vector<float> block;
     uint64_t written = 0;
     int lastKbps = -1;
+    DecodePipeline* pipeline = session.pipeline.get();
     while (!session.stopRequested.load()) {
         {
             std::lock_guard guard(session.mutex);
             if (session.equalizerChange) {
-                pipeline.SetEqualizer(*session.equalizerChange);
+                pipeline->SetEqualizer(*session.equalizerChange);
                 session.equalizerChange.reset();
             }
         }
-        if (!pipeline.Next(block)) break;
+        if (!pipeline->Next(block)) {
+            if (!TakeNext(session, generation)) break;
+            pipeline = session.pipeline.get();
+            written = 0;
+            lastKbps = -1;
+            continue;
+        }
         const size_t count = block.size() / 2;
-        const int kbps = pipeline.BitRateNow();
+        const int kbps = pipeline->BitRateNow();
         if (kbps != lastKbps) {
             std::lock_guard guard(session.mutex);
             // The block starts after what is written and what the end fade
             // holds back (roughly: the held frames precede it).
-            session.marks.push_back({written + pipeline.HeldFrames(), kbps});
+            session.marks.push_back({generation, written + pipeline->HeldFrames(), kbps});
             lastKbps = kbps;
         }
         for (size_t done = 0; done < count;) {
@@ -156,27 +228,48 @@ void Player::Decode(Session& session, DecodePipeline& pipeline) {
     m_ring.MarkFinished();
 }
 
+bool Player::TakeNext(Session& session, uint32_t& generation) {
+    std::unique_ptr<DecodePipeline> ended;  // let go of outside the lock
+    std::lock_guard guard(session.mutex);
+    if (!session.next) {
+        session.decoderDone = true;
+        return false;
+    }
+    m_ring.MarkBoundary();
+    ended = std::exchange(session.pipeline, std::move(session.next));
+    generation = session.nextGeneration;
+    // The bands sent meanwhile reached the stream that ended.
+    if (session.equalizerChange) {
+        session.pipeline->SetEqualizer(*session.equalizerChange);
+        session.equalizerChange.reset();
+    }
+    return true;
+}
+
 void Player::EndSession(int rampMs) {
     if (!m_session) return;
     {
         std::lock_guard lock(m_device);
         m_mixer.Stop(Frames(m_session->rate, rampMs));
+        m_mixer.DropFollowing();
     }
     {
         std::lock_guard guard(m_session->mutex);
         m_session->stopRequested = true;
+        m_session->pipeline->Interrupt();
     }
-    m_session->pipeline->Interrupt();
     m_session->wake.notify_all();
     m_session->thread.join();
     m_session.reset();
+    m_followOn.reset();
     m_device.Rest();
 }
 
 // The display asks several times a second also while nothing plays: no copy
 // of the report then.
-std::optional<HeardReport> Player::CurrentReport() const {
+std::optional<HeardReport> Player::CurrentReport() {
     if (!m_session) return std::nullopt;
+    CatchUp();
     HeardReport report = m_mixer.Report();
     if (report.generation != m_session->generation) return std::nullopt;
     return report;
@@ -227,7 +320,13 @@ int32_t Player::PlayBitRate() {
     if (!m_session) return 0;
     std::lock_guard guard(m_session->mutex);
     auto& marks = m_session->marks;
-    while (report && marks.size() >= 2 && marks[1].frame <= report->frames) marks.pop_front();
+    if (report) {
+        while (!marks.empty() && marks.front().generation < report->generation) marks.pop_front();
+        // Marks of a play queued to follow come after those of the one heard.
+        while (marks.size() >= 2 && marks[1].generation == report->generation &&
+               marks[1].frame <= report->frames)
+            marks.pop_front();
+    }
     // Right after play, before the decoder's first block is heard: the rate
     // the stream starts with, so that the display shows a rate at once.
     return marks.empty() ? m_startKbps : marks.front().kbps;
@@ -298,6 +397,7 @@ void Player::Reload() {
     if (m_session) {
         std::lock_guard guard(m_session->mutex);
         m_session->equalizerChange = m_equalizer;
+        if (m_session->next) m_session->next->SetEqualizer(m_equalizer);
     }
 }
 

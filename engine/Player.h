@@ -72,6 +72,19 @@ public:
     // Open's quick half: stops what plays and makes the prepared stream the
     // open file. Null fails as an unreadable file.
     int32_t OpenPrepared(std::unique_ptr<Vbmp3PreparedStream> stream, StreamInfo* info);
+    // Queues the prepared stream to follow the current play at its end,
+    // sample after sample, into the same output: 1 when it will, with info
+    // filled as Open fills it; 0 when it cannot (nothing plays, a fade is on,
+    // the stream failed, it needs another output rate, the current stream
+    // has been decoded to its end, or another one is queued), and nothing
+    // changes. The stream is taken in any case.
+    int32_t QueueNext(std::unique_ptr<Vbmp3PreparedStream> stream, StreamInfo* info);
+    // The stream queued has not begun to be heard yet.
+    bool NextQueued();
+    // Drops the stream queued, also when it is being decoded: the current
+    // play then ends where it would have followed. False when none is
+    // queued (also when it has begun to be heard: it is the current play).
+    bool CancelNext();
     void Play();
     void Stop();
     void Pause();
@@ -109,33 +122,44 @@ private:
     int32_t Result(int32_t error);
 
     struct BitRateMark {
-        uint64_t frame;  // first frame, counted from the start of the play
+        uint32_t generation;  // of the play
+        uint64_t frame;       // first frame, counted from the start of the play
         int kbps;
     };
-    // One play of the current file, from play to stop or end.
+    // One play of the current file, from play to stop or end, and of those
+    // queued to follow it.
     struct Session {
-        uint32_t generation = 0;
+        uint32_t generation = 0;  // of the play being heard
         int rate = 0;
         // How long the decoder sleeps at most while the ring buffer is full.
         std::chrono::milliseconds nap{0};
         bool paused = false;
-        std::unique_ptr<DecodePipeline> pipeline;  // run by thread
         std::thread thread;
         std::atomic<bool> stopRequested{false};
         // Shared with the decoder thread.
         std::mutex mutex;
         std::condition_variable wake;
+        std::unique_ptr<DecodePipeline> pipeline;  // run by thread
+        // The stream queued to follow, until the decoder thread takes it.
+        std::unique_ptr<DecodePipeline> next;
+        uint32_t nextGeneration = 0;
+        bool decoderDone = false;  // the last stream has been decoded to its end
         std::deque<BitRateMark> marks;
         std::optional<std::optional<EqualizerBands>> equalizerChange;
     };
 
-    void Decode(Session& session, DecodePipeline& pipeline);
+    void Decode(Session& session, uint32_t generation);
+    // The decoder thread, at the end of a stream: goes on with the queued one,
+    // if any, after a boundary in the ring buffer.
+    bool TakeNext(Session& session, uint32_t& generation);
+    // A queued play whose first frames have been heard becomes the current one.
+    void CatchUp();
     int Frames(int rate, int ms) const { return rate * ms / 1000; }
     // Stops the decoder thread and forgets the play; rampMs fades out what
     // is still sounding.
     void EndSession(int rampMs);
     // The session's report, or nothing when the report is from another play.
-    std::optional<HeardReport> CurrentReport() const;
+    std::optional<HeardReport> CurrentReport();
     void ApplyVolume();
 
     RingBuffer m_ring;
@@ -157,6 +181,14 @@ private:
     int32_t m_startKbps = 0;                     // the rate of the opened stream's first frame
     uint32_t m_generation = 0;
     std::unique_ptr<Session> m_session;
+    // The play queued to follow the current one, until it is heard.
+    struct FollowOn {
+        uint32_t generation = 0;
+        std::string path;
+        DecoderOptions options{0, 0, 0};
+        int32_t startKbps = 0;
+    };
+    std::optional<FollowOn> m_followOn;
     // Last: its threads stop first, before what they read goes.
     AudioDevice m_device;
 };

@@ -11,6 +11,7 @@ void RingBuffer::Reset(size_t capacityFrames) {
     m_capacity = std::min(capacityFrames, m_data.size() / 2);
     m_written.store(0, std::memory_order_relaxed);
     m_read.store(0, std::memory_order_relaxed);
+    m_boundary.store(kNoBoundary, std::memory_order_relaxed);
     m_finished.store(false, std::memory_order_release);
 }
 
@@ -20,9 +21,20 @@ size_t RingBuffer::FreeFrames() const {
     return m_capacity - static_cast<size_t>(used);
 }
 
+void RingBuffer::MarkBoundary() {
+    m_boundary.store(m_written.load(std::memory_order_relaxed), std::memory_order_release);
+}
+
+// The boundary is loaded after what is written: frames that follow it were
+// written after it was marked, so seeing them means seeing it.
 size_t RingBuffer::AvailableFrames() const {
-    return static_cast<size_t>(m_written.load(std::memory_order_acquire) -
-                               m_read.load(std::memory_order_relaxed));
+    const uint64_t written = m_written.load(std::memory_order_acquire);
+    const uint64_t end = std::min(written, m_boundary.load(std::memory_order_acquire));
+    return static_cast<size_t>(end - m_read.load(std::memory_order_relaxed));
+}
+
+bool RingBuffer::AtBoundary() const {
+    return m_boundary.load(std::memory_order_acquire) == m_read.load(std::memory_order_relaxed);
 }
 
 size_t RingBuffer::Write(const float* stereo, size_t frames) {
@@ -52,7 +64,8 @@ size_t RingBuffer::Read(float* stereo, size_t frames) {
 }
 
 bool RingBuffer::Drained() const {
-    return m_finished.load(std::memory_order_acquire) && AvailableFrames() == 0;
+    return m_finished.load(std::memory_order_acquire) &&
+           m_written.load(std::memory_order_acquire) == m_read.load(std::memory_order_relaxed);
 }
 
 }  // namespace korimba::engine

@@ -85,6 +85,19 @@ int32_t vbmp3_openPrepared(Vbmp3PreparedStream* stream, StreamInfo* info) {
 
 void vbmp3_freePrepared(Vbmp3PreparedStream* stream) { delete stream; }
 
+int32_t vbmp3_queueNext(Vbmp3PreparedStream* stream, StreamInfo* info) {
+    std::unique_ptr<Vbmp3PreparedStream> taken(stream);
+    return WithEngine([&](Player& p) { return p.QueueNext(std::move(taken), info); }, 0);
+}
+
+int32_t vbmp3_getNextQueued() {
+    return WithEngine([](Player& p) { return int32_t{p.NextQueued() ? 1 : 0}; }, 0);
+}
+
+int32_t vbmp3_cancelNext() {
+    return WithEngine([](Player& p) { return int32_t{p.CancelNext() ? 1 : 0}; }, 0);
+}
+
 void vbmp3_play() {
     WithEngine([](Player& p) { p.Play(); });
 }

@@ -25,6 +25,12 @@ public:
         auto* stream = static_cast<Prepared*>(prepared.get());
         return vbmp3_openPrepared(stream ? stream->Take() : nullptr, info);
     }
+    int32_t QueueNext(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) override {
+        auto* stream = static_cast<Prepared*>(prepared.get());
+        return vbmp3_queueNext(stream ? stream->Take() : nullptr, info);
+    }
+    int32_t GetNextQueued() override { return vbmp3_getNextQueued(); }
+    int32_t CancelNext() override { return vbmp3_cancelNext(); }
     void Play() override { vbmp3_play(); }
     void Stop() override { vbmp3_stop(); }
     void Pause() override { vbmp3_pause(); }

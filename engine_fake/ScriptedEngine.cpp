@@ -61,17 +61,12 @@ void ScriptedEngine::Advance(int32_t seconds) {
     if (m_state == kStatePlaying) m_seconds += seconds;
 }
 
-void ScriptedEngine::FinishTrack() {
-    m_state = kStateStopped;
-    m_seconds = 0;
-    if (m_endNotice) m_endNotice();
-}
-
 void ScriptedEngine::Init() { Record("init"); }
 
 void ScriptedEngine::Free() {
     Record("free");
     m_state = kStateStopped;
+    m_queued.reset();
 }
 
 // What a prepare found of its file, as it was scripted then.
@@ -126,6 +121,45 @@ int32_t ScriptedEngine::OpenPrepared(std::unique_ptr<PreparedStream> prepared, S
     return stream ? OpenAs(*stream, info) : OpenAs(*Find(nullptr), info);
 }
 
+ScriptedEngine::ScriptedEngine() = default;
+ScriptedEngine::~ScriptedEngine() = default;
+
+void ScriptedEngine::FinishTrack() {
+    m_state = kStateStopped;
+    m_seconds = 0;
+    if (m_queued) {
+        m_current = m_queued->path;
+        m_state = kStatePlaying;
+        m_queued.reset();
+    }
+    if (m_endNotice) m_endNotice();
+}
+
+std::string ScriptedEngine::QueuedPath() const { return m_queued ? m_queued->path : ""; }
+
+int32_t ScriptedEngine::QueueNext(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) {
+    std::unique_ptr<Prepared> stream(static_cast<Prepared*>(prepared.release()));
+    Record("queueNext", {}, stream ? stream->path : "");
+    if (!stream || !stream->info || m_queued || m_queueRefused || m_fadeIn || m_fadeOut ||
+        m_state == kStateStopped)
+        return 0;
+    if (info != nullptr) *info = *stream->info;
+    m_queued = std::move(stream);
+    return 1;
+}
+
+int32_t ScriptedEngine::GetNextQueued() {
+    Record("getNextQueued");
+    return m_queued ? 1 : 0;
+}
+
+int32_t ScriptedEngine::CancelNext() {
+    Record("cancelNext");
+    if (!m_queued) return 0;
+    m_queued.reset();
+    return 1;
+}
+
 int32_t ScriptedEngine::Open(const char* path, StreamInfo* info) {
     Record("open", {}, path ? path : "");
     return OpenAs(*Find(path), info);
@@ -133,6 +167,7 @@ int32_t ScriptedEngine::Open(const char* path, StreamInfo* info) {
 
 int32_t ScriptedEngine::OpenAs(const Prepared& prepared, StreamInfo* info) {
     m_state = kStateStopped;
+    m_queued.reset();
     m_seconds = 0;
     if (!prepared.info) {
         m_current.clear();
@@ -147,6 +182,7 @@ int32_t ScriptedEngine::OpenAs(const Prepared& prepared, StreamInfo* info) {
 void ScriptedEngine::Play() {
     Record("play");
     m_seconds = 0;
+    m_queued.reset();
     if (m_current.empty() || m_playRefused) {
         Fail(kErrNothingOpen);
         m_state = kStateStopped;
@@ -157,6 +193,7 @@ void ScriptedEngine::Play() {
 
 void ScriptedEngine::Stop() {
     Record("stop");
+    m_queued.reset();
     m_state = kStateStopped;
     m_seconds = 0;
 }

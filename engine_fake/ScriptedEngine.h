@@ -27,6 +27,11 @@ public:
         std::string path;           // for open
     };
 
+    ScriptedEngine();
+    ~ScriptedEngine() override;
+    ScriptedEngine(const ScriptedEngine&) = delete;
+    ScriptedEngine& operator=(const ScriptedEngine&) = delete;
+
     // Script.
     void AddFile(const std::string& path, const StreamInfo& info);
     // Opening a file that was not added fails with this number.
@@ -57,15 +62,21 @@ public:
     void SetTagWriteError(int32_t errorNo) { m_tagWriteError = errorNo; }
     // Moves the clock of what is playing.
     void Advance(int32_t seconds);
-    // The current track plays to its end: stopped without a stop call, and
-    // the end notice is told.
+    // The current track plays to its end: stopped without a stop call, or
+    // the queued track playing from its start when one was queued; the end
+    // notice is told.
     void FinishTrack();
+    // QueueNext refuses, as the real engine does when the next stream needs
+    // another output rate.
+    void RefuseQueue(bool refused) { m_queueRefused = refused; }
 
     // Observation.
     const std::vector<Call>& Calls() const { return m_calls; }
     std::vector<std::string> CallNames() const;
     void ClearCalls() { m_calls.clear(); }
     const std::string& CurrentPath() const { return m_current; }
+    // The file queued to follow the current track; empty when none is.
+    std::string QueuedPath() const;
     // Streams PrepareOpen made that are not freed yet.
     int PreparedStreams() const { return m_preparedStreams.load(); }
     const DecoderOptions& DecodeOptions() const { return m_options; }
@@ -94,6 +105,9 @@ public:
     int32_t Open(const char* path, StreamInfo* info) override;
     std::unique_ptr<PreparedStream> PrepareOpen(const char* path) override;
     int32_t OpenPrepared(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) override;
+    int32_t QueueNext(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) override;
+    int32_t GetNextQueued() override;
+    int32_t CancelNext() override;
     void Play() override;
     void Stop() override;
     void Pause() override;
@@ -158,6 +172,8 @@ private:
     int32_t m_decodeOptionResult = 1;
     std::map<std::thread::id, int32_t> m_lastErrors;
     std::string m_current;
+    std::unique_ptr<Prepared> m_queued;  // to follow the current track
+    bool m_queueRefused = false;
     int32_t m_state = kStateStopped;
     int32_t m_seconds = 0;
     int32_t m_bitRate = 0;

@@ -40,6 +40,15 @@ public:
     // numbers.
     virtual std::unique_ptr<PreparedStream> PrepareOpen(const char* path) = 0;
     virtual int32_t OpenPrepared(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) = 0;
+    // Gapless play (vbmp3_queueNext): what this engine's PrepareOpen made
+    // follows the current play at its end, without a gap, when this returns
+    // 1 (info filled); where it begins the end notice is told and GetState
+    // reports its play. GetNextQueued is 1 until it begins; CancelNext drops
+    // it, or returns 0 when none is queued (also once it has begun). A
+    // stop, a play or an open drops it.
+    virtual int32_t QueueNext(std::unique_ptr<PreparedStream> prepared, StreamInfo* info) = 0;
+    virtual int32_t GetNextQueued() = 0;
+    virtual int32_t CancelNext() = 0;
     virtual void Play() = 0;
     virtual void Stop() = 0;
     virtual void Pause() = 0;

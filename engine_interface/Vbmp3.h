@@ -139,6 +139,23 @@ typedef struct Vbmp3PreparedStream Vbmp3PreparedStream;
 Vbmp3PreparedStream* vbmp3_prepareOpen(const char* path);
 int32_t vbmp3_openPrepared(Vbmp3PreparedStream* stream, StreamInfo* info);
 void vbmp3_freePrepared(Vbmp3PreparedStream* stream);
+// Gapless play. vbmp3_queueNext queues a prepared stream to follow the
+// current play at its end, its first sample right after the last one, in the
+// same output: 1 when it will, info filled as vbmp3_openPrepared fills it; 0
+// when it cannot, and nothing changes: nothing plays, a fade is on, the
+// prepare failed, the stream needs another output rate, the current stream
+// has been decoded to its end, or another one is queued. It takes the stream
+// in any case. Where the queued stream begins, the end notice is called for
+// the play that ended, the queued stream becomes the current file and
+// vbmp3_getState reports its play, counting from its first frame. A stop, a
+// play or an open drops the queued stream.
+int32_t vbmp3_queueNext(Vbmp3PreparedStream* stream, StreamInfo* info);
+// 1 while a queued stream has not begun to be heard.
+int32_t vbmp3_getNextQueued();
+// Drops the queued stream, also when it is being decoded (the current play
+// then ends where it would have followed): 1; 0 when none is queued, also
+// when it has begun to be heard already and is the current play.
+int32_t vbmp3_cancelNext();
 void vbmp3_play();
 void vbmp3_stop();
 void vbmp3_pause();

@@ -27,6 +27,11 @@ constexpr const char* kNoArtistText = "-";
 constexpr const char* kOpenErrorPrefix = "ErrNo : ";
 constexpr const char* kOpenErrorSuffix = " Open Error";
 
+// How long before the end of a track the next one is prepared to follow it:
+// the watch ticks every second and the length is rounded, and the engine
+// decodes only a fraction of a second ahead.
+constexpr std::int32_t kFollowOnLeadSeconds = 5;
+
 std::string FieldText(const char* field, std::size_t size) { return std::string(field, size); }
 
 // A selection is measured as the one text it once came as (one full path, or
@@ -106,8 +111,11 @@ void PlaybackController::Refresh() {
 
 void PlaybackController::WatchTrackEnd() {
     const Command command(*this);
-    const bool wasPlaying = m_wasPlaying;
-    if (Poll(true) != kStateStopped) return;
+    const bool followed = TakeFollowOn();
+    const bool wasPlaying = followed || m_wasPlaying;
+    const std::int32_t state = Poll(!followed);
+    if (state == kStatePlaying) KeepFollowOn(m_trackInfo.TrackPosition);
+    if (state != kStateStopped) return;
     if (wasPlaying && m_trackHeard)
         m_trackHeard({m_trackInfo.TrackLength, m_trackInfo.BitRateText, m_loudCount});
     if (!m_isStopped && m_hasTrack) Next();
@@ -126,6 +134,7 @@ void PlaybackController::WithSetupGuard(const std::function<void()>& step) {
 void PlaybackController::Play() {
     if (OpenUnderWay()) return;
     const Command command(*this);
+    TakeFollowOn();
     if (m_currentPath.empty() && m.playlist.Count() >= 1) {
         Next();
         return;
@@ -140,9 +149,10 @@ void PlaybackController::PlayOn(std::int32_t state) {
     if (m_isPaused || state == kStatePaused) {
         m.engine.Restart();
         m_isPaused = false;
-        Poll(false);
+        const bool playing = Poll(false) == kStatePlaying;
         WatchTrack(true);
         m_isStopped = false;
+        if (playing) KeepFollowOn(m_trackInfo.TrackPosition);
         return;
     }
     if (m_isStopped || state == kStateStopped) {
@@ -156,15 +166,98 @@ void PlaybackController::PlayOn(std::int32_t state) {
 }
 
 void PlaybackController::PlayStopped() {
+    ForgetFollowOn();
     m.engine.Play();
     m.playlist.MarkPlaying(m_currentPath);
-    Poll(false);
+    const bool playing = Poll(false) == kStatePlaying;
     WatchTrack(true);
     m_isStopped = false;
+    // A short track is followed from its start.
+    if (playing) KeepFollowOn(0);
+}
+
+std::optional<PlaybackController::FollowOn> PlaybackController::NextToFollow() {
+    const std::int16_t mode = m.playlist.PlayMode();
+    // Random order draws the next track at the end, from the shared generator.
+    if ((mode != Playlist::kList && mode != Playlist::kRepeat) || m.settings.fadeIn != 0 ||
+        m.settings.fadeOut != 0 || m_reapplyPending || m_currentPath.empty())
+        return std::nullopt;
+    FollowOn followOn{m.playlist.ChooseNext(m_currentPath), {}, {}};
+    if (followOn.choice.kind == PlayChoice::kOpen)
+        followOn.path = CleanText(std::string(m.playlist.PathAt(followOn.choice.index)));
+    else if (followOn.choice.kind == PlayChoice::kRestart)
+        followOn.path = m_currentPath;
+    if (followOn.path.empty() || !FileExists(followOn.path)) return std::nullopt;
+    return followOn;
+}
+
+void PlaybackController::KeepFollowOn(std::int32_t position) {
+    if (m_followOn) {
+        const std::optional<FollowOn> next = NextToFollow();
+        if (!next || next->path != m_followOn->path || next->choice.kind != m_followOn->choice.kind)
+            CancelFollowOn();
+        return;
+    }
+    if (m_awaitedFollowOn != 0 || OpenUnderWay() || m_trackInfo.TrackLength <= 0 ||
+        m_trackInfo.TrackLength - position > kFollowOnLeadSeconds)
+        return;
+    std::optional<FollowOn> next = NextToFollow();
+    if (!next) return;
+    const std::uint64_t open = m_awaitedFollowOn = ++m_lastOpen;
+    std::string path = next->path;
+    m.opens.Run(
+        [&engine = m.engine, path = std::move(path)] { return engine.PrepareOpen(path.c_str()); },
+        [this, open,
+         followOn = std::move(*next)](std::unique_ptr<engine::PreparedStream> prepared) mutable {
+            QueueFollowOn(open, std::move(followOn), std::move(prepared));
+        });
+}
+
+// Back on the UI thread; a prepare no longer awaited is freed unqueued.
+void PlaybackController::QueueFollowOn(std::uint64_t open, FollowOn followOn,
+                                       std::unique_ptr<engine::PreparedStream> prepared) {
+    if (open != m_awaitedFollowOn) return;
+    m_awaitedFollowOn = 0;
+    if (m.engine.QueueNext(std::move(prepared), &followOn.info) != 0)
+        m_followOn = std::move(followOn);
+}
+
+bool PlaybackController::TakeFollowOn() {
+    if (!m_followOn || m.engine.GetNextQueued() != 0) return false;
+    const FollowOn followOn = std::move(*m_followOn);
+    m_followOn.reset();
+    if (m_trackHeard) m_trackHeard({m_trackInfo.TrackLength, m_trackInfo.BitRateText, m_loudCount});
+    // What the open and the play of the next track would have done.
+    if (followOn.choice.kind == PlayChoice::kOpen) {
+        m_currentPath = followOn.path;
+        FillTrackInfo(followOn.info);
+        m_trackInfo.TrackLength = followOn.info.totalSeconds;
+    }
+    m_pending.startSpectrum = true;
+    m_pending.clearWave = true;
+    m_hasPending = true;
+    m_loudCount = 0;
+    m.playlist.MarkPlaying(m_currentPath);
+    WatchTrack(true);
+    m_isStopped = false;
+    return true;
+}
+
+void PlaybackController::ForgetFollowOn() {
+    m_followOn.reset();
+    m_awaitedFollowOn = 0;
+}
+
+void PlaybackController::CancelFollowOn() {
+    m_awaitedFollowOn = 0;
+    // One that has begun already is taken as the end of the track before.
+    if (m_followOn && m.engine.CancelNext() != 0) m_followOn.reset();
 }
 
 void PlaybackController::Stop() {
     const Command command(*this);
+    TakeFollowOn();
+    ForgetFollowOn();
     if (OpenUnderWay()) {
         m_awaitedOpen = 0;
         m_openDropped = true;
@@ -178,6 +271,7 @@ void PlaybackController::Stop() {
 void PlaybackController::Pause() {
     if (OpenUnderWay()) return;
     const Command command(*this);
+    TakeFollowOn();
     if (Poll(false) == kStatePaused) {
         m.engine.Restart();
         WatchTrack(true);
@@ -195,6 +289,8 @@ void PlaybackController::OpenTrack(const std::string& path) { StartOpen(path, fa
 bool PlaybackController::StartOpen(const std::string& path, bool replay) {
     if (path.empty() || !FileExists(path)) return false;
     const Command command(*this);
+    TakeFollowOn();
+    ForgetFollowOn();
     // An earlier open's result, come back while a message box below runs
     // the event loop, is no longer awaited.
     m_awaitedOpen = 0;
@@ -252,11 +348,13 @@ void PlaybackController::PlayOpened() {
 
 void PlaybackController::Next() {
     const Command command(*this);
+    TakeFollowOn();
     Follow(m.playlist.ChooseNext(m_currentPath));
 }
 
 void PlaybackController::Previous() {
     const Command command(*this);
+    TakeFollowOn();
     Follow(m.playlist.ChoosePrevious(m_currentPath));
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -57,7 +59,12 @@ public:
     // Options were confirmed while a track played: the next OpenTrack
     // re-reads and applies the section "Option".
     bool ReapplyPending() const { return m_reapplyPending; }
-    void ReapplyAtNextOpen() { m_reapplyPending = true; }
+    // The next track queued to follow without a gap would play with the old
+    // options: it is dropped.
+    void ReapplyAtNextOpen() {
+        m_reapplyPending = true;
+        CancelFollowOn();
+    }
     // Raised while the volume bars read their start values, so that they do
     // not write to the engine then.
     bool SetupGuard() const { return m_setupGuard; }
@@ -105,6 +112,10 @@ public:
     // The tick of the track watch: a play that was playing and is found
     // stopped has been heard to its end, which is told; unless the user
     // stopped, the next track opens.
+    // Near the end of a track, with fades off and in list or repeat order,
+    // it prepares the next track and queues it in the engine to follow
+    // without a gap; the end is then the queued track beginning, told as a
+    // track end and followed as its open and play, which the engine has done.
     void WatchTrackEnd();
     // The engine's news of a play heard to its end, on the UI thread. Runs
     // the watch only while it is on, so that news arriving after a stop, a
@@ -113,6 +124,13 @@ public:
 
 private:
     class Command;
+
+    // The next track as queued in the engine, and what the playlist chose.
+    struct FollowOn {
+        PlayChoice choice;
+        std::string path;
+        StreamInfo info{};
+    };
 
     // Polls the engine and updates the bit rate while playing; returns the
     // state (0 stopped, 1 playing, 2 paused).
@@ -130,6 +148,21 @@ private:
     void Tell(const std::string& text);
     void FillTrackInfo(const StreamInfo& info);
     void Follow(const PlayChoice& choice);
+    // What the playlist would play after the current track, when it can
+    // follow without a gap; nothing otherwise.
+    std::optional<FollowOn> NextToFollow();
+    // position: the seconds heard of the playing track. Prepares the next
+    // track near the end, or drops the one queued when the playlist now
+    // chooses another.
+    void KeepFollowOn(std::int32_t position);
+    void QueueFollowOn(std::uint64_t open, FollowOn followOn,
+                       std::unique_ptr<engine::PreparedStream> prepared);
+    // The queued track has begun: the end of the one before is told, and the
+    // queued one becomes the current track, playing. False when none began.
+    bool TakeFollowOn();
+    // A stop, a play or an open drops the engine's queue: ours goes with it.
+    void ForgetFollowOn();
+    void CancelFollowOn();
 
     Parts m;
     PlaybackView* m_view = nullptr;
@@ -156,6 +189,9 @@ private:
     // of a track that played; one seen after a refused open or a play with
     // nothing open is not.
     bool m_wasPlaying = false;
+    // The next track queued in the engine, and the prepare of one awaited.
+    std::optional<FollowOn> m_followOn;
+    std::uint64_t m_awaitedFollowOn = 0;
 };
 
 // What the engine's refusal of the decoder options says, at an open and in

@@ -209,7 +209,9 @@ TEST_F(ProgramTest, FinishedTracksFeedThePetAndItSurvivesARestart) {
     RandomGenerator random;
     ASSERT_TRUE(SavePet(pet, dir / "data.dat", random));
 
-    auto player = Start({Tone(440)});  // one second, played again and again
+    // One second each, played again and again; two tones, since each track
+    // follows the one before without a gap.
+    auto player = Start({Tone(440), Tone(880)});
     EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(3); }, 10s));
     Quit(*player);
 

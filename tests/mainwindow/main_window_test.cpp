@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine_fake/ScriptedEngine.h"
@@ -369,7 +370,16 @@ TEST_F(LoadedMainWindowTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
     int expected = 0;
     int fed = 0;
     bool endPending = false;  // the engine ended the play; nobody noticed yet
-    int32_t heard = 0;        // seconds the current play has been heard
+    // The engine went on with the next track queued without a gap; nobody
+    // noticed yet.
+    bool followPending = false;
+    auto noticed = [&] {
+        if (followPending && controller.CurrentPath() == engine.CurrentPath()) {
+            followPending = false;
+            ++fed;
+        }
+    };
+    int32_t heard = 0;  // seconds the current play has been heard
     auto engineState = [this] {
         int32_t seconds = 0;
         return engine.GetState(&seconds);
@@ -386,8 +396,15 @@ TEST_F(LoadedMainWindowTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
                 break;
             case 1:
                 if (engineState() == kStatePlaying) {
+                    const bool follows = !engine.QueuedPath().empty();
                     engine.FinishTrack();
-                    endPending = true;
+                    if (follows) {
+                        expected = (expected + 1) % count;
+                        heard = 0;
+                        followPending = true;
+                    } else {
+                        endPending = true;
+                    }
                 }
                 break;
             case 2: DeliverEngineNews(); break;
@@ -406,13 +423,17 @@ TEST_F(LoadedMainWindowTest, BackAndNextAtRandomMomentsKeepTheOrderAndTheTime) {
                 heard = 0;
                 ASSERT_EQ(controller.Track().TrackPosition, 0) << press;
             }
+            noticed();
             if (what == 2) {
-                ASSERT_FALSE(endPending) << "news of the end left unheeded, " << press;
+                ASSERT_FALSE(endPending || followPending)
+                    << "news of the end left unheeded, " << press;
             }
             ASSERT_EQ(engine.CurrentPath(), paths[size_t(expected)]) << press;
             ASSERT_EQ(pet.grows, fed) << press;
         }
         const bool next = draw() % 2 == 0;
+        // The press first takes the end of the track the engine followed.
+        if (std::exchange(followPending, false)) ++fed;
         if (next)
             controller.Next();
         else

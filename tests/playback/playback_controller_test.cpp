@@ -407,6 +407,173 @@ TEST_F(ControllerTest, AWatchThatFindsTheEndTellsTheHeardTrackAndMovesOn) {
     EXPECT_EQ(heard.size(), 1u);
 }
 
+// Near the end of a track, with fades off and in list order, the next one
+// is prepared and queued in the engine; when the engine goes on with it,
+// what a track end does is done without a stop or an open.
+class FollowOnTest : public ControllerTest {
+protected:
+    FollowOnTest() {
+        controller.OnTrackHeard([this](const HeardTrack& track) { heard.push_back(track); });
+        playlist.AddEntry(a);
+        playlist.AddEntry(b);
+        controller.Next();
+        controller.CountLoudStep();
+    }
+    // The watch ticks with a few seconds of a left.
+    void NearTheEnd() {
+        engine.Advance(176);
+        controller.WatchTrackEnd();
+    }
+
+    std::vector<HeardTrack> heard;
+};
+
+TEST_F(FollowOnTest, TheQueuedTrackBeginningIsTheEndOfTheOneBefore) {
+    engine.ClearCalls();
+    engine.Advance(170);
+    controller.WatchTrackEnd();
+    EXPECT_FALSE(Called("prepareOpen"));  // ten seconds are too far from the end
+    engine.Advance(6);
+    controller.WatchTrackEnd();
+    EXPECT_EQ(engine.QueuedPath(), b);
+
+    engine.FinishTrack();
+    engine.ClearCalls();
+    view.shown.clear();
+    controller.TrackEndNoticed();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].trackLength, 180);
+    EXPECT_EQ(heard[0].bitRateText, "160kbit");
+    EXPECT_EQ(heard[0].loudCount, 1);
+    for (const char* reopening : {"stop", "prepareOpen", "openPrepared", "play"})
+        EXPECT_FALSE(Called(reopening)) << reopening;
+    EXPECT_EQ(controller.CurrentPath(), b);
+    EXPECT_EQ(playlist.Position(), 2);
+    EXPECT_EQ(controller.LoudCount(), 0);
+    ASSERT_EQ(view.shown.size(), 1u);
+    EXPECT_EQ(view.shown[0].state, kStatePlaying);
+    EXPECT_FALSE(view.shown[0].timeOnly);
+    EXPECT_EQ(view.shown[0].track.LowerLine, "Song B");
+    EXPECT_EQ(view.shown[0].track.TrackLength, 61);
+    EXPECT_EQ(view.shown[0].track.TrackPosition, 0);
+    EXPECT_EQ(view.shown[0].trackWatch, true);
+    EXPECT_TRUE(view.shown[0].clearWave);
+
+    // The tick that comes after the news finds b playing.
+    controller.WatchTrackEnd();
+    EXPECT_EQ(heard.size(), 1u);
+}
+
+// A user's command drops the queue, and what it does is done as ever; an
+// end the engine has gone on from is taken first.
+struct FollowOnCommand {
+    const char* name;
+    void (*run)(PlaybackController&);
+    bool ended;           // the engine went on to the queued track before the command
+    const char* playing;  // what the engine plays then: "a", "b" or "" (nothing)
+    std::size_t heard;
+};
+
+void PrintTo(const FollowOnCommand& c, std::ostream* os) { *os << c.name; }
+
+class FollowOnCommandTest : public FollowOnTest,
+                            public ::testing::WithParamInterface<FollowOnCommand> {};
+
+TEST_P(FollowOnCommandTest, DropsTheQueueAndDoesWhatItDoes) {
+    NearTheEnd();
+    ASSERT_EQ(engine.QueuedPath(), b);
+    if (GetParam().ended) engine.FinishTrack();
+    GetParam().run(controller);
+    EXPECT_EQ(engine.QueuedPath(), "");
+    EXPECT_EQ(engine.PreparedStreams(), 0);
+    const std::string playing = GetParam().playing;
+    if (playing.empty()) {
+        EXPECT_EQ(EngineState(), kStateStopped);
+    } else {
+        EXPECT_EQ(EngineState(), kStatePlaying);
+        EXPECT_EQ(engine.CurrentPath(), playing == "a" ? a : b);
+        EXPECT_EQ(controller.CurrentPath(), engine.CurrentPath());
+    }
+    EXPECT_EQ(heard.size(), GetParam().heard);
+    // The queue's news, if it came, changes nothing more.
+    controller.TrackEndNoticed();
+    EXPECT_EQ(heard.size(), GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FollowOnCommandTest,
+    ::testing::Values(
+        FollowOnCommand{"Stop", [](PlaybackController& c) { c.Stop(); }, false, "", 0},
+        FollowOnCommand{"Next", [](PlaybackController& c) { c.Next(); }, false, "b", 0},
+        FollowOnCommand{"Back", [](PlaybackController& c) { c.Previous(); }, false, "b", 0},
+        FollowOnCommand{"StopThenPlay",
+                        [](PlaybackController& c) {
+                            c.Stop();
+                            c.Play();
+                        },
+                        false, "a", 0},
+        FollowOnCommand{"StopAfterTheEnd", [](PlaybackController& c) { c.Stop(); }, true, "", 1},
+        FollowOnCommand{"NextAfterTheEnd", [](PlaybackController& c) { c.Next(); }, true, "a", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Fades on, random order, or options waiting for the next open: the next
+// track opens at the end as ever.
+TEST_F(FollowOnTest, OnlyFadesOffInListOrRepeatOrderQueue) {
+    const std::function<void()> refusals[] = {
+        [this] { settings.fadeIn = 1; },
+        [this] { settings.fadeOut = 1; },
+        [this] { playlist.SetPlayMode(Playlist::kRandom); },
+        [this] { controller.ReapplyAtNextOpen(); },
+    };
+    for (const auto& refusal : refusals) {
+        settings = Settings{};
+        playlist.SetPlayMode(Playlist::kList);
+        controller.OpenTrack(a);
+        refusal();
+        engine.ClearCalls();
+        NearTheEnd();
+        EXPECT_FALSE(Called("prepareOpen"));
+        EXPECT_EQ(engine.QueuedPath(), "");
+    }
+}
+
+// An engine that cannot play the next track in the same output refuses it:
+// the end opens it as ever.
+TEST_F(FollowOnTest, ARefusedQueueLeavesTheEndAsEver) {
+    engine.RefuseQueue(true);
+    NearTheEnd();
+    EXPECT_TRUE(Called("queueNext"));
+    EXPECT_EQ(engine.PreparedStreams(), 0);
+    engine.FinishTrack();
+    engine.ClearCalls();
+    controller.TrackEndNoticed();
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(engine.CurrentPath(), b);
+    EXPECT_TRUE(Called("openPrepared"));
+}
+
+// Repeat order queues the track itself; a change of the list after the
+// queue drops it at the next tick.
+TEST_F(FollowOnTest, RepeatQueuesTheTrackAndAChangedListDropsTheQueue) {
+    playlist.SetPlayMode(Playlist::kRepeat);
+    NearTheEnd();
+    EXPECT_EQ(engine.QueuedPath(), a);
+    engine.FinishTrack();
+    controller.TrackEndNoticed();
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(controller.CurrentPath(), a);
+    EXPECT_EQ(controller.LoudCount(), 0);
+
+    playlist.SetPlayMode(Playlist::kList);
+    NearTheEnd();
+    EXPECT_EQ(engine.QueuedPath(), b);
+    playlist.RemoveEntry(2);
+    engine.ClearCalls();
+    controller.WatchTrackEnd();
+    EXPECT_TRUE(Called("cancelNext"));
+    EXPECT_EQ(engine.QueuedPath(), "");
+}
+
 // A refused open stops the watch before its message is shown: the message
 // box runs the event loop, where a running watch would tick.
 TEST_F(ControllerTest, ARefusedOpenStopsTheWatchBeforeItsMessage) {
