@@ -10,9 +10,9 @@
 namespace korimba::engine {
 namespace {
 
-// About 23 ms at 44.1 kHz: short enough for responsive commands, long
-// enough to keep wake-ups rare.
-constexpr int kDeviceFrames = 1024;
+// About 46 ms at 44.1 kHz: short enough for responsive commands, and each
+// period wakes SDL's thread, whose wake-up costs more than the mixing it does.
+constexpr int kDeviceFrames = 2048;
 
 // SDL2's name for the loader: the same for every SDL2 release.
 constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
