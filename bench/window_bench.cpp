@@ -23,6 +23,10 @@
 //                     every 150 ms with nothing opened, its changed boxes put
 //                     into a bare X window with no toolkit and nothing else
 //                     (this program, started with --bare-stopped-display)
+//   qt_ticks_floor_cpu_percent  what the player's ticks alone cost in Qt's
+//                     event loop, measured the same way: a Qt program on that
+//                     display whose only work is a 150 ms and two 1 s timers
+//                     that do nothing (this program, with --bare-qt-ticks)
 #include "bench/WindowCpu.h"
 #include "engine/Vbmp3Engine.h"
 #include "engine_interface/Vbmp3.h"
@@ -32,6 +36,7 @@
 #include "skinned_controls/WaveDisplay.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -47,6 +52,7 @@
 #include <random>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace korimba;
@@ -254,11 +260,24 @@ private:
     xcb_connection_t* m_x;
 };
 
+// The spectrum's tick, the track watch and the hand-over's tick, empty.
+int BareQtTicks(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QGuiApplication application(argc, argv);
+    QTimer spectrum, watch, handOver;
+    for (auto [timer, ms] : {std::pair{&spectrum, 150}, {&watch, 1000}, {&handOver, 1000}}) {
+        QObject::connect(timer, &QTimer::timeout, [] {});
+        timer->start(ms);
+    }
+    return application.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--bare-stopped-display")
         return BareStoppedDisplay();
+    if (argc == 2 && std::string_view(argv[1]) == "--bare-qt-ticks") return BareQtTicks(argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     QGuiApplication application(argc, argv);
@@ -335,6 +354,10 @@ int main(int argc, char** argv) {
                 bench::ProcessCpuPercent({std::filesystem::read_symlink("/proc/self/exe").string(),
                                           "--bare-stopped-display"},
                                          {}, xServer, kMeasureSeconds));
+    std::printf("qt_ticks_floor_cpu_percent=%.2f\n",
+                bench::ProcessCpuPercent(
+                    {std::filesystem::read_symlink("/proc/self/exe").string(), "--bare-qt-ticks"},
+                    {}, xServer, kMeasureSeconds));
     std::filesystem::remove(mp3);
     return 0;
 }
