@@ -1,6 +1,7 @@
 // engine_bench: the engine's speed and memory figures, as name=value lines.
 // Run by hand; it makes its own audio with sox and lame under $TMPDIR.
-//   decode_ratio_vs_mpg123      our decoding speed / mpg123's, 10 min at 128 kbit/s
+//   decode_ratio_vs_mpg123      mpg123 -t's time / ours to decode 10 min at 128 kbit/s
+//                               (above 1: we decode faster than mpg123 does alone)
 //   decode_dsp_ratio_vs_mpg123  the same with resampling to 48 kHz and ten bands
 //   play_cpu_percent            CPU of one core while playing 30 s in real time
 //   rss_growth_kb               resident size after 200 short MP3 plays minus after the first
@@ -126,7 +127,8 @@ int main() {
     const std::string folder = WorkFolder();
     const std::string file = LongFile(folder);
 
-    const double mpg123 = BestOf([&] { Run("mpg123 -q -w /dev/null " + file); });
+    // -t decodes without writing anything, as our pipeline does here.
+    const double mpg123 = BestOf([&] { Run("mpg123 -q -t " + file); });
     const double plain = BestOf([&] { DecodeAll(file, 0, false); });
     const double dsp = BestOf([&] { DecodeAll(file, 48000, true); });
     std::printf("decode_ratio_vs_mpg123=%.2f\n", mpg123 / plain);
