@@ -1,6 +1,7 @@
 // engine_bench: the engine's speed and memory figures, as name=value lines.
 // Run by hand; it makes its own audio with sox and lame under $TMPDIR.
-//   decode_ratio_vs_mpg123      our decoding speed / mpg123's, 10 min at 128 kbit/s
+//   decode_ratio_vs_mpg123      mpg123 -t's time / ours to decode 10 min at 128 kbit/s
+//                               (above 1: we decode faster than mpg123 does alone)
 //   decode_dsp_ratio_vs_mpg123  the same with resampling to 48 kHz and ten bands
 //   play_cpu_percent            CPU of one core while playing 30 s in real time
 //   rss_growth_kb               resident size after 200 short MP3 plays minus after the first
@@ -27,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 std::string WorkFolder() {
     const char* tmp = std::getenv("TMPDIR");
@@ -71,12 +72,16 @@ std::vector<std::string> ShortFiles(const std::string& folder) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double BestOf(const std::function<void()>& work) {
-    double best = 1e9;
+// The best time of each piece of work over kRuns rounds in which they take
+// turns, so that a change in the load of a shared machine reaches them alike.
+std::vector<double> BestOfEach(const std::vector<std::function<void()>>& works) {
+    std::vector<double> best(works.size(), 1e9);
     for (int i = 0; i < kRuns; ++i) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, Seconds(Clock::now() - start));
+        for (size_t w = 0; w < works.size(); ++w) {
+            const auto start = Clock::now();
+            works[w]();
+            best[w] = std::min(best[w], Seconds(Clock::now() - start));
+        }
     }
     return best;
 }
@@ -126,9 +131,13 @@ int main() {
     const std::string folder = WorkFolder();
     const std::string file = LongFile(folder);
 
-    const double mpg123 = BestOf([&] { Run("mpg123 -q -w /dev/null " + file); });
-    const double plain = BestOf([&] { DecodeAll(file, 0, false); });
-    const double dsp = BestOf([&] { DecodeAll(file, 48000, true); });
+    // -t decodes without writing anything, as our pipeline does here.
+    const std::vector<double> best =
+        BestOfEach({[&] { Run("mpg123 -q -t " + file); }, [&] { DecodeAll(file, 0, false); },
+                    [&] { DecodeAll(file, 48000, true); }});
+    const double mpg123 = best[0];
+    const double plain = best[1];
+    const double dsp = best[2];
     std::printf("decode_ratio_vs_mpg123=%.2f\n", mpg123 / plain);
     std::printf("decode_dsp_ratio_vs_mpg123=%.2f\n", mpg123 / dsp);
     std::fflush(stdout);

@@ -55,6 +55,10 @@ void Limiter::Loosen() {
 size_t Limiter::HeldFrames() const { return m_held * kChunkFrames + m_filled; }
 
 void Limiter::Process(const float* stereo, size_t frames, bool engaged, std::vector<float>& out) {
+    if (!engaged && Resting() && frames >= (m_lookAhead + 1) * kChunkFrames) {
+        PassThrough(stereo, frames, out);
+        return;
+    }
     m_realFrames += frames;
     while (frames > 0) {
         const size_t count = std::min(frames, kChunkFrames - m_filled);
@@ -65,6 +69,47 @@ void Limiter::Process(const float* stereo, size_t frames, bool engaged, std::vec
         frames -= count;
         if (m_filled == kChunkFrames) EndChunk(out);
     }
+}
+
+// Every gain within reach is 1, and no frame waiting to be judged needs
+// limiting: until an engaged frame comes, frames only pass through the
+// look-ahead.
+bool Limiter::Resting() const {
+    return !m_fillingEngaged && m_reduction == 0 && m_lastGain == 1 && m_boxBelowOne == 0 &&
+           (m_minimaCount == 0 || m_minima[m_minimaFront].value == 1);
+}
+
+// What EndChunk does for every chunk the frames end while resting, without
+// looking at a sample: the held frames leave, then all but the newest of the
+// new ones, which stay held. There are more new frames than are held, so the
+// delay is refilled from them alone.
+void Limiter::PassThrough(const float* stereo, size_t frames, std::vector<float>& out) {
+    const size_t chunks = (m_filled + frames) / kChunkFrames;
+    const size_t filled = (m_filled + frames) % kChunkFrames;
+    const size_t delayFrames = m_lookAhead * kChunkFrames;
+    const size_t kept = delayFrames + filled;
+    const size_t leaving = HeldFrames() + frames - kept;
+    out.reserve(out.size() + 2 * leaving);
+    size_t slot = (m_nextSlot + m_lookAhead - m_held) % m_lookAhead;
+    for (size_t i = 0; i < m_held; ++i) {
+        const float* from = m_delay.data() + 2 * kChunkFrames * slot;
+        out.insert(out.end(), from, from + 2 * kChunkFrames);
+        if (++slot == m_lookAhead) slot = 0;
+    }
+    out.insert(out.end(), m_filling.data(), m_filling.data() + 2 * m_filled);
+    out.insert(out.end(), stereo, stereo + 2 * (frames - kept));
+    std::copy_n(stereo + 2 * (frames - kept), 2 * delayFrames, m_delay.data());
+    std::copy_n(stereo + 2 * (frames - filled), 2 * filled, m_filling.data());
+    m_framesOut += leaving;
+    m_realFrames += frames;
+    m_held = m_lookAhead;
+    m_nextSlot = 0;
+    m_filled = filled;
+    // Each chunk's envelope, minimum and gain were 1: only the counters move
+    // on. The minima and the box hold nothing but 1s, which stay so wherever
+    // their rings stand, and the next envelope replaces the minima.
+    m_chunkIndex += chunks;
+    m_loosenedLeft -= std::min(m_loosenedLeft, chunks);
 }
 
 void Limiter::Flush(std::vector<float>& out) {
@@ -133,9 +178,12 @@ float Limiter::SmoothedGain(float minimum) {
 // last gain to this one. Both are averages of minima that each cover it, so
 // no frame of it goes beyond the ceiling.
 void Limiter::EndChunk(std::vector<float>& out) {
-    float peak = 0;
-    for (float sample : m_filling) peak = std::max(peak, std::fabs(sample));
-    const float required = m_fillingEngaged && peak > kCeiling ? kCeiling / peak : 1.0f;
+    float required = 1;
+    if (m_fillingEngaged) {
+        float peak = 0;
+        for (float sample : m_filling) peak = std::max(peak, std::fabs(sample));
+        if (peak > kCeiling) required = kCeiling / peak;
+    }
     const float gain = SmoothedGain(SlidingMinimum(NextEnvelope(required)));
     ++m_chunkIndex;
     if (m_loosenedLeft > 0) --m_loosenedLeft;

@@ -30,6 +30,8 @@ public:
     size_t HeldFrames() const;
 
 private:
+    bool Resting() const;
+    void PassThrough(const float* stereo, size_t frames, std::vector<float>& out);
     void EndChunk(std::vector<float>& out);
     float NextEnvelope(float required);
     float SlidingMinimum(float envelope);

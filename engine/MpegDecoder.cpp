@@ -101,6 +101,10 @@ std::unique_ptr<MpegDecoder> MpegDecoder::Open(std::unique_ptr<FileInput> input,
     size_t bodyBytes = 0;
     mpg123_framedata(handle, &firstHeader, &body, &bodyBytes);
     decoder->m_screen = std::make_unique<FrameScreen>(static_cast<uint32_t>(firstHeader));
+    // Large enough for a frame of any format, so that libmpg123 takes it
+    // also when the stream changes format.
+    decoder->m_spare.reset(new float[mpg123_safe_buffer() / sizeof(float)]);
+    mpg123_replace_buffer(handle, decoder->m_spare.get(), mpg123_safe_buffer());
     decoder->m_inputAtLastAudio = decoder->m_input->Position();
     decoder->m_format = AudioFormat{static_cast<int>(rate), channels};
     decoder->UpdateBitRate();
@@ -120,9 +124,13 @@ void MpegDecoder::UpdateBitRate() {
 size_t MpegDecoder::Read(float* out, size_t maxFrames) {
     const size_t channels = static_cast<size_t>(m_format.channels);
     size_t frames = 0;
-    while (frames < maxFrames && (m_pendingFrames > 0 || DecodeNextFrame())) {
+    while (frames < maxFrames) {
+        float* to = out + frames * channels;
+        if (m_pendingFrames == 0 &&
+            !DecodeNextFrame(to, (maxFrames - frames) * channels * sizeof(float)))
+            break;
         const size_t count = std::min(m_pendingFrames, maxFrames - frames);
-        std::memcpy(out + frames * channels, m_pending, count * channels * sizeof(float));
+        if (m_pending != to) std::memcpy(to, m_pending, count * channels * sizeof(float));
         m_pending += count * channels;
         m_pendingFrames -= count;
         frames += count;
@@ -163,7 +171,7 @@ FrameVerdict MpegDecoder::JudgeFrame() {
     return m_screen->Judge(frame);
 }
 
-bool MpegDecoder::DecodeNextFrame() {
+bool MpegDecoder::DecodeNextFrame(float* out, size_t outBytes) {
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(m_format.channels);
     while (!m_ended) {
         if (m_input->Position() - m_inputAtLastAudio > kMaxBytesWithoutAudio) m_ended = true;
@@ -178,10 +186,17 @@ bool MpegDecoder::DecodeNextFrame() {
         }
         m_foreignSeconds = 0;
         if (verdict == FrameVerdict::Junk) continue;
+        // Straight into out where the largest frame fits, else into the
+        // buffer libmpg123 holds between frames (the spare, or its own after
+        // a change of format): out may be gone by the next one.
+        const bool direct = outBytes >= mpg123_outblock(m_handle);
+        if (direct) mpg123_replace_buffer(m_handle, out, outBytes);
         off_t number = 0;
         unsigned char* audio = nullptr;
         size_t bytes = 0;
-        if (mpg123_framebyframe_decode(m_handle, &number, &audio, &bytes) != MPG123_OK) continue;
+        const int decoded = mpg123_framebyframe_decode(m_handle, &number, &audio, &bytes);
+        if (direct) mpg123_replace_buffer(m_handle, m_spare.get(), mpg123_safe_buffer());
+        if (decoded != MPG123_OK) continue;
         if (verdict != FrameVerdict::Play || bytes < frameBytes) continue;
         m_pending = reinterpret_cast<const float*>(audio);
         m_pendingFrames = bytes / frameBytes;

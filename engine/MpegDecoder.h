@@ -49,9 +49,10 @@ private:
     MpegDecoder(mpg123_handle_struct* handle, std::unique_ptr<FileInput> input)
         : m_handle(handle), m_input(std::move(input)) {}
     void UpdateBitRate();
-    // Parses frames until one is heard, and points m_pending at its audio;
-    // false once the stream has ended.
-    bool DecodeNextFrame();
+    // Parses frames until one is heard, and points m_pending at its audio:
+    // out, which has room for outBytes, when the frame fits there, else
+    // libmpg123's buffer. False once the stream has ended.
+    bool DecodeNextFrame(float* out, size_t outBytes);
     // Parses the next frame (the first one was parsed by the open); false
     // when there was none.
     bool ParseFrame();
@@ -62,7 +63,10 @@ private:
     AudioFormat m_format;
     std::unique_ptr<FrameScreen> m_screen;
     bool m_firstFrameParsed = true;  // by the open, and not yet decoded
-    // Audio of the last frame decoded, inside libmpg123, not yet returned.
+    // Where libmpg123 decodes a frame that does not fit where it is read to;
+    // as large as a frame of any format.
+    std::unique_ptr<float[]> m_spare;
+    // Audio of the last frame decoded, not yet returned.
     const float* m_pending = nullptr;
     size_t m_pendingFrames = 0;
     int m_bitRate = 0;

@@ -1,4 +1,6 @@
-// The equalizer, its limiter and the tag texts, tested on their own.
+// The equalizer, its limiter (also as the decoder's pipeline runs them) and
+// the tag texts.
+#include "engine/DecodePipeline.h"
 #include "engine/Equalizer.h"
 #include "engine/Limiter.h"
 #include "engine/TagText.h"
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,12 @@ std::vector<float> Sine(double hz, int rate, size_t frames) {
     for (size_t i = 0; i < frames; ++i)
         out[2 * i] = out[2 * i + 1] = float(0.1 * std::sin(2 * M_PI * hz * double(i) / rate));
     return out;
+}
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0;
+    for (float sample : samples) peak = std::max(peak, std::fabs(sample));
+    return peak;
 }
 
 // Largest second difference of the left channel: for a sine of amplitude a
@@ -241,6 +251,112 @@ TEST(EngineLimiter, ReleasesBackToUntouchedSamples) {
     // Rising, not jumping: the quiet tone bends no more than it does itself.
     const double w = 2 * M_PI * 440 / rate;
     EXPECT_LT(LargestBend(out, burst + 1, out.size() / 2), float(0.5 * w * w * 1.05));
+}
+
+TEST(EngineLimiter, GivesTheSameSamplesWhateverBlocksTheyComeIn) {
+    // Stretches of a 440 Hz tone in the pipeline's blocks, which pass
+    // untouched frames in bulk, and frame by frame, which goes chunk by
+    // chunk: both must agree bit for bit.
+    struct Stretch {
+        double seconds;
+        double amplitude;
+        bool engaged;
+        bool changed;  // the equalizer changed before it
+    };
+    const Stretch stretches[] = {
+        {0.9, 0.9, false, false},
+        {0.1, 0.9, false, true},    // a flat preset chosen: the release is loosened
+        {0.1, 2.0, true, false},    // a burst the boost drives past full scale
+        {6.0, 0.9, false, false},   // released back to untouched
+        {0.0002, 4.0, true, true},  // a click within a chunk
+        {0.1, 0.9, false, false},
+        {6.0, 0.9, false, true},
+    };
+    const int rate = 44100;
+    std::vector<float> audio;
+    for (const Stretch& s : stretches) {
+        const std::vector<float> tone = LoudSine(440, rate, size_t(s.seconds * rate), s.amplitude);
+        audio.insert(audio.end(), tone.begin(), tone.end());
+    }
+    std::vector<std::vector<float>> outs;
+    for (bool frameByFrame : {false, true}) {
+        Limiter limiter(rate);
+        std::vector<float> out;
+        const float* at = audio.data();
+        for (const Stretch& s : stretches) {
+            if (s.changed) limiter.Loosen();
+            const size_t frames = size_t(s.seconds * rate);
+            for (size_t done = 0; done < frames;) {
+                const size_t count = frameByFrame ? 1 : std::min<size_t>(2304, frames - done);
+                limiter.Process(at + 2 * done, count, s.engaged, out);
+                done += count;
+            }
+            at += 2 * frames;
+        }
+        limiter.Flush(out);
+        ASSERT_EQ(out.size(), audio.size()) << frameByFrame;
+        EXPECT_LT(Peak(out), 0.99f) << frameByFrame;
+        outs.push_back(out);
+    }
+    EXPECT_TRUE(outs[0] == outs[1]);
+    // Before the gain starts down ahead of the burst, and once it has risen
+    // back, every sample is as it came.
+    const long before = long(2 * (size_t(rate) - size_t(rate) / 100));
+    EXPECT_TRUE(std::equal(outs[0].begin(), outs[0].begin() + before, audio.begin()));
+    const long settled = long(audio.size()) - 2 * rate;  // the last second
+    EXPECT_TRUE(std::equal(outs[0].begin() + settled, outs[0].end(), audio.begin() + settled));
+}
+
+// Stereo frames from memory, in reads of the sizes asked for.
+class SamplesDecoder final : public Decoder {
+public:
+    SamplesDecoder(int rate, std::vector<float> stereo)
+        : m_rate(rate), m_samples(std::move(stereo)) {}
+    AudioFormat Format() const override { return {m_rate, 2}; }
+    size_t Read(float* out, size_t maxFrames) override {
+        const size_t frames = std::min(maxFrames, (m_samples.size() - m_next) / 2);
+        std::copy_n(m_samples.data() + m_next, 2 * frames, out);
+        m_next += 2 * frames;
+        return frames;
+    }
+    int BitRateNow() const override { return 0; }
+
+private:
+    int m_rate;
+    std::vector<float> m_samples;
+    size_t m_next = 0;
+};
+
+TEST(EngineDecodePipeline, EqualizerSwitchedOnMidPlayIsLimitedAndOffGivesTheDecodedSamples) {
+    // A loud low tone, the boost switched on after a second of plain play
+    // and off a second later.
+    const int rate = 44100;
+    const std::vector<float> tone = LoudSine(80, rate, size_t(rate) * 6, 0.9);
+    DecodePipeline pipeline(std::make_unique<SamplesDecoder>(rate, tone), 0, 0);
+    std::vector<float> out;
+    std::vector<float> block;
+    size_t switchedOnAt = 0;
+    bool switchedOff = false;
+    while (pipeline.Next(block)) {
+        out.insert(out.end(), block.begin(), block.end());
+        const size_t frames = out.size() / 2;
+        if (switchedOnAt == 0 && frames >= size_t(rate)) {
+            switchedOnAt = frames;
+            pipeline.SetEqualizer(kEqualizerPresets[5].bands);  // Total Boost
+        } else if (switchedOnAt > 0 && !switchedOff && frames >= switchedOnAt + size_t(rate)) {
+            switchedOff = true;
+            pipeline.SetEqualizer(std::nullopt);
+        }
+    }
+    ASSERT_EQ(out.size(), tone.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + long(2 * switchedOnAt), tone.begin()));
+    // Boosted up to the ceiling and no further, from its first frame on.
+    const std::vector<float> boosted(out.begin() + long(2 * switchedOnAt),
+                                     out.begin() + long(2 * (switchedOnAt + size_t(rate))));
+    EXPECT_LT(Peak(out), 0.99f);
+    EXPECT_GT(Peak(boosted), 0.98f);
+    const long settled = long(tone.size()) - 2 * rate;  // the last second
+    EXPECT_TRUE(std::equal(out.begin() + settled, out.end(), tone.begin() + settled));
 }
 
 struct TextCase {
