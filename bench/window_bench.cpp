@@ -1,6 +1,7 @@
 // window_bench: the cost of one tick of the spectrum and slime display, and
 // what the whole window costs, as name=value lines. Run by hand; it makes its
-// own sound file under $TMPDIR.
+// own sound file under $TMPDIR. Usage: window_bench [PROGRAM], the player
+// of this build unless given.
 //   spectrum_tick_ms  median over many ticks of one SpectrumTick with the real
 //                     engine playing that file (SDL's dummy device unless
 //                     SDL_AUDIODRIVER says otherwise): vbmp3_getSpectrum with
@@ -278,6 +279,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--bare-stopped-display")
         return BareStoppedDisplay();
     if (argc == 2 && std::string_view(argv[1]) == "--bare-qt-ticks") return BareQtTicks(argc, argv);
+    // Another build's player may be measured against this one's.
+    const std::string program = argc == 2 ? argv[1] : KORIMBA_PROGRAM;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     QGuiApplication application(argc, argv);
@@ -326,24 +329,23 @@ int main(int argc, char** argv) {
     const bench::VirtualDisplay xServer(":96");
     // Twice in the list: the measures of playing outlast one play of it.
     const std::vector<std::string> twice{mp3, mp3};
-    std::printf(
-        "stopped_cpu_percent=%.2f\n",
-        bench::PlayerCpuPercent(KORIMBA_PROGRAM, twice, xServer, kMeasureSeconds, PressStop));
+    std::printf("stopped_cpu_percent=%.2f\n",
+                bench::PlayerCpuPercent(program, twice, xServer, kMeasureSeconds, PressStop));
     std::fflush(stdout);
     std::printf("play_cpu_percent=%.2f\n",
-                bench::PlayerCpuPercent(KORIMBA_PROGRAM, twice, xServer, kMeasureSeconds));
+                bench::PlayerCpuPercent(program, twice, xServer, kMeasureSeconds));
     std::fflush(stdout);
     {
         Desk desk(xServer.Name());
         std::printf("covered_play_cpu_percent=%.2f\n",
-                    bench::PlayerCpuPercent(KORIMBA_PROGRAM, twice, xServer, kMeasureSeconds,
+                    bench::PlayerCpuPercent(program, twice, xServer, kMeasureSeconds,
                                             [&desk](const std::string&) { desk.CoverScreen(); }));
         std::fflush(stdout);
     }
     {
         Desk desk(xServer.Name());
         std::printf("minimised_stopped_cpu_percent=%.2f\n",
-                    bench::PlayerCpuPercent(KORIMBA_PROGRAM, twice, xServer, kMeasureSeconds,
+                    bench::PlayerCpuPercent(program, twice, xServer, kMeasureSeconds,
                                             [&desk](const std::string& display) {
                                                 PressStop(display);
                                                 desk.Iconify(PlayerWindow(display));
