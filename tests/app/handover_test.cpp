@@ -525,7 +525,8 @@ TEST_F(WatchingReceiverTest, TicksStillFindWhatTheWatchDidNotTell) {
 }
 
 TEST_F(HandOverTest, NothingIsWatchedWithoutAStateFolder) {
-    HandOverReceiver without(WithoutStateFiles(paths), program.scope);
+    const AppPaths noState = WithoutStateFiles(paths);  // the receiver keeps a reference
+    HandOverReceiver without(noState, program.scope);
     EXPECT_EQ(without.Watch(), -1);
 }
 
