@@ -17,6 +17,7 @@
 #include "app_core/AppPaths.h"
 #include "app_core/CommandLine.h"
 #include "app_core/Help.h"
+#include "app_core/QtOptions.h"
 #include "app_core/VersionTitle.h"
 #include "common/FileIo.h"
 #include "common/RandomGenerator.h"
@@ -180,10 +181,12 @@ AppPaths PathsOfThisRun(const AppPaths& found) {
 
 int StartUp(int argc, char* argv[]) {
     const AppPaths found = RunningAppPaths();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (AsksForHelp(arguments)) {
-        std::fputs(HelpText(found).c_str(), stdout);
-        return EXIT_SUCCESS;
+    // Qt's own options reach QApplication through argv below.
+    const std::vector<std::string> arguments = WithoutQtOptions({argv + 1, argv + argc});
+    switch (WhatIsAsked(arguments)) {
+    case Asked::kHelp: std::fputs(HelpText(found).c_str(), stdout); return EXIT_SUCCESS;
+    case Asked::kVersion: std::fputs(kVersionText, stdout); return EXIT_SUCCESS;
+    case Asked::kPlay: break;
     }
     const AppPaths paths = PathsOfThisRun(found);
     const InstanceScope scope(paths);

@@ -8,6 +8,8 @@ namespace {
 
 constexpr const char* kUsage =
     "使い方: korimba [ファイル]...\n"
+    "       korimba --help | -h      この説明を表示します\n"
+    "       korimba --version | -V   バージョンを表示します\n"
     "MP3 ファイルとプレイリスト (M3U、PLS) を再生します。プレーヤーが動いているときは、\n"
     "ファイルをそのプレーヤーに渡して終わります。\n"
     "\n"
@@ -21,8 +23,14 @@ constexpr const char* kRule =
 
 }  // namespace
 
-bool AsksForHelp(const std::vector<std::string>& arguments) {
-    return arguments.size() == 1 && arguments[0] == kHelpOption && !FileExists(arguments[0]);
+Asked WhatIsAsked(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        const bool help = argument == "--help" || argument == "-h";
+        const bool version = argument == "--version" || argument == "-V";
+        if ((help || version) && !FileExists(argument))
+            return help ? Asked::kHelp : Asked::kVersion;
+    }
+    return Asked::kPlay;
 }
 
 std::string HelpText(const AppPaths& paths) {

@@ -7,11 +7,16 @@
 
 namespace korimba {
 
-inline constexpr const char* kHelpOption = "--help";
+// What a start is asked for before anything else.
+enum class Asked { kPlay, kHelp, kVersion };
 
-// Whether the command line asks for the help text: its one argument is
-// kHelpOption and no file of that name exists, which would be a name to play.
-bool AsksForHelp(const std::vector<std::string>& arguments);
+// The first of the help options (--help, -h) and the version options
+// (--version, -V) among the arguments decides, wherever it stands: none of
+// them is ever a name to play, unless a file of that name exists.
+Asked WhatIsAsked(const std::vector<std::string>& arguments);
+
+// What --version prints.
+inline constexpr const char* kVersionText = "KORIMBA 1.00\n";
 
 // What the program does with its arguments and where it keeps its files.
 std::string HelpText(const AppPaths& paths);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "app_core/Help.h"
+#include "app_core/QtOptions.h"
 #include "tests/support/AnotherUser.h"
 #include "tests/support/TempDir.h"
 
@@ -302,18 +303,54 @@ TEST(AppPaths, WithoutStateFilesNoStateFileIsNamed) {
         EXPECT_EQ(*file, "");
 }
 
-TEST(Help, OnlyALoneHelpOptionThatNamesNoFileAsksForIt) {
-    EXPECT_TRUE(AsksForHelp({"--help"}));
-    EXPECT_FALSE(AsksForHelp({}));
-    EXPECT_FALSE(AsksForHelp({"--help", "a.mp3"}));
-    EXPECT_FALSE(AsksForHelp({"-h"}));
+// The help and version options are never names to play, wherever they
+// stand, unless a file of that name exists.
+TEST(Help, TheFirstHelpOrVersionOptionDecides) {
+    const struct {
+        std::vector<std::string> arguments;
+        Asked asked;
+    } cases[] = {
+        {{}, Asked::kPlay},
+        {{"a.mp3"}, Asked::kPlay},
+        {{"--help"}, Asked::kHelp},
+        {{"-h"}, Asked::kHelp},
+        {{"a.mp3", "--help"}, Asked::kHelp},
+        {{"--version"}, Asked::kVersion},
+        {{"-V"}, Asked::kVersion},
+        {{"-V", "--help"}, Asked::kVersion},
+        {{"-v"}, Asked::kPlay},
+        {{"--helpful"}, Asked::kPlay},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WhatIsAsked(c.arguments), c.asked) << ::testing::PrintToString(c.arguments);
 
     testing::TempDir dir;
     const fs::path before = fs::current_path();
     fs::current_path(dir.Path());
     dir.Write("--help", "");
-    EXPECT_FALSE(AsksForHelp({"--help"}));
+    EXPECT_EQ(WhatIsAsked({"--help"}), Asked::kPlay);
+    EXPECT_EQ(WhatIsAsked({"--help", "-V"}), Asked::kVersion);
     fs::current_path(before);
+}
+
+// Qt takes these options itself: none of them, nor its value, is a name.
+TEST(QtOptions, NeverBecomeNames) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> names;
+    } cases[] = {
+        {{"a.mp3", "b.mp3"}, {"a.mp3", "b.mp3"}},
+        {{"-style", "fusion", "a.mp3"}, {"a.mp3"}},
+        {{"--style", "fusion", "a.mp3"}, {"a.mp3"}},
+        {{"-style=fusion", "a.mp3"}, {"a.mp3"}},
+        {{"a.mp3", "-stylesheet", "my.qss"}, {"a.mp3"}},
+        {{"-platform", "xcb", "-display", ":1", "a.mp3"}, {"a.mp3"}},
+        {{"-reverse", "-widgetcount", "a.mp3", "-qmljsdebugger=port:1"}, {"a.mp3"}},
+        {{"a.mp3", "-geometry"}, {"a.mp3"}},  // a value missing at the end
+        {{"-styles", "-"}, {"-styles", "-"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutQtOptions(c.arguments), c.names) << ::testing::PrintToString(c.arguments);
 }
 
 TEST(Help, ShowsTheStateFolderAndWhy) {

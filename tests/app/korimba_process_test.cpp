@@ -418,6 +418,25 @@ TEST_F(ProgramTest, ASecondStartWithoutFilesChangesNothing) {
     EXPECT_TRUE(Heard().empty());
 }
 
+// Options are never handed over: --version and -V print the version while a
+// player runs, and Qt's own options leave a second start nothing to send.
+TEST_F(ProgramTest, OptionsAreNotHandedOver) {
+    auto player = Start({});
+    WaitForReceiver();
+    for (const char* option : {"--version", "-V"}) {
+        testing::ChildProcess version(program, {option}, {{"XDG_RUNTIME_DIR", dir / "run"}},
+                                      {dir / "version.txt", ""});
+        EXPECT_EQ(version.Wait(5s), 0);
+        EXPECT_EQ(testing::ReadFile(dir / "version.txt"), "KORIMBA 1.00\n");
+    }
+    auto sender = Start({"-style", "fusion", "--platform", "xcb"});
+    EXPECT_EQ(sender->Wait(5s), 0);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(fs::exists(dir / "add.dat"));
+    Quit(*player);
+    EXPECT_TRUE(Heard().empty());
+}
+
 TEST_F(ProgramTest, AStaleLockFileDoesNotBlockSendersForEver) {
     auto player = Start({});
     WaitForReceiver();
