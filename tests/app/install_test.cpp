@@ -206,6 +206,20 @@ TEST_F(InstallTest, MetainfoPassesAppstreamValidation) {
     EXPECT_EQ(check.Wait(60s), 0) << testing::ReadFile(dir / "validate.log");
 }
 
+// The manual page is installed where man finds it, and groff renders it
+// without a warning.
+TEST_F(InstallTest, ManualPageRendersWithoutWarnings) {
+    const std::string groff = ToolOnPath("groff");
+    if (groff.empty()) GTEST_SKIP() << "groff is not installed";
+    ASSERT_TRUE(installed) << testing::ReadFile(dir / "install.log");
+    const std::string page = Share("man/man1/korimba.1");
+    ASSERT_TRUE(fs::exists(page));
+    testing::ChildProcess check(groff, {"-ww", "-z", "-man", page}, {},
+                                {dir / "groff.log", dir / "groff.log"});
+    EXPECT_EQ(check.Wait(30s), 0);
+    EXPECT_EQ(testing::ReadFile(dir / "groff.log"), "");
+}
+
 TEST_F(InstallTest, InstalledProgramKeepsItsStateInTheConfigurationFolder) {
     ASSERT_TRUE(installed) << testing::ReadFile(dir / "install.log");
     const std::string config = dir / "config";
