@@ -101,7 +101,10 @@ TEST_F(InstallTest, ProgramDesktopEntryMimeTypeAndMetainfoLandUnderThePrefix) {
     for (const std::string& line :
          {std::string("\nName=KORIMBA\n"), exec, std::string("\nIcon=korimba\n"),
           std::string("\nCategories=AudioVideo;Audio;Player;\n"),
-          std::string("\nComment=スライムが育つ小さなMP3プレーヤー\n")})
+          std::string("\nGenericName=MP3 Player\n"),
+          std::string("\nGenericName[ja]=MP3プレーヤー\n"),
+          std::string("\nComment[ja]=スライムが育つ小さなMP3プレーヤー\n"),
+          std::string("\nStartupWMClass=korimba\n")})
         EXPECT_NE(entry.find(line), std::string::npos) << line << entry;
     const std::size_t types = entry.find("\nMimeType=");
     ASSERT_NE(types, std::string::npos);
