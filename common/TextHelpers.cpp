@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace korimba {
 
@@ -25,6 +26,12 @@ std::string CleanText(std::string& text) {
         text.erase(0, first == std::string::npos ? text.size() : first);
     }
     return CutAtZero(text);
+}
+
+std::string CleanText(std::string&& text) {
+    const bool clean = text.find('\0') == std::string::npos &&
+                       (text.empty() || (text.front() != ' ' && text.back() != ' '));
+    return clean ? std::move(text) : CleanText(text);
 }
 
 std::string CutAtZero(std::string_view text) {

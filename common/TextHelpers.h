@@ -11,7 +11,8 @@ namespace korimba {
 // characters removed (only when it held a NUL at all); the result is that
 // text cut at its first NUL and trimmed of spaces.
 std::string CleanText(std::string& text);
-inline std::string CleanText(std::string&& text) { return CleanText(text); }
+// A text with nothing to clean, as nearly all are, is handed back as it is.
+std::string CleanText(std::string&& text);
 
 // The cut-and-trim step alone: the text before the first NUL, without
 // leading and trailing spaces (tabs stay).

@@ -238,11 +238,9 @@ bool Player::TakeNext(Session& session, uint32_t& generation) {
     m_ring.MarkBoundary();
     ended = std::exchange(session.pipeline, std::move(session.next));
     generation = session.nextGeneration;
-    // The bands sent meanwhile reached the stream that ended.
-    if (session.equalizerChange) {
-        session.pipeline->SetEqualizer(*session.equalizerChange);
-        session.equalizerChange.reset();
-    }
+    // The bands sent for the stream that ended: the queued one had them
+    // already (QueueNext, Reload).
+    session.equalizerChange.reset();
     return true;
 }
 

@@ -187,7 +187,7 @@ std::optional<PlaybackController::FollowOn> PlaybackController::NextToFollow() {
         followOn.path = CleanText(std::string(m.playlist.PathAt(followOn.choice.index)));
     else if (followOn.choice.kind == PlayChoice::kRestart)
         followOn.path = m_currentPath;
-    if (followOn.path.empty() || !FileExists(followOn.path)) return std::nullopt;
+    if (followOn.path.empty()) return std::nullopt;
     return followOn;
 }
 
@@ -202,7 +202,7 @@ void PlaybackController::KeepFollowOn(std::int32_t position) {
         m_trackInfo.TrackLength - position > kFollowOnLeadSeconds)
         return;
     std::optional<FollowOn> next = NextToFollow();
-    if (!next) return;
+    if (!next || !FileExists(next->path)) return;
     const std::uint64_t open = m_awaitedFollowOn = ++m_lastOpen;
     std::string path = next->path;
     m.opens.Run(

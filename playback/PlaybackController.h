@@ -149,7 +149,9 @@ private:
     void FillTrackInfo(const StreamInfo& info);
     void Follow(const PlayChoice& choice);
     // What the playlist would play after the current track, when it can
-    // follow without a gap; nothing otherwise.
+    // follow without a gap; nothing otherwise. The file itself is asked
+    // about once, before it is prepared, not at every tick that checks the
+    // choice.
     std::optional<FollowOn> NextToFollow();
     // position: the seconds heard of the playing track. Prepares the next
     // track near the end, or drops the one queued when the playlist now

@@ -15,15 +15,6 @@ namespace {
 
 const std::string kNoPath;
 
-// CleanText, without its copies for the paths it would leave as they are,
-// which are nearly all.
-std::string Cleaned(std::string path) {
-    if (path.find('\0') == std::string::npos &&
-        (path.empty() || (path.front() != ' ' && path.back() != ' ')))
-        return path;
-    return CleanText(path);
-}
-
 }  // namespace
 
 const std::string& Playlist::PathAt(int index) const {
@@ -41,7 +32,7 @@ void Playlist::ClearList() {
 void Playlist::AddEntry(const std::string& path) {
     // Everything is judged on the path as it would be stored, so " x" finds
     // an entry "x" and a playlist file named with blanks around it is read.
-    std::string cleaned = Cleaned(path);
+    std::string cleaned = CleanText(std::string(path));
     if (FindEntry(cleaned) != 0) return;
     if (NamesPlaylistFile(cleaned)) {
         ReadPlaylistFile(*this, cleaned);
@@ -69,7 +60,7 @@ void Playlist::AddFoundTracks(const std::vector<std::string>& paths) {
 }
 
 bool Playlist::AppendTrack(std::string path) {
-    std::string cleaned = Cleaned(std::move(path));
+    std::string cleaned = CleanText(std::move(path));
     // A full list refuses further paths silently.
     if (FindEntry(cleaned) != 0 || Count() >= kCapacity) return false;
     m_entries.push_back({std::move(cleaned)});
