@@ -2,8 +2,8 @@
 
 #include "engine/MemoryFile.h"
 #include "engine/MpegDecoder.h"
+#include "engine/SndfileDecoder.h"
 #include "engine/TagText.h"
-#include "engine/WavDecoder.h"
 
 #include <sys/stat.h>
 
@@ -67,7 +67,7 @@ OpenedStream OpenSniffed(Container container, Source& source, const DecoderOptio
     case Container::Empty: opened.error = kErrNotAudio; break;
     case Container::RiffOther: opened.error = kErrUnsupported; break;
     case Container::RiffPcm:
-        if (auto wav = WavDecoder::Open(source, mono, opened.error)) {
+        if (auto wav = SndfileDecoder::Open(source, mono, opened.error)) {
             wav->Describe(opened.info);
             opened.decoder = std::move(wav);
         }

@@ -17,13 +17,13 @@ namespace korimba::engine {
 
 class MemoryFile;
 
-class WavDecoder final : public Decoder {
+class SndfileDecoder final : public Decoder {
 public:
     // mono mixes all channels to one. On failure returns null and sets error.
-    static std::unique_ptr<WavDecoder> Open(const std::string& path, bool mono, int32_t& error);
+    static std::unique_ptr<SndfileDecoder> Open(const std::string& path, bool mono, int32_t& error);
     // The same for bytes in memory, which must outlive the decoder.
-    static std::unique_ptr<WavDecoder> Open(MemoryFile& file, bool mono, int32_t& error);
-    ~WavDecoder() override;
+    static std::unique_ptr<SndfileDecoder> Open(MemoryFile& file, bool mono, int32_t& error);
+    ~SndfileDecoder() override;
 
     AudioFormat Format() const override { return m_format; }
     size_t Read(float* out, size_t maxFrames) override;
@@ -34,9 +34,9 @@ public:
 
 private:
     // Takes over file as libsndfile opened it with info (null: not audio).
-    static std::unique_ptr<WavDecoder> Open(sf_private_tag* file, const SF_INFO& info, bool mono,
-                                            int32_t& error);
-    WavDecoder() = default;
+    static std::unique_ptr<SndfileDecoder> Open(sf_private_tag* file, const SF_INFO& info,
+                                                bool mono, int32_t& error);
+    SndfileDecoder() = default;
 
     sf_private_tag* m_file = nullptr;
     int m_fileChannels = 0;

@@ -1,4 +1,4 @@
-#include "engine/WavDecoder.h"
+#include "engine/SndfileDecoder.h"
 
 #include "engine/MemoryFile.h"
 #include "engine/TagText.h"
@@ -52,26 +52,28 @@ SF_VIRTUAL_IO MemoryIo() {
 
 }  // namespace
 
-std::unique_ptr<WavDecoder> WavDecoder::Open(const std::string& path, bool mono, int32_t& error) {
+std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(const std::string& path, bool mono,
+                                                     int32_t& error) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     return Open(file, info, mono, error);
 }
 
-std::unique_ptr<WavDecoder> WavDecoder::Open(MemoryFile& memory, bool mono, int32_t& error) {
+std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(MemoryFile& memory, bool mono,
+                                                     int32_t& error) {
     SF_VIRTUAL_IO io = MemoryIo();
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
     return Open(file, info, mono, error);
 }
 
-std::unique_ptr<WavDecoder> WavDecoder::Open(SNDFILE* file, const SF_INFO& info, bool mono,
-                                             int32_t& error) {
+std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(SNDFILE* file, const SF_INFO& info, bool mono,
+                                                     int32_t& error) {
     if (file == nullptr) {
         error = kErrNotAudio;
         return nullptr;
     }
-    std::unique_ptr<WavDecoder> decoder(new WavDecoder);
+    std::unique_ptr<SndfileDecoder> decoder(new SndfileDecoder);
     decoder->m_file = file;
     const int bits = BitsPerSample(info.format);
     if (bits == 0 || info.channels <= 0 || info.channels > kMaxChannels ||
@@ -86,11 +88,11 @@ std::unique_ptr<WavDecoder> WavDecoder::Open(SNDFILE* file, const SF_INFO& info,
     return decoder;
 }
 
-WavDecoder::~WavDecoder() {
+SndfileDecoder::~SndfileDecoder() {
     if (m_file != nullptr) sf_close(m_file);
 }
 
-size_t WavDecoder::Read(float* out, size_t maxFrames) {
+size_t SndfileDecoder::Read(float* out, size_t maxFrames) {
     const size_t in = static_cast<size_t>(m_fileChannels);
     const size_t outChannels = static_cast<size_t>(m_format.channels);
     if (in == outChannels)
@@ -113,7 +115,7 @@ size_t WavDecoder::Read(float* out, size_t maxFrames) {
     return frames;
 }
 
-void WavDecoder::Describe(StreamInfo& info) const {
+void SndfileDecoder::Describe(StreamInfo& info) const {
     CopyToField(info.title, sizeof info.title, kPcmText);
     CopyToField(info.artist, sizeof info.artist, kPcmText);
     info.channels = m_fileChannels;
