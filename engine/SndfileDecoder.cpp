@@ -5,7 +5,10 @@
 
 #include <sndfile.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -52,38 +55,48 @@ SF_VIRTUAL_IO MemoryIo() {
 
 }  // namespace
 
-std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(const std::string& path, bool mono,
+std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(const std::string& path, Kind kind, bool mono,
                                                      int32_t& error) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    return Open(file, info, mono, error);
+    struct stat st {};
+    const long long bytes = ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+    return Open(file, info, kind, bytes, mono, error);
 }
 
-std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(MemoryFile& memory, bool mono,
+std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(MemoryFile& memory, Kind kind, bool mono,
                                                      int32_t& error) {
     SF_VIRTUAL_IO io = MemoryIo();
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
-    return Open(file, info, mono, error);
+    return Open(file, info, kind, memory.Size(), mono, error);
 }
 
-std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(SNDFILE* file, const SF_INFO& info, bool mono,
-                                                     int32_t& error) {
+std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(SNDFILE* file, const SF_INFO& info, Kind kind,
+                                                     long long bytes, bool mono, int32_t& error) {
     if (file == nullptr) {
         error = kErrNotAudio;
         return nullptr;
     }
     std::unique_ptr<SndfileDecoder> decoder(new SndfileDecoder);
     decoder->m_file = file;
+    decoder->m_kind = kind;
+    const bool pcmWave = kind == Kind::PcmWave;
+    const int type = info.format & SF_FORMAT_TYPEMASK;
     const int bits = BitsPerSample(info.format);
-    if (bits == 0 || info.channels <= 0 || info.channels > kMaxChannels ||
-        info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+    if ((pcmWave ? bits == 0 : type != SF_FORMAT_FLAC && type != SF_FORMAT_OGG) ||
+        info.channels <= 0 || info.channels > kMaxChannels || info.samplerate < kMinRate ||
+        info.samplerate > kMaxRate || info.frames < 0) {
         error = kErrUnsupported;
         return nullptr;
     }
     decoder->m_fileChannels = info.channels;
     decoder->m_frames = info.frames;
-    decoder->m_bitsPerSecond = info.samplerate * info.channels * bits;
+    if (pcmWave)
+        decoder->m_bitsPerSecond = info.samplerate * info.channels * bits;
+    else if (info.frames > 0)
+        decoder->m_bitsPerSecond = static_cast<int>(std::min<double>(
+            INT32_MAX, std::round(double(bytes) * 8 * info.samplerate / double(info.frames))));
     decoder->m_format = AudioFormat{info.samplerate, mono ? 1 : std::min(info.channels, 2)};
     return decoder;
 }
@@ -116,12 +129,42 @@ size_t SndfileDecoder::Read(float* out, size_t maxFrames) {
 }
 
 void SndfileDecoder::Describe(StreamInfo& info) const {
-    CopyToField(info.title, sizeof info.title, kPcmText);
-    CopyToField(info.artist, sizeof info.artist, kPcmText);
+    if (m_kind == Kind::PcmWave) {
+        CopyToField(info.title, sizeof info.title, kPcmText);
+        CopyToField(info.artist, sizeof info.artist, kPcmText);
+        info.bitRate = m_bitsPerSecond;
+    } else {
+        CopyToField(info.title, sizeof info.title, Text(SF_STR_TITLE));
+        CopyToField(info.artist, sizeof info.artist, Text(SF_STR_ARTIST));
+        info.bitRate = 0;
+    }
     info.channels = m_fileChannels;
-    info.bitRate = m_bitsPerSecond;
     info.samplingRate = m_format.rate;
-    info.totalSeconds = static_cast<int32_t>(std::nearbyint(double(m_frames) / m_format.rate));
+    info.totalSeconds = static_cast<int32_t>(
+        std::min<double>(INT32_MAX, std::nearbyint(double(m_frames) / m_format.rate)));
+}
+
+TagFields SndfileDecoder::Tags() const {
+    TagFields tags;
+    if (m_kind == Kind::PcmWave) return tags;
+    tags.title = Text(SF_STR_TITLE);
+    tags.artist = Text(SF_STR_ARTIST);
+    tags.album = Text(SF_STR_ALBUM);
+    tags.year = Text(SF_STR_DATE);
+    tags.comment = Text(SF_STR_COMMENT);
+    tags.genreName = Text(SF_STR_GENRE);
+    // "5" or "5/12"; anything else is no number.
+    const std::string track = Text(SF_STR_TRACKNUMBER);
+    int number = 0;
+    const auto [end, failed] = std::from_chars(track.data(), track.data() + track.size(), number);
+    if (failed == std::errc() && number >= 0 && (end == track.data() + track.size() || *end == '/'))
+        tags.trackNo = number;
+    return tags;
+}
+
+std::string SndfileDecoder::Text(int which) const {
+    const char* text = sf_get_string(m_file, which);
+    return text == nullptr ? std::string() : std::string(text);
 }
 
 }  // namespace korimba::engine
