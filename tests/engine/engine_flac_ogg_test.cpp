@@ -2,6 +2,7 @@
 // rates, fades, the equalizer, the spectrum and the clock treat them as they
 // treat MP3. The fixtures exist where their encoders are installed.
 #include "EngineTestSupport.h"
+#include "engine/StreamOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,23 @@ TEST(EngineCompressedTags, FlacCommentsFillEveryField) {
     EXPECT_EQ(fields.year, "2024");
     EXPECT_EQ(fields.trackNo, 3);
     vbmp3_free();
+}
+
+std::vector<float> DecodeAll(const std::string& file) {
+    const OpenedStream opened = OpenStream(Fixture(file), DecoderOptions{0, 0, 0});
+    std::vector<float> all;
+    if (!opened.decoder) return all;
+    std::vector<float> block(4096 * 2);
+    while (const size_t frames = opened.decoder->Read(block.data(), 4096))
+        all.insert(all.end(), block.begin(), block.begin() + frames * 2);
+    return all;
+}
+
+TEST(EngineCompressedSamples, FlacDecodesToTheSamplesOfTheWaveItWasMadeFrom) {
+    if (!std::filesystem::exists(Fixture("tone.flac"))) GTEST_SKIP() << "flac is not installed";
+    const std::vector<float> wave = DecodeAll("pcm.wav");
+    ASSERT_EQ(wave.size(), 44100u * 2 * 2);
+    EXPECT_TRUE(DecodeAll("tone.flac") == wave);
 }
 
 TEST(EngineCompressedRefusal, ADamagedFlacIsNoAudio) {
