@@ -13,7 +13,12 @@
 
 #include <unistd.h>
 
+#include "engine/Vbmp3Engine.h"
 #include "engine_interface/TagFields.h"
+#include "playback/PlaybackController.h"
+#include "tests/support/InlineOpens.h"
+#include "tests/support/RecordingMessageBoxes.h"
+#include "tests/support/TempDir.h"
 
 namespace korimba::engine::test {
 namespace {
@@ -42,7 +47,7 @@ std::string CaseName(const char* file) {
     return name;
 }
 
-class EngineCompressed : public testing::TestWithParam<FileCase> {
+class EngineCompressed : public ::testing::TestWithParam<FileCase> {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(Fixture(GetParam().file)))
@@ -140,7 +145,32 @@ TEST_P(EngineCompressed, TagCallsGiveTheCommentsAndNoMpegReport) {
     vbmp3_free();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, EngineCompressed, testing::ValuesIn(kFiles),
+// What the title display shows comes from the controller, as for an MP3.
+TEST_P(EngineCompressed, TheTitleDisplayShowsItsOwnTitle) {
+    korimba::testing::TempDir dir;
+    Vbmp3Engine engine;
+    RandomGenerator random;
+    Playlist playlist{random};
+    Settings settings;
+    SettingsFile settingsFile{dir / "dor3_setting.ini"};
+    CdDriveList cdDrives;
+    korimba::testing::RecordingMessageBoxes messages;
+    korimba::testing::InlineOpens opens;
+    PlaybackController controller{
+        {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
+    UseAudioDriver("dummy");
+    engine.Init();
+    controller.OpenTrack(Path());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(controller.Track().LowerLine, GetParam().title);
+    EXPECT_EQ(controller.Track().UpperLine, "歌手");
+    EXPECT_EQ(controller.Track().SampleRateText, GetParam().rate == 48000 ? "48 kHz" : "44 kHz");
+    EXPECT_EQ(controller.Track().TrackLength, 2);
+    controller.Stop();
+    engine.Free();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EngineCompressed, ::testing::ValuesIn(kFiles),
                          [](const auto& info) { return CaseName(info.param.file); });
 
 TEST(EngineCompressedTags, FlacCommentsFillEveryField) {
