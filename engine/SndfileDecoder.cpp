@@ -91,12 +91,14 @@ std::unique_ptr<SndfileDecoder> SndfileDecoder::Open(SNDFILE* file, const SF_INF
         return nullptr;
     }
     decoder->m_fileChannels = info.channels;
-    decoder->m_frames = info.frames;
+    // An Ogg stream cut short has no last page to tell its length: unknown.
+    decoder->m_frames = info.frames == SF_COUNT_MAX ? 0 : info.frames;
     if (pcmWave)
         decoder->m_bitsPerSecond = info.samplerate * info.channels * bits;
-    else if (info.frames > 0)
+    else if (decoder->m_frames > 0)
         decoder->m_bitsPerSecond = static_cast<int>(std::min<double>(
-            INT32_MAX, std::round(double(bytes) * 8 * info.samplerate / double(info.frames))));
+            INT32_MAX,
+            std::round(double(bytes) * 8 * info.samplerate / double(decoder->m_frames))));
     decoder->m_format = AudioFormat{info.samplerate, mono ? 1 : std::min(info.channels, 2)};
     return decoder;
 }

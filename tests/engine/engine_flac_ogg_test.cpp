@@ -201,6 +201,19 @@ TEST(EngineCompressedSamples, FlacDecodesToTheSamplesOfTheWaveItWasMadeFrom) {
     EXPECT_TRUE(DecodeAll("tone.flac") == wave);
 }
 
+TEST(EngineCompressedDamage, AnOggCutShortPlaysWhatItHoldsWithoutALength) {
+    if (!std::filesystem::exists(Fixture("cut.ogg"))) GTEST_SKIP() << "oggenc is not installed";
+    vbmp3_init();
+    StreamInfo info{};
+    ASSERT_NE(vbmp3_open(Fixture("cut.ogg").c_str(), &info) & 0xffff, 0);
+    EXPECT_EQ(info.totalSeconds, 0);
+    vbmp3_free();
+    const Capture c = PlayToEnd("cut.ogg", 44100);
+    EXPECT_GT(c.Seconds(), 0.1);
+    EXPECT_LT(c.Seconds(), 2.0);
+    EXPECT_NEAR(ToneFrequency(c.left, c.rate), 440, 2);
+}
+
 TEST(EngineCompressedRefusal, ADamagedFlacIsNoAudio) {
     if (!std::filesystem::exists(Fixture("damaged.flac"))) GTEST_SKIP() << "flac is not installed";
     vbmp3_init();

@@ -138,6 +138,8 @@ if command -v flac >/dev/null; then
 fi
 if command -v oggenc >/dev/null; then
     oggenc --quiet --serial 7 -t "ヴォルビスの曲" -a "歌手" -o tone.ogg pcm.wav
+    # Cut short, as a download that broke off: no last page tells the length.
+    head -c 10000 tone.ogg > cut.ogg
 fi
 if command -v opusenc >/dev/null; then
     opusenc --quiet --serial 7 --title "オーパスの曲" --artist "歌手" pcm.wav tone.opus
