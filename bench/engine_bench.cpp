@@ -3,6 +3,8 @@
 //   decode_ratio_vs_mpg123      mpg123 -t's time / ours to decode 10 min at 128 kbit/s
 //                               (above 1: we decode faster than mpg123 does alone)
 //   decode_dsp_ratio_vs_mpg123  the same with resampling to 48 kHz and ten bands
+//   flac_decode_ratio           flac -d -c's time / ours to decode the same 10 min as FLAC
+//                               (at least 1: libsndfile and our pipeline keep up with flac)
 //   play_cpu_percent            CPU of one core while playing 30 s in real time
 //   rss_growth_kb               resident size after 200 short MP3 plays minus after the first
 #include "engine/DecodePipeline.h"
@@ -40,19 +42,21 @@ std::string WorkFolder() {
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-// Ten minutes of chords and noise, like busy music, at 128 kbit/s.
-std::string LongFile(const std::string& folder) {
-    const std::string mp3 = folder + "/long128.mp3";
-    if (std::filesystem::exists(mp3)) return mp3;
+// Ten minutes of chords and noise, like busy music, made into name by the
+// command that encode gives for the WAV and the file.
+using Encoding = std::function<std::string(const std::string& wav, const std::string& file)>;
+std::string LongFile(const std::string& folder, const std::string& name, const Encoding& encode) {
+    const std::string encoded = folder + "/" + name;
+    if (std::filesystem::exists(encoded)) return encoded;
     const std::string wav = folder + "/long.wav";
     if (!Run("sox -n -r 44100 -c 2 -b 16 " + wav +
              " synth 600 sine 220 sine 330 synth 600 pinknoise mix gain -8 tremolo 3 40") ||
-        !Run("lame --quiet -b 128 --cbr " + wav + " " + mp3)) {
-        std::fprintf(stderr, "engine_bench: cannot make the test file (sox, lame)\n");
+        !Run(encode(wav, encoded))) {
+        std::fprintf(stderr, "engine_bench: cannot make %s (sox and its encoder)\n", name.c_str());
         std::exit(1);
     }
     std::filesystem::remove(wav);
-    return mp3;
+    return encoded;
 }
 
 std::vector<std::string> ShortFiles(const std::string& folder) {
@@ -129,7 +133,10 @@ void PlayToEnd(const std::string& path) {
 
 int main() {
     const std::string folder = WorkFolder();
-    const std::string file = LongFile(folder);
+    const std::string file =
+        LongFile(folder, "long128.mp3", [](const std::string& wav, const std::string& mp3) {
+            return "lame --quiet -b 128 --cbr " + wav + " " + mp3;
+        });
 
     // -t decodes without writing anything, as our pipeline does here.
     const std::vector<double> best =
@@ -140,6 +147,17 @@ int main() {
     const double dsp = best[2];
     std::printf("decode_ratio_vs_mpg123=%.2f\n", mpg123 / plain);
     std::printf("decode_dsp_ratio_vs_mpg123=%.2f\n", mpg123 / dsp);
+    std::fflush(stdout);
+
+    // flac checks the MD5 sum of what it decodes, as it does by default.
+    const std::string flac =
+        LongFile(folder, "long.flac", [](const std::string& wav, const std::string& flac) {
+            return "flac --silent -f -o " + flac + " " + wav;
+        });
+    const std::vector<double> flacBest =
+        BestOfEach({[&] { Run("flac -d -c -s " + flac + " > /dev/null"); },
+                    [&] { DecodeAll(flac, 0, false); }});
+    std::printf("flac_decode_ratio=%.2f\n", flacBest[0] / flacBest[1]);
     std::fflush(stdout);
 
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -2,8 +2,8 @@
 
 #include "engine/MemoryFile.h"
 #include "engine/MpegDecoder.h"
+#include "engine/SndfileDecoder.h"
 #include "engine/TagText.h"
-#include "engine/WavDecoder.h"
 
 #include <sys/stat.h>
 
@@ -16,7 +16,7 @@
 namespace korimba::engine {
 namespace {
 
-enum class Container { Empty, RiffPcm, RiffMpeg, RiffOther, Other };
+enum class Container { Empty, RiffPcm, RiffMpeg, RiffOther, Flac, Ogg, Other };
 
 constexpr uint16_t kWaveFormatPcm = 0x0001;
 constexpr uint16_t kWaveFormatMpeg = 0x0050;
@@ -33,6 +33,8 @@ Container Sniff(std::istream& in) {
     unsigned char header[12];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header))
         return in.gcount() == 0 ? Container::Empty : Container::Other;
+    if (std::memcmp(header, "fLaC", 4) == 0) return Container::Flac;
+    if (std::memcmp(header, "OggS", 4) == 0) return Container::Ogg;
     if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
         return Container::Other;
     for (int i = 0; i < kMaxChunksBeforeFormat; ++i) {
@@ -67,11 +69,17 @@ OpenedStream OpenSniffed(Container container, Source& source, const DecoderOptio
     case Container::Empty: opened.error = kErrNotAudio; break;
     case Container::RiffOther: opened.error = kErrUnsupported; break;
     case Container::RiffPcm:
-        if (auto wav = WavDecoder::Open(source, mono, opened.error)) {
-            wav->Describe(opened.info);
-            opened.decoder = std::move(wav);
+    case Container::Flac:
+    case Container::Ogg: {
+        const auto kind = container == Container::RiffPcm ? SndfileDecoder::Kind::PcmWave
+                                                          : SndfileDecoder::Kind::Compressed;
+        if (auto decoder = SndfileDecoder::Open(source, kind, mono, opened.error)) {
+            decoder->Describe(opened.info);
+            opened.tags = decoder->Tags();
+            opened.decoder = std::move(decoder);
         }
         break;
+    }
     case Container::RiffMpeg:
     case Container::Other:
         if (auto mpeg = MpegDecoder::Open(source, options.reduction, mono, opened.error)) {

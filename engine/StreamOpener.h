@@ -1,6 +1,6 @@
 // Picks the decoder for a file by its content, not its name: RIFF WAVE holding
-// PCM goes to libsndfile, RIFF WAVE holding MPEG audio (.rmp) and everything
-// else to libmpg123.
+// PCM, FLAC and Ogg (Vorbis, Opus) go to libsndfile, RIFF WAVE holding MPEG
+// audio (.rmp) and everything else to libmpg123.
 #pragma once
 
 #include "engine/Decoder.h"
@@ -15,7 +15,7 @@ namespace korimba::engine {
 struct OpenedStream {
     std::unique_ptr<Decoder> decoder;  // null on failure
     StreamInfo info{};
-    TagFields tags;  // of MPEG audio; PCM WAV has none
+    TagFields tags;  // ID3 of MPEG audio, the comments of FLAC and Ogg; PCM WAV has none
     int32_t error = kErrNone;
 };
 

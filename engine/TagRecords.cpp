@@ -25,6 +25,8 @@ namespace {
 
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr std::string_view kRiff = "RIFF";
+constexpr std::string_view kFlac = "fLaC";
+constexpr std::string_view kOgg = "OggS";
 
 template <size_t N>
 std::string FieldText(const char (&field)[N]) {
@@ -82,8 +84,9 @@ int32_t RewriteMpegTags(const std::string& path, const RewritePlan& plan) {
     const std::string end =
         size >= tagSize + kId3v1Size ? BytesAt(fd, size - kId3v1Size, kId3v1Size) : std::string();
     ::close(fd);
-    // A tag before a RIFF header would make the file no RIFF file.
-    if (std::string_view(head).substr(0, kRiff.size()) == kRiff) return kErrUnsupported;
+    // A tag before a RIFF, FLAC or Ogg header would make the file none of them.
+    for (const std::string_view container : {kRiff, kFlac, kOgg})
+        if (std::string_view(head).substr(0, container.size()) == container) return kErrUnsupported;
     int32_t notAudio = kErrNone;
     if (!MpegDecoder::Open(target, 0, false, notAudio)) return kErrNotAudio;
     const std::unique_ptr<TagRewrite> rewrite = plan(std::move(tag), end);

@@ -70,7 +70,7 @@ printf '\x01# mine\r\n[Default Applications]\r\naudio/x-rmp = a.desktop;korimba.
 printf '\x02[Default Applications' > mimeapps_list/broken
 
 # The engine: short MPEG streams of several kinds, PCM WAV of every width, an
-# .rmp, and files that are not audio. The first byte picks the options (see
+# .rmp, FLAC, Ogg Vorbis and Opus, and files that are not audio. The first byte picks the options (see
 # fuzz_engine_open.cpp): bits 0-2 output rate, 3-4 reduction, 5 mono, 6 end
 # fade, 7 equalizer.
 e=engine_open
@@ -94,6 +94,16 @@ sox -R -n -r 8000 -c 3 -b 16 "$tmp/c3.wav" synth 0.02 sine 440 sine 500 sine 600
 seed $e pcm_3ch 5 "$tmp/c3.wav"
 sox -R -n -r 8000 -c 1 -e floating-point -b 32 "$tmp/float.wav" synth 0.02 sine 440
 seed $e float 0 "$tmp/float.wav"
+# FLAC, Ogg Vorbis and Opus, where their encoders are installed.
+if command -v flac >/dev/null; then
+    flac --silent -f -o "$tmp/s44.flac" "$tmp/s44.wav" && seed $e flac 0 "$tmp/s44.flac"
+fi
+if command -v oggenc >/dev/null; then
+    oggenc --quiet --serial 7 -o "$tmp/s44.ogg" "$tmp/s44.wav" && seed $e vorbis_mono $((0x20)) "$tmp/s44.ogg"
+fi
+if command -v opusenc >/dev/null; then
+    opusenc --quiet --serial 7 "$tmp/s44.wav" "$tmp/s44.opus" && seed $e opus_eq $((0x84)) "$tmp/s44.opus"
+fi
 mp3_size=$(stat -c %s "$tmp/cbr.mp3")
 {
     printf 'RIFF'; le32 $((4 + 8 + 30 + 8 + mp3_size)); printf 'WAVE'

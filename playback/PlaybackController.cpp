@@ -26,6 +26,7 @@ constexpr const char* kNoTitleText = "No Title";
 constexpr const char* kNoArtistText = "-";
 constexpr const char* kOpenErrorPrefix = "ErrNo : ";
 constexpr const char* kOpenErrorSuffix = " Open Error";
+constexpr const char* kLineEnd = "\r\n";
 
 // How long before the end of a track the next one is prepared to follow it:
 // the watch ticks every second and the length is rounded, and the engine
@@ -323,10 +324,16 @@ void PlaybackController::FinishOpen(std::uint64_t open, bool replay,
     const Command command(*this);
     StreamInfo info{};
     if ((m.engine.OpenPrepared(std::move(prepared), &info) & 0xFFFF) == 0) {
-        Tell(kOpenErrorPrefix + std::to_string(m.engine.GetLastErrorNo()) + kOpenErrorSuffix);
-        if (replay) PlayStopped();
+        // The number alone does not say which of a list's files it was.
+        Tell(kOpenErrorPrefix + std::to_string(m.engine.GetLastErrorNo()) + kOpenErrorSuffix +
+             kLineEnd + m_currentPath);
+        if (replay)
+            PlayStopped();
+        else if (open == m_lastOpen)  // no other open was asked for during the message
+            PassOverRefused();
         return;
     }
+    m_refusedInRow = 0;
     m_hasTrack = true;
     FillTrackInfo(info);
     m_trackInfo.TrackLength = info.totalSeconds;
@@ -344,6 +351,17 @@ void PlaybackController::PlayOpened() {
     }
     m_loudCount = 0;
     PlayOn(kStateStopped);
+}
+
+void PlaybackController::PassOverRefused() {
+    const bool inList =
+        m.playlist.PlayMode() == Playlist::kList && m.playlist.FindEntry(m_currentPath) != 0;
+    if (!inList || ++m_refusedInRow >= m.playlist.Count()) {
+        m_refusedInRow = 0;
+        return;
+    }
+    m.playlist.MarkPlaying(m_currentPath);
+    Next();
 }
 
 void PlaybackController::Next() {

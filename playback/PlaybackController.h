@@ -83,7 +83,8 @@ public:
     void Stop();
     void Pause();
     // Stops, then opens path and plays it once its file is prepared; an empty
-    // path or a missing file opens nothing and stops nothing.
+    // path or a missing file opens nothing and stops nothing. A file the
+    // engine refuses is told with its path (PassOverRefused follows).
     void OpenTrack(const std::string& path);
     // An open was asked for and has not finished.
     bool OpenUnderWay() const { return m_awaitedOpen != 0; }
@@ -141,6 +142,10 @@ private:
     void FinishOpen(std::uint64_t open, bool replay,
                     std::unique_ptr<engine::PreparedStream> prepared);
     void PlayOpened();
+    // In list order a file that no decoder takes is passed over for the next
+    // entry, since a list that stops there looks hung; a list of such files
+    // is tried once round, then left stopped.
+    void PassOverRefused();
     void PlayOn(std::int32_t state);
     void PlayStopped();
     void WatchTrack(bool on);
@@ -185,6 +190,8 @@ private:
     // Opens are numbered; the one whose result is awaited, 0 for none.
     std::uint64_t m_lastOpen = 0;
     std::uint64_t m_awaitedOpen = 0;
+    // The list's files refused one after the other, while passing over them.
+    int m_refusedInRow = 0;
     // A stop dropped the open of the current path before the engine had it.
     bool m_openDropped = false;
     // The last poll found the engine playing. A stop seen after it is the end
@@ -199,6 +206,11 @@ private:
 // What the engine's refusal of the decoder options says, at an open and in
 // the settings dialog.
 inline constexpr const char* kOptionsRefusedText = "error";
-inline constexpr const char* kOpenFilesFilter = "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*";
+// The designed MP3 and every-file choices, with FLAC, Ogg Vorbis and Opus
+// between them.
+inline constexpr const char* kOpenFilesFilter =
+    "MPEG-1 layer 3(*.mp3)|*.mp3|"
+    "FLAC, Ogg Vorbis, Opus(*.flac *.ogg *.oga *.opus)|*.flac *.ogg *.oga *.opus|"
+    "全てのﾌｧｲﾙ (*.*)|*.*";
 
 }  // namespace korimba

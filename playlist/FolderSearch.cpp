@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/AudioNames.h"
 #include "common/TextHelpers.h"
 
 namespace korimba {
@@ -35,8 +36,9 @@ bool Stopped(const std::atomic<bool>* stop) {
     return stop != nullptr && stop->load(std::memory_order_relaxed);
 }
 
-bool NamesMp3(const std::string& name) {
-    return name.size() >= 3 && LowerCase(name.substr(name.size() - 3)) == "mp3";
+bool NamesTrack(const std::string& name) {
+    return (name.size() >= 3 && LowerCase(name.substr(name.size() - 3)) == "mp3") ||
+           NamesOtherAudio(name);
 }
 
 bool EntryIsFolder(const std::string& path, unsigned char type) {
@@ -96,7 +98,7 @@ private:
     void ScanFolderFiles(const std::string& prefix, const std::vector<FolderEntry>& entries) {
         for (const FolderEntry& entry : entries) {
             if (Stopped(m_stop)) return;
-            if (!entry.folder && NamesMp3(entry.name)) m_found(prefix + entry.name);
+            if (!entry.folder && NamesTrack(entry.name)) m_found(prefix + entry.name);
         }
     }
 

@@ -14,8 +14,9 @@ namespace korimba {
 // Levels below the start folder that the CD search enters: all there are.
 constexpr std::int16_t kAllFolderLevels = 30000;
 
-// Finds the MP3 files of folder: names ending in "mp3" in any letter case (no
-// dot needed) that are not folders themselves. The files of a folder come
+// Finds the tracks of folder: names ending in "mp3" in any letter case (no
+// dot needed), or naming FLAC, Ogg Vorbis or Opus (NamesOtherAudio), that are
+// not folders themselves. The files of a folder come
 // first, then each subfolder with all it holds, entering at most maxDepth
 // levels below folder (0: folder alone). Each listing is taken in byte order
 // of the names, so the order is the same on every file system. Folders that
@@ -29,7 +30,7 @@ bool WalkFolders(const std::string& folder, int maxDepth,
                  const std::function<void(std::string path)>& found,
                  const std::atomic<bool>* stop = nullptr);
 
-// What a folder stands for where a path names one: the MP3 files of the
+// What a folder stands for where a path names one: the tracks of the
 // folder alone, as WalkFolders finds them.
 std::vector<std::string> TracksOfFolder(const std::string& folder,
                                         const std::atomic<bool>* stop = nullptr);

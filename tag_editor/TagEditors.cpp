@@ -1,5 +1,6 @@
 #include "tag_editor/TagEditors.h"
 
+#include "common/AudioNames.h"
 #include "common/TextHelpers.h"
 
 namespace korimba {
@@ -7,6 +8,8 @@ namespace korimba {
 namespace {
 
 constexpr const char* kTooManyEditors = "10個までしか編集できません";
+// FLAC and Ogg files play, but their comments are no ID3 tags.
+constexpr const char* kOnlyMp3Tags = "MP3ファイルのタグしか編集できません";
 
 }  // namespace
 
@@ -19,6 +22,10 @@ TagEditors::~TagEditors() {
 
 void TagEditors::OpenTagEditor(const std::string& path) {
     if (!path.empty() && !FileExists(path)) return;
+    if (NamesOtherAudio(path)) {
+        m_messages.ShowMessage(kOnlyMp3Tags, kProgramCaption, MessageIcon::None);
+        return;
+    }
     const int16_t slot = FindFreeEditorSlot();
     if (slot == 0) {
         m_messages.ShowMessage(kTooManyEditors, kProgramCaption, MessageIcon::None);

@@ -26,7 +26,9 @@ public:
 
     // One editor for path; nothing for a path where no file exists (an
     // empty path opens an editor on no file); the message
-    // "10個までしか編集できません" when ten are open.
+    // "10個までしか編集できません" when ten are open; for a FLAC, Ogg Vorbis
+    // or Opus file (NamesOtherAudio) none, but the message that only MP3
+    // files' tags are edited.
     void OpenTagEditor(const std::string& path);
     int16_t FindFreeEditorSlot() const { return m_slots.FindFreeEditorSlot(); }
     // The editor made last for slot (1..10); null once it has closed.

@@ -111,7 +111,8 @@ TEST_F(InstallTest, ProgramDesktopEntryMimeTypeAndMetainfoLandUnderThePrefix) {
     std::set<std::string> typeSet;
     std::stringstream typeList(entry.substr(types + 10, entry.find('\n', types + 1) - types - 10));
     for (std::string type; std::getline(typeList, type, ';');) typeSet.insert(type);
-    for (const char* type : {"audio/mpeg", "audio/x-mpegurl", "audio/x-scpls", "audio/x-rmp"})
+    for (const char* type : {"audio/mpeg", "audio/x-mpegurl", "audio/x-scpls", "audio/x-rmp",
+                             "audio/flac", "audio/x-vorbis+ogg", "audio/x-opus+ogg"})
         EXPECT_TRUE(typeSet.count(type)) << type;
 
     EXPECT_EQ(

@@ -146,6 +146,20 @@ TEST_F(ProgramTest, TracksPlayInOrderAndTheListWraps) {
     EXPECT_EQ(testing::NearestTone(tones[2], {440}), 440);
 }
 
+TEST_F(ProgramTest, FlacAndOpusTracksPlayAsMp3sDo) {
+    const std::string flac = std::string(KORIMBA_TONES) + "/tone_660.flac";
+    const std::string opus = std::string(KORIMBA_TONES) + "/tone_990.opus";
+    if (!fs::exists(flac) || !fs::exists(opus)) GTEST_SKIP() << "flac or opusenc is not installed";
+    auto player = Start({flac, Tone(440), opus});
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(3); }, 10s));
+    Quit(*player);
+    const std::vector<int> tones = Heard();
+    ASSERT_GE(tones.size(), 3u);
+    EXPECT_EQ(testing::NearestTone(tones[0], {660}), 660);
+    EXPECT_EQ(testing::NearestTone(tones[1], {440}), 440);
+    EXPECT_EQ(testing::NearestTone(tones[2], {990}), 990);
+}
+
 TEST_F(ProgramTest, AFreshStartPlaysAtCdRate) {
     fs::remove(dir / "dor3_setting.ini");
     const auto heard = [&] { return testing::HeardTones(capture, 44100); };

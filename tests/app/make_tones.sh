@@ -4,6 +4,7 @@
 #   long tones (1 s):   440 and 880 Hz
 #   a 6 s tone at 500 Hz, long enough for the clock to move
 #   short tones (0.4 s): 20 tones from 300 Hz in steps of 60 Hz
+#   tone_660.flac and tone_990.opus (1 s), where flac and opusenc are installed
 set -euo pipefail
 out="$1"
 mkdir -p "$out"
@@ -19,4 +20,12 @@ tone 440 1
 tone 880 1
 tone 500 6
 for i in $(seq 0 19); do tone $((300 + 60 * i)) 0.4; done
+if command -v flac >/dev/null; then
+    sox -R -n -r 44100 -c 2 -b 16 "$tmp/660.wav" synth 1 sine 660 gain -6
+    flac --silent -f -o "$out/tone_660.flac" "$tmp/660.wav"
+fi
+if command -v opusenc >/dev/null; then
+    sox -R -n -r 44100 -c 2 -b 16 "$tmp/990.wav" synth 1 sine 990 gain -6
+    opusenc --quiet --serial 7 "$tmp/990.wav" "$out/tone_990.opus"
+fi
 touch "$out/tones.stamp"

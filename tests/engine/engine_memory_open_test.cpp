@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -31,6 +32,8 @@ class EngineMemoryOpen : public testing::TestWithParam<const char*> {};
 
 TEST_P(EngineMemoryOpen, MatchesTheFile) {
     const std::string path = Fixture(GetParam());
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << GetParam() << ": its encoder is not installed";
     const std::vector<unsigned char> bytes = BytesOf(path);
     MemoryFile memory(bytes);
     const DecoderOptions options{1, 1, 0};  // reduction and mono reach both
@@ -50,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Files, EngineMemoryOpen,
                          testing::Values("cbr128.mp3", "vbr.mp3", "vbr_noxing.mp3", "mono22.mp3",
                                          "wrapped.rmp", "pcm.wav", "lying.wav", "float.wav",
                                          "empty.mp3", "random.mp3", "id3only.mp3",
-                                         "garbage_middle.mp3", "garbage_at_23165.mp3"),
+                                         "garbage_middle.mp3", "garbage_at_23165.mp3", "tone.flac",
+                                         "tone.ogg", "tone.opus", "damaged.flac"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& ch : name)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the engine's test fixtures into the folder given as $1: short tones and
-# noise encoded with lame, a PCM WAV, an .rmp (MPEG audio in RIFF WAVE) and the
-# damaged files. Everything is generated, and the same on every run: sox
+# noise encoded with lame, a PCM WAV, an .rmp (MPEG audio in RIFF WAVE), FLAC,
+# Ogg Vorbis and Opus, and the damaged files. Everything is generated, and the same on every run: sox
 # dithers its 16-bit output with fresh random numbers unless told -R, and
 # the damaged files' faults show or hide with the bits they damage.
 set -euo pipefail
@@ -129,4 +129,19 @@ cp932() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 lame_q -b 128 --cbr -p -c -o "$tmp/one.wav" crc_copyright.mp3
 sox -R -n -r 8000 -c 1 -b 16 "$tmp/r8.wav" synth 1 sine 440 gain -6
 lame_q -b 8 --cbr "$tmp/r8.wav" mpeg25.mp3
+# FLAC, Ogg Vorbis and Opus of the PCM WAV's tones, titled in Japanese, where
+# their encoders are installed (the tests that need them skip otherwise).
+if command -v flac >/dev/null; then
+    flac --silent -f -T "TITLE=フラックの曲" -T "ARTIST=歌手" -T "ALBUM=アルバム" \
+        -T "TRACKNUMBER=3/9" -T "DATE=2024" -o tone.flac pcm.wav
+    { printf 'fLaC'; junk 3000; } > damaged.flac
+fi
+if command -v oggenc >/dev/null; then
+    oggenc --quiet --serial 7 -t "ヴォルビスの曲" -a "歌手" -o tone.ogg pcm.wav
+    # Cut short, as a download that broke off: no last page tells the length.
+    head -c 10000 tone.ogg > cut.ogg
+fi
+if command -v opusenc >/dev/null; then
+    opusenc --quiet --serial 7 --title "オーパスの曲" --artist "歌手" pcm.wav tone.opus
+fi
 touch fixtures.stamp

@@ -231,7 +231,9 @@ protected:
 TEST_F(OpenFilesTest, OnePathIsAddedAndOpened) {
     dialogs.answer = {a};
     controller.OpenFiles(dialogs);
-    EXPECT_EQ(dialogs.shown.back().filter, "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
+    EXPECT_EQ(dialogs.shown.back().filter,
+              "MPEG-1 layer 3(*.mp3)|*.mp3|FLAC, Ogg Vorbis, Opus(*.flac *.ogg *.oga *.opus)|"
+              "*.flac *.ogg *.oga *.opus|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_EQ(dialogs.shown.back().startedFrom, "");
     EXPECT_EQ(Entries(), Names{a});
     EXPECT_EQ(engine.CurrentPath(), a);
@@ -289,13 +291,45 @@ TEST_F(ControllerTest, ARefusedFileIsReported) {
     controller.OpenTrack(a);
     controller.OpenTrack(broken);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "ErrNo : 2 Open Error");
+    EXPECT_EQ(messages.shown[0].text, "ErrNo : 2 Open Error\r\n" + broken);
     EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
     EXPECT_EQ(controller.CurrentPath(), broken);
     EXPECT_EQ(controller.Track().LowerLine, "Song A");  // still the previous file's texts
     controller.OpenTrack(dir / "missing.mp3");          // missing: silently nothing
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(controller.CurrentPath(), broken);
+}
+
+// In list order a refused entry is passed over; other orders stop as ever.
+TEST_F(ControllerTest, InListOrderARefusedEntryGivesWayToTheNext) {
+    for (const std::string& path : {a, broken, b}) playlist.AddEntry(path);
+    controller.PlayEntry(2);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "ErrNo : 2 Open Error\r\n" + broken);
+    EXPECT_EQ(controller.CurrentPath(), b);
+    EXPECT_EQ(EngineState(), kStatePlaying);
+    EXPECT_EQ(controller.Track().LowerLine, "Song B");
+
+    for (const std::int16_t mode : {Playlist::kRandom, Playlist::kRepeat}) {
+        playlist.SetPlayMode(mode);
+        controller.PlayEntry(2);
+        EXPECT_EQ(controller.CurrentPath(), broken) << mode;
+        EXPECT_EQ(EngineState(), kStateStopped) << mode;
+    }
+}
+
+TEST_F(ControllerTest, AListOfRefusedFilesIsTriedOnceRoundThenStops) {
+    const std::string other = dir.Write("other.mp3", "y");
+    const std::string third = dir.Write("third.mp3", "z");
+    for (const std::string& path : {broken, other, third}) playlist.AddEntry(path);
+    controller.PlayEntry(2);
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[1].text, "ErrNo : 2 Open Error\r\n" + third);
+    EXPECT_EQ(messages.shown[2].text, "ErrNo : 2 Open Error\r\n" + broken);
+    EXPECT_EQ(EngineState(), kStateStopped);
+    // The next command starts a round of its own.
+    controller.Next();
+    EXPECT_EQ(messages.shown.size(), 6u);
 }
 
 TEST_F(ControllerTest, DecoderOptionsFadesAndCdDrive) {

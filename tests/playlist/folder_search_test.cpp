@@ -54,6 +54,14 @@ protected:
     Playlist playlist{random};
 };
 
+TEST_F(FolderSearchTest, FlacOggAndOpusFilesAreTracksByTheirDottedEndings) {
+    fs::create_directory(dir / "other");
+    for (const char* name : {"a.flac", "b.OGG", "c.oga", "d.Opus", "eflac", "f.ogg.txt", "g.wav"})
+        dir.Write(std::string("other/") + name, "x");
+    EXPECT_EQ(Found(dir / "other", 0), (Names{dir / "other/a.flac", dir / "other/b.OGG",
+                                              dir / "other/c.oga", dir / "other/d.Opus"}));
+}
+
 TEST_F(FolderSearchTest, FilesOfAFolderComeInNameOrderBeforeItsSubfolders) {
     const Names level0{dir / "B.MP3", dir / "a.mp3", dir / "xmp3"};
     EXPECT_EQ(Found(dir.Path(), 0), level0);

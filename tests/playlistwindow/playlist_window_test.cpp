@@ -311,7 +311,8 @@ TEST_F(PlaylistWindowTest, AddStartsAtTheCurrentTrackAndKeepsTheChoiceAsCurrentP
     window->addFileItem->trigger();
     EXPECT_EQ(window->dialogs.shown.back().startedFrom, a);
     EXPECT_EQ(window->dialogs.shown.back().filter,
-              "MPEG-1 layer 3(*.mp3)|*.mp3|全てのﾌｧｲﾙ (*.*)|*.*");
+              "MPEG-1 layer 3(*.mp3)|*.mp3|FLAC, Ogg Vorbis, Opus(*.flac *.ogg *.oga *.opus)|"
+              "*.flac *.ogg *.oga *.opus|全てのﾌｧｲﾙ (*.*)|*.*");
     EXPECT_EQ(controller.CurrentPath(), dir / "typed.mp3");
     EXPECT_EQ(playlist.Count(), 0);
     window->dialogs.answer = {b};

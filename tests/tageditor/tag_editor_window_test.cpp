@@ -502,6 +502,18 @@ TEST_F(TagEditorWindowTest, TheEleventhEditorIsRefusedAndAFreedSlotIsReused) {
     EXPECT_EQ(editors.FindFreeEditorSlot(), 0);
 }
 
+TEST_F(TagEditorWindowTest, AFlacOrOggFileOpensNothingButSaysOnlyMp3TagsAreEdited) {
+    for (const char* name : {"a.flac", "b.OGG", "c.oga", "d.opus"}) {
+        messages.shown.clear();
+        editors.OpenTagEditor(dir.Write(name, "x"));
+        EXPECT_EQ(editors.Editor(1), nullptr) << name;
+        ASSERT_EQ(messages.shown.size(), 1u) << name;
+        EXPECT_EQ(messages.shown[0].text, "MP3ファイルのタグしか編集できません");
+        EXPECT_EQ(messages.shown[0].caption, "KORIMBA");
+    }
+    EXPECT_TRUE(engine.Calls().empty());
+}
+
 TEST_F(TagEditorWindowTest, AMissingFileOpensNothingSilently) {
     editors.OpenTagEditor(dir / "missing.mp3");
     editors.OpenTagEditor(dir.Path());  // a folder is no file either
