@@ -1,0 +1,154 @@
+// The player as a screen reader finds it: on a virtual X display, with a
+// session bus and an accessibility bus of the test's own, read through
+// AT-SPI by tests/app/screen_reader.py (Debian's python3-pyatspi). Skipped
+// when one of those tools is not installed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
+
+namespace korimba {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kBusDaemon = "/usr/bin/dbus-daemon";
+constexpr const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
+constexpr const char* kServer = "/usr/bin/Xvfb";
+
+std::vector<std::vector<std::string>> TabbedLines(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream fieldsIn(line);
+        for (std::string field; std::getline(fieldsIn, field, '\t');) fields.push_back(field);
+        if (!line.empty() && line.back() == '\t') fields.push_back("");
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+class ScreenReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {kPython, kBusDaemon, kBusLauncher, kServer})
+            if (!fs::exists(tool)) GTEST_SKIP() << tool << " missing";
+        if (std::system((std::string(kPython) + " -c 'import pyatspi' 2>/dev/null").c_str()) != 0)
+            GTEST_SKIP() << "python3-pyatspi missing";
+        xvfb = std::make_unique<testing::VirtualDisplay>();
+        ASSERT_FALSE(xvfb->Name().empty()) << "the X server told no display";
+        // A session bus of the test's own: the accessibility bus is found there.
+        const std::string address = "unix:path=" + (dir / "bus");
+        bus = std::make_unique<testing::ChildProcess>(
+            kBusDaemon, std::vector<std::string>{"--session", "--nofork", "--address=" + address},
+            std::map<std::string, std::string>{});
+        ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(dir / "bus"); }, 10s));
+        fs::create_directory(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+        // The accessibility bus's socket goes into the runtime folder.
+        environment = {{"DISPLAY", xvfb->Name()},
+                       {"DBUS_SESSION_BUS_ADDRESS", address},
+                       {"XDG_RUNTIME_DIR", dir / "run"}};
+        // Its output, and that of the bus and registry it starts, to files:
+        // they are no children of the test and must not hold its streams.
+        launcher = std::make_unique<testing::ChildProcess>(
+            kBusLauncher, std::vector<std::string>{"--launch-immediately"}, environment,
+            testing::ChildOutput{dir / "launcher.txt", dir / "launcher.txt"});
+        fs::copy_file(KORIMBA_PROGRAM, dir / "korimba");
+    }
+    // The launcher ends with the session bus and takes its bus along.
+    void TearDown() override {
+        if (!bus) return;
+        bus->Signal(SIGTERM);
+        bus->Wait(5s);
+        if (launcher) EXPECT_TRUE(launcher->Wait(10s)) << "the bus launcher outlived its bus";
+    }
+
+    // What the script prints while the player plays a tone.
+    std::string ReadThePlayer() {
+        std::map<std::string, std::string> values = environment;
+        values.insert({{"QT_QPA_PLATFORM", "xcb"},
+                       {"SDL_AUDIODRIVER", "dummy"},
+                       {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+        testing::ChildProcess player(dir / "korimba",
+                                     {std::string(KORIMBA_TONES) + "/tone_500.mp3"}, values);
+        testing::ChildProcess reader(kPython, {KORIMBA_SCREEN_READER}, environment,
+                                     {dir / "read.txt", {}});
+        EXPECT_EQ(reader.Wait(60s), 0);
+        return testing::ReadFile(dir / "read.txt");
+    }
+
+    testing::TempDir dir;
+    std::unique_ptr<testing::VirtualDisplay> xvfb;
+    std::unique_ptr<testing::ChildProcess> bus, launcher;
+    std::map<std::string, std::string> environment;
+};
+
+TEST_F(ScreenReaderTest, EachControlHasItsNameItsValueOrTextAndTellsOfChanges) {
+    const auto lines = TabbedLines(ReadThePlayer());
+    struct Row {
+        const char* role;
+        const char* name;
+        std::regex shown;
+    };
+    const std::regex none("");
+    const std::regex time("[0-9]{2}:[0-9]{2} / 00:0[0-9]");
+    const Row rows[] = {
+        {"push button", "開く", none},
+        {"push button", "前の曲", none},
+        {"push button", "再生", none},
+        {"push button", "一時停止", none},
+        {"push button", "停止", none},
+        {"push button", "次の曲", none},
+        {"push button", "プレイリスト", none},
+        {"push button", "イコライザ", none},
+        {"push button", "タグ編集", none},
+        {"push button", "最小化", none},
+        {"push button", "巻き上げ", none},
+        {"push button", "閉じる", none},
+        {"slider", "音量", std::regex("100")},
+        {"slider", "バランス", std::regex("100")},
+        {"label", "時間", time},
+        {"label", "タイトル", std::regex("[^|]+\\|[^|]+")},  // the two lines
+        {"label", "音声の形式", std::regex("[0-9]+kbit [0-9]+ kHz (stereo|mono)")},
+        {"animation", "スペクトル", none},
+        {"animation", "スライム", none},
+    };
+    ASSERT_GE(lines.size(), std::size(rows));
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        ASSERT_EQ(lines[k].size(), 3u) << k;
+        EXPECT_EQ(lines[k][0], rows[k].role) << rows[k].name;
+        EXPECT_EQ(lines[k][1], rows[k].name);
+        EXPECT_TRUE(std::regex_match(lines[k][2], rows[k].shown))
+            << rows[k].name << ": " << lines[k][2];
+    }
+    const std::vector<std::vector<std::string>> told(lines.begin() + std::size(rows), lines.end());
+    const std::vector<std::string> volumeTold{"told", "value", "音量", "60"};
+    EXPECT_NE(std::find(told.begin(), told.end(), volumeTold), told.end())
+        << "the volume a screen reader set was not told";
+    EXPECT_NE(std::find_if(told.begin(), told.end(),
+                           [&](const std::vector<std::string>& line) {
+                               return line.size() == 4 && line[1] == "text" && line[2] == "時間" &&
+                                      std::regex_match(line[3], time);
+                           }),
+              told.end())
+        << "no new time was told while the tone played";
+}
+
+}  // namespace
+}  // namespace korimba
