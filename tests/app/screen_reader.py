@@ -2,7 +2,7 @@
 # What a screen reader finds of the player on the accessibility bus. Prints
 # each control of the main window as a line: role, name and its value or text,
 # split by tabs. Then sets the volume bar to 60 through its value, as a
-# screen reader would, and prints what it is told for three seconds: "told",
+# screen reader would, and prints what it is told for five seconds: "told",
 # then "value" or "text", the control's name and the new value or text.
 import sys
 import time
@@ -62,7 +62,7 @@ def main():
         return False
 
     GLib.timeout_add(500, set_volume)
-    GLib.timeout_add(3500, lambda: pyatspi.Registry.stop() and False)
+    GLib.timeout_add(5500, lambda: pyatspi.Registry.stop() and False)
     pyatspi.Registry.start()
     return 0
 

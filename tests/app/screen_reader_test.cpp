@@ -1,12 +1,13 @@
 // The player as a screen reader finds it: on a virtual X display, with a
 // session bus and an accessibility bus of the test's own, read through
-// AT-SPI by tests/app/screen_reader.py (Debian's python3-pyatspi). Skipped
-// when one of those tools is not installed.
+// AT-SPI by tests/app/screen_reader.py (Debian's python3-pyatspi), with a
+// key typed through xdotool. Skipped when one of those tools is not installed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -29,6 +30,17 @@ constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kBusDaemon = "/usr/bin/dbus-daemon";
 constexpr const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
 constexpr const char* kServer = "/usr/bin/Xvfb";
+constexpr const char* kXdotool = "/usr/bin/xdotool";
+
+std::string Shell(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        ::pclose(pipe);
+    }
+    return output;
+}
 
 std::vector<std::vector<std::string>> TabbedLines(const std::string& text) {
     std::vector<std::vector<std::string>> lines;
@@ -46,7 +58,7 @@ std::vector<std::vector<std::string>> TabbedLines(const std::string& text) {
 class ScreenReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {kPython, kBusDaemon, kBusLauncher, kServer})
+        for (const char* tool : {kPython, kBusDaemon, kBusLauncher, kServer, kXdotool})
             if (!fs::exists(tool)) GTEST_SKIP() << tool << " missing";
         if (std::system((std::string(kPython) + " -c 'import pyatspi' 2>/dev/null").c_str()) != 0)
             GTEST_SKIP() << "python3-pyatspi missing";
@@ -79,7 +91,8 @@ protected:
         if (launcher) EXPECT_TRUE(launcher->Wait(10s)) << "the bus launcher outlived its bus";
     }
 
-    // What the script prints while the player plays a tone.
+    // What the script prints while the player plays a tone. Once the script
+    // has set the volume, the down arrow is typed on the window.
     std::string ReadThePlayer() {
         std::map<std::string, std::string> values = environment;
         values.insert({{"QT_QPA_PLATFORM", "xcb"},
@@ -89,6 +102,16 @@ protected:
                                      {std::string(KORIMBA_TONES) + "/tone_500.mp3"}, values);
         testing::ChildProcess reader(kPython, {KORIMBA_SCREEN_READER}, environment,
                                      {dir / "read.txt", {}});
+        EXPECT_TRUE(testing::WaitUntil(
+            [&] {
+                return testing::ReadFile(dir / "read.txt").find("told\tvalue\t音量\t60\n") !=
+                       std::string::npos;
+            },
+            30s));
+        const std::string xdotool = "DISPLAY=" + xvfb->Name() + " xdotool";
+        const std::string found = Shell(xdotool + " search --name '^KORIMBA$'");
+        const std::string window = found.substr(0, found.find('\n'));
+        Shell(xdotool + " windowfocus --sync " + window + " key Down");
         EXPECT_EQ(reader.Wait(60s), 0);
         return testing::ReadFile(dir / "read.txt");
     }
@@ -138,9 +161,11 @@ TEST_F(ScreenReaderTest, EachControlHasItsNameItsValueOrTextAndTellsOfChanges) {
             << rows[k].name << ": " << lines[k][2];
     }
     const std::vector<std::vector<std::string>> told(lines.begin() + std::size(rows), lines.end());
-    const std::vector<std::string> volumeTold{"told", "value", "音量", "60"};
-    EXPECT_NE(std::find(told.begin(), told.end(), volumeTold), told.end())
-        << "the volume a screen reader set was not told";
+    for (const char* volume : {"60", "55"}) {
+        const std::vector<std::string> volumeTold{"told", "value", "音量", volume};
+        EXPECT_NE(std::find(told.begin(), told.end(), volumeTold), told.end())
+            << "the volume " << volume << " (set by the screen reader, then by a key) was not told";
+    }
     EXPECT_NE(std::find_if(told.begin(), told.end(),
                            [&](const std::vector<std::string>& line) {
                                return line.size() == 4 && line[1] == "text" && line[2] == "時間" &&
