@@ -1,6 +1,7 @@
 #include "mainwindow/MainWindowAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QKeySequence>
 #include <QWindow>
 
 #include <vector>
