@@ -4,6 +4,8 @@
 # split by tabs. Then sets the volume bar to 60 through its value, as a
 # screen reader would, and prints what it is told for five seconds: "told",
 # then "value" or "text", the control's name and the new value or text.
+# With the argument "tooltip" it waits for the player's tool tip instead and
+# prints its text.
 import sys
 import time
 
@@ -11,12 +13,22 @@ import pyatspi
 from gi.repository import GLib
 
 
-def main_window():
+def players_window(wanted):
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "korimba":
             for window in app:
-                if window is not None and window.name == "KORIMBA":
+                if window is not None and wanted(window):
                     return window
+    return None
+
+
+def wait_for(wanted):
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        window = players_window(wanted)
+        if window is not None:
+            return window
+        time.sleep(0.2)
     return None
 
 
@@ -33,12 +45,11 @@ def shown(control):
 
 
 def main():
-    window = None
-    deadline = time.monotonic() + 20
-    while window is None and time.monotonic() < deadline:
-        window = main_window()
-        if window is None:
-            time.sleep(0.2)
+    if sys.argv[1:] == ["tooltip"]:
+        tip = wait_for(lambda window: window.getRole() == pyatspi.ROLE_TOOL_TIP)
+        print("tool tip\t" + (tip.name if tip else ""))
+        return 0 if tip else 1
+    window = wait_for(lambda window: window.name == "KORIMBA")
     if window is None:
         print("no main window on the bus")
         return 1

@@ -4,6 +4,8 @@
 // key typed through xdotool. Skipped when one of those tools is not installed.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <signal.h>
 
 #include <algorithm>
@@ -19,6 +21,10 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"
+
+// Xlib last: its macros would clash with the names of the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace korimba {
 namespace {
@@ -91,29 +97,63 @@ protected:
         if (launcher) EXPECT_TRUE(launcher->Wait(10s)) << "the bus launcher outlived its bus";
     }
 
-    // What the script prints while the player plays a tone. Once the script
-    // has set the volume, the down arrow is typed on the window.
-    std::string ReadThePlayer() {
+    std::unique_ptr<testing::ChildProcess> StartPlayer(const std::vector<std::string>& files) {
         std::map<std::string, std::string> values = environment;
         values.insert({{"QT_QPA_PLATFORM", "xcb"},
                        {"SDL_AUDIODRIVER", "dummy"},
                        {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
-        testing::ChildProcess player(dir / "korimba",
-                                     {std::string(KORIMBA_TONES) + "/tone_500.mp3"}, values);
-        testing::ChildProcess reader(kPython, {KORIMBA_SCREEN_READER}, environment,
-                                     {dir / "read.txt", {}});
+        return std::make_unique<testing::ChildProcess>(dir / "korimba", files, values);
+    }
+    std::unique_ptr<testing::ChildProcess> StartReader(const std::vector<std::string>& arguments) {
+        std::vector<std::string> all{KORIMBA_SCREEN_READER};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return std::make_unique<testing::ChildProcess>(kPython, all, environment,
+                                                       testing::ChildOutput{dir / "read.txt", {}});
+    }
+    std::string Xdotool(const std::string& arguments) {
+        return Shell("DISPLAY=" + xvfb->Name() + " xdotool " + arguments + " 2>/dev/null");
+    }
+    // The player's main window, once it is mapped.
+    std::string PlayersWindow() {
+        std::string found;
+        testing::WaitUntil(
+            [&] {
+                found = Xdotool("search --onlyvisible --name '^KORIMBA$'");
+                return !found.empty();
+            },
+            20s);
+        return found.substr(0, found.find('\n'));
+    }
+
+    // What the script prints while the player plays a tone. Once the script
+    // has set the volume, the down arrow is typed on the window.
+    std::string ReadThePlayer() {
+        auto player = StartPlayer({std::string(KORIMBA_TONES) + "/tone_500.mp3"});
+        auto reader = StartReader({});
         EXPECT_TRUE(testing::WaitUntil(
             [&] {
                 return testing::ReadFile(dir / "read.txt").find("told\tvalue\t音量\t60\n") !=
                        std::string::npos;
             },
             30s));
-        const std::string xdotool = "DISPLAY=" + xvfb->Name() + " xdotool";
-        const std::string found = Shell(xdotool + " search --name '^KORIMBA$'");
-        const std::string window = found.substr(0, found.find('\n'));
-        Shell(xdotool + " windowfocus --sync " + window + " key Down");
-        EXPECT_EQ(reader.Wait(60s), 0);
+        Xdotool("windowfocus --sync " + PlayersWindow() + " key Down");
+        EXPECT_EQ(reader->Wait(60s), 0);
         return testing::ReadFile(dir / "read.txt");
+    }
+    // The top left of the screen, where a first start places the window.
+    void SaveScreen(const std::string& name) {
+        Display* x = XOpenDisplay(xvfb->Name().c_str());
+        ASSERT_NE(x, nullptr);
+        XImage* image = XGetImage(x, DefaultRootWindow(x), 0, 0, 320, 160, AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        QImage copy(320, 160, QImage::Format_RGB32);
+        for (int py = 0; py < copy.height(); ++py)
+            for (int px = 0; px < copy.width(); ++px)
+                copy.setPixel(px, py, XGetPixel(image, px, py) | 0xFF000000u);
+        XDestroyImage(image);
+        XCloseDisplay(x);
+        fs::create_directories(KORIMBA_ARTIFACTS);
+        copy.save(QString::fromStdString(std::string(KORIMBA_ARTIFACTS) + "/" + name));
     }
 
     testing::TempDir dir;
@@ -173,6 +213,19 @@ TEST_F(ScreenReaderTest, EachControlHasItsNameItsValueOrTextAndTellsOfChanges) {
                            }),
               told.end())
         << "no new time was told while the tone played";
+}
+
+// The pointer resting on PLAY: the tool tip names it. A screenshot of the
+// window with its tool tip is kept in the build folder.
+TEST_F(ScreenReaderTest, ThePointerRestingOnAButtonShowsItsName) {
+    auto player = StartPlayer({});
+    const std::string window = PlayersWindow();
+    ASSERT_FALSE(window.empty());
+    Xdotool("mousemove --window " + window + " 179 44");  // PLAY, in the transport panel
+    auto reader = StartReader({"tooltip"});
+    EXPECT_EQ(reader->Wait(60s), 0);
+    EXPECT_EQ(testing::ReadFile(dir / "read.txt"), "tool tip\t再生\n");
+    SaveScreen("korimba_tool_tip.png");
 }
 
 }  // namespace
