@@ -198,7 +198,7 @@ TEST_F(MainWindowAccessTest, TheMenuKeyAndShiftF10OpenTheMenu) {
     }
 }
 
-// Every control in reading order, where it stands and what it is.
+// Every control in reading order, where it stands at scale 2 and what it is.
 TEST_F(MainWindowAccessTest, ScreenReadersSeeEachControlByItsName) {
     window.show();
     struct Row {
@@ -230,12 +230,13 @@ TEST_F(MainWindowAccessTest, ScreenReadersSeeEachControlByItsName) {
     };
     QAccessibleInterface* accessible = Accessible();
     ASSERT_EQ(accessible->childCount(), int(std::size(rows)));
+    window.ChooseScale(2);
     for (int k = 0; k < accessible->childCount(); ++k) {
         const Row& row = rows[k];
         QAccessibleInterface* control = accessible->child(k);
         EXPECT_EQ(control->text(QAccessible::Name), QString::fromUtf8(row.name));
         EXPECT_EQ(control->role(), row.role) << row.name;
-        const QRect onScreen(window.mapToGlobal(row.place.topLeft()), row.place.size());
+        const QRect onScreen(window.mapToGlobal(row.place.topLeft() * 2), row.place.size() * 2);
         EXPECT_EQ(control->rect(), onScreen) << row.name;
         EXPECT_EQ(control->parent(), accessible) << row.name;
         EXPECT_EQ(accessible->indexOfChild(control), k);
@@ -291,14 +292,20 @@ TEST_F(MainWindowAccessTest, ToolTipsNameTheButtonsAndBars) {
         {{8, 50}, "音量"},   {{150, 92}, "バランス"},  {{60, 70}, ""},  // the title
         {{100, 5}, ""},                                                 // the background
     };
-    for (const Row& row : rows) {
-        QHelpEvent help(QEvent::ToolTip, row.at, window.mapToGlobal(row.at));
-        QApplication::sendEvent(&window, &help);
-        const std::string at = std::to_string(row.at.x()) + "," + std::to_string(row.at.y());
-        if (*row.tip)
-            EXPECT_EQ(QToolTip::text(), QString::fromUtf8(row.tip)) << at;
-        else
-            EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << at;
+    for (const int scale : {2, 1}) {
+        window.ChooseScale(scale);
+        for (const Row& row : rows) {
+            const QPoint at = row.at * scale;
+            QHelpEvent help(QEvent::ToolTip, at, window.mapToGlobal(at));
+            QApplication::sendEvent(&window, &help);
+            const std::string where = std::to_string(row.at.x()) + "," +
+                                      std::to_string(row.at.y()) + " at scale " +
+                                      std::to_string(scale);
+            if (*row.tip)
+                EXPECT_EQ(QToolTip::text(), QString::fromUtf8(row.tip)) << where;
+            else
+                EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << where;
+        }
     }
     QToolTip::hideText();
     QTest::mouseMove(&window, {170, 67});
