@@ -3,6 +3,7 @@
 #include <array>
 
 #include "skin_layout/SkinLayout.h"
+#include "skinned_controls/TitleDisplay.h"
 
 namespace korimba {
 
@@ -56,6 +57,17 @@ std::vector<MainControl> Controls() {
 const std::vector<MainControl>& MainControls() {
     static const std::vector<MainControl> controls = Controls();
     return controls;
+}
+
+QString TrackText(ControlShows shows, const TrackInfo& track) {
+    switch (shows) {
+    case S::Time: return TimeText(track.TrackPosition) + " / " + TimeText(track.TrackLength);
+    case S::Title: return QString::fromStdString(track.UpperLine + "\n" + track.LowerLine);
+    case S::StreamFacts:
+        return QString::fromStdString(track.BitRateText + " " + track.SampleRateText + " " +
+                                      track.ChannelText);
+    default: return {};
+    }
 }
 
 const MainControl* ToolTipControlAt(QPoint at) {

@@ -2,9 +2,11 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <vector>
 
+#include "playback/TrackInfo.h"
 #include "skinned_controls/ButtonPanels.h"
 
 namespace korimba {
@@ -28,6 +30,11 @@ struct MainControl {
 // Every control, in reading order: the transport buttons, the tool and
 // frame buttons, the bars, the displays.
 const std::vector<MainControl>& MainControls();
+
+// What a display that shows the time, the title or the stream facts reads
+// of a track, as one text: its lines apart by a line break, the stream facts
+// by spaces. Empty for what shows no text of the track.
+QString TrackText(ControlShows shows, const TrackInfo& track);
 
 // The button or bar at a skin pixel, the one a tool tip names; null
 // elsewhere.

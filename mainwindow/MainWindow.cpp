@@ -219,20 +219,8 @@ void MainWindow::SetBalance(int balance) {
 }
 
 QString MainWindow::ControlText(const MainControl& control) const {
-    const TrackInfo& track = m_shownTrack;
-    switch (control.shows) {
-    case ControlShows::Volume:
-    case ControlShows::Balance: return QString::number(ControlValue(control));
-    case ControlShows::Time:
-        return TimeText(track.TrackPosition) + " / " + TimeText(track.TrackLength);
-    case ControlShows::Title:
-        return QString::fromStdString(track.UpperLine + "\n" + track.LowerLine);
-    case ControlShows::StreamFacts:
-        return QString::fromStdString(track.BitRateText + " " + track.SampleRateText + " " +
-                                      track.ChannelText);
-    case ControlShows::Nothing: break;
-    }
-    return {};
+    if (control.role == ControlRole::Slider) return QString::number(ControlValue(control));
+    return TrackText(control.shows, m_shownTrack);
 }
 
 int MainWindow::ControlValue(const MainControl& control) const {
