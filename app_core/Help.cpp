@@ -20,6 +20,11 @@ constexpr const char* kRule =
     "プログラムのフォルダが自分のもので書き込めるときはそのフォルダを、そうでないときと\n"
     "インストールされたプログラムでは $XDG_CONFIG_HOME/korimba/ (既定は ~/.config/korimba/)\n"
     "を使います。\n";
+constexpr const char* kKeys =
+    "\n"
+    "メインウィンドウのキー:\n"
+    "  Z 前の曲   X 再生   C 一時停止   V 停止   B 次の曲   L 開く\n"
+    "  ↑ 音量を上げる   ↓ 音量を下げる   メニューキー、Shift+F10 メニュー\n";
 
 }  // namespace
 
@@ -36,7 +41,7 @@ Asked WhatIsAsked(const std::vector<std::string>& arguments) {
 std::string HelpText(const AppPaths& paths) {
     const bool beside = paths.stateFolder == paths.folder;
     return std::string(kUsage) + "  " + paths.stateFolder + "\n" +
-           (beside ? kInProgramFolder : kInConfigFolder) + kRule;
+           (beside ? kInProgramFolder : kInConfigFolder) + kRule + kKeys;
 }
 
 }  // namespace korimba

@@ -165,7 +165,10 @@ void EqualizerWindow::paintEvent(QPaintEvent* event) {
 }
 
 void EqualizerWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) return;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancelButton->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

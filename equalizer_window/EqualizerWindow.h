@@ -38,7 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Escape does not cancel the dialog; Enter presses OK.
+    // Escape presses Cancel; Enter presses OK.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -2,9 +2,12 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QToolTip>
 #include <QWindow>
 
 #include <atomic>
@@ -14,6 +17,8 @@
 
 #include "common/TextHelpers.h"
 #include "dialogs/DroppedFiles.h"
+#include "mainwindow/MainKeys.h"
+#include "mainwindow/MainWindowAccessible.h"
 #include "mainwindow/WindowPlacement.h"
 #include "playlist/PlaylistBatch.h"
 #include "skin_layout/SkinLayout.h"
@@ -64,6 +69,10 @@ MainWindow::MainWindow(Parts parts)
       m_frameBox(*this, kFrameBox, true),
       m_volumeBox(*this, kVolumeBox, true),
       m_balanceBox(*this, kBalanceBox, true) {
+    InstallMainWindowAccessibility();
+    // The buttons' names show while the pointer rests on them, whichever
+    // window has the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowTitle(QStringLiteral("KORIMBA"));
     setWindowIcon(QIcon(QPixmap::fromImage(m.skin.icon)));
     setAcceptDrops(true);
@@ -153,18 +162,29 @@ void MainWindow::ConnectBoxes() {
     m_spectrumBox.onPaint = catchUp;
     m_slimeBox.onPaint = catchUp;
     m_volumeBox.onPress = [this](QPoint) { m_bars->VolumeMouseDown(); };
-    m_volumeBox.onMove = [this](QPoint at) {
-        if (m_bars->VolumeMouseMove(at.x(), at.y())) m_volumeBox.Repaint();
+    // A redrawn bar has a new value.
+    const auto volumeMoved = [this](bool redrawn) {
+        if (!redrawn) return;
+        m_volumeBox.Repaint();
+        TellShownChanged(*this, ControlShows::Volume);
     };
-    m_volumeBox.onRelease = [this](QPoint at) {
-        if (m_bars->VolumeMouseUp(at.x(), at.y())) m_volumeBox.Repaint();
+    const auto balanceMoved = [this](bool redrawn) {
+        if (!redrawn) return;
+        m_balanceBox.Repaint();
+        TellShownChanged(*this, ControlShows::Balance);
+    };
+    m_volumeBox.onMove = [this, volumeMoved](QPoint at) {
+        volumeMoved(m_bars->VolumeMouseMove(at.x(), at.y()));
+    };
+    m_volumeBox.onRelease = [this, volumeMoved](QPoint at) {
+        volumeMoved(m_bars->VolumeMouseUp(at.x(), at.y()));
     };
     m_balanceBox.onPress = [this](QPoint) { m_bars->BalanceMouseDown(); };
-    m_balanceBox.onMove = [this](QPoint at) {
-        if (m_bars->BalanceMouseMove(at.x(), at.y())) m_balanceBox.Repaint();
+    m_balanceBox.onMove = [this, balanceMoved](QPoint at) {
+        balanceMoved(m_bars->BalanceMouseMove(at.x(), at.y()));
     };
-    m_balanceBox.onRelease = [this](QPoint at) {
-        if (m_bars->BalanceMouseUp(at.x(), at.y())) m_balanceBox.Repaint();
+    m_balanceBox.onRelease = [this, balanceMoved](QPoint at) {
+        balanceMoved(m_bars->BalanceMouseUp(at.x(), at.y()));
     };
 }
 
@@ -184,6 +204,49 @@ void MainWindow::RunPanelAction(PanelAction action) {
     case PanelAction::TagEditor: ShowTagEditor(m.controller.CurrentPath()); break;
     case PanelAction::None: break;
     }
+}
+
+void MainWindow::SetVolume(int volume) {
+    m_bars->SetVolume(volume);
+    m_volumeBox.Repaint();
+    TellShownChanged(*this, ControlShows::Volume);
+}
+
+void MainWindow::SetBalance(int balance) {
+    m_bars->SetBalance(balance);
+    m_balanceBox.Repaint();
+    TellShownChanged(*this, ControlShows::Balance);
+}
+
+QString MainWindow::ControlText(const MainControl& control) const {
+    if (control.role == ControlRole::Slider) return QString::number(ControlValue(control));
+    return TrackText(control.shows, m_shownTrack);
+}
+
+int MainWindow::ControlValue(const MainControl& control) const {
+    if (!m_bars) return 0;
+    if (control.shows == ControlShows::Volume) return m_bars->Volume;
+    if (control.shows == ControlShows::Balance) return m_bars->Balance;
+    return 0;
+}
+
+void MainWindow::SetControlValue(const MainControl& control, int value) {
+    if (!m_bars) return;
+    if (control.shows == ControlShows::Volume) SetVolume(value);
+    if (control.shows == ControlShows::Balance) SetBalance(value);
+}
+
+void MainWindow::PressControl(const MainControl& control) {
+    if (m_loaded) RunPanelAction(control.action);
+}
+
+QRect MainWindow::ControlOnScreen(const MainControl& control) const {
+    const QRect place = LogicalRectOf(control.place);
+    return {mapToGlobal(place.topLeft()), place.size()};
+}
+
+bool MainWindow::ControlSeen(const MainControl& control) const {
+    return isVisible() && QRect(QPoint(0, 0), SkinSize()).contains(control.place);
 }
 
 void MainWindow::ShowPlayListWindow() { m.windows.ShowPlayList(); }
@@ -333,7 +396,44 @@ void MainWindow::Show(const PlaybackSnapshot& snapshot) {
     if (snapshot.drawTitle) {
         m_shownTrack = snapshot.track;
         m_titleBox.Repaint(m_title->DrawTitle(m_shownTrack.TrackPosition, snapshot.timeOnly));
+        TellShownChanged(*this, ControlShows::Time);
+        if (!snapshot.timeOnly) {
+            TellShownChanged(*this, ControlShows::Title);
+            TellShownChanged(*this, ControlShows::StreamFacts);
+        }
     }
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return SkinWindow::event(event);
+    ShowToolTip(static_cast<const QHelpEvent&>(*event));
+    return true;
+}
+
+// Qt asks once the pointer has rested on the window for its usual delay.
+void MainWindow::ShowToolTip(const QHelpEvent& help) {
+    const MainControl* control = ToolTipControlAt(SkinPointAt(help.pos()));
+    if (!control || !ControlSeen(*control)) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(help.globalPos(), QString::fromUtf8(control->name), this,
+                       LogicalRectOf(control->place));
+}
+
+// A held key repeats only the volume's steps: a held play key plays once.
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const KeyCommand command = CommandOfKey(event->key(), event->modifiers());
+    if (!m_loaded || command == KeyCommand{}) {
+        SkinWindow::keyPressEvent(event);
+        return;
+    }
+    if (command.menu)
+        m_menu->topMenu.popup(mapToGlobal(rect().center()));
+    else if (command.volumeStep != 0)
+        SetVolume(m_bars->Volume + command.volumeStep);
+    else if (!event->isAutoRepeat())
+        RunPanelAction(command.action);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

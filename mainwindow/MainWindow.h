@@ -11,6 +11,7 @@
 #include "common/RandomGenerator.h"
 #include "dialogs/QtFileDialogs.h"
 #include "engine_interface/Engine.h"
+#include "mainwindow/MainControls.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/SkinBox.h"
 #include "mainwindow/SkinWindow.h"
@@ -27,6 +28,8 @@
 #include "skinned_controls/VolumeBars.h"
 #include "skinned_controls/WaveDisplay.h"
 #include "window_opener/WindowOpener.h"
+
+class QHelpEvent;
 
 namespace korimba {
 
@@ -85,6 +88,17 @@ public:
     // seen draws and shows what the state is then.
     void SpectrumTick();
 
+    // What screen readers ask of the window's controls (MainControls()): the
+    // text a display shows or a bar's value, the value a bar is set to, the
+    // press of a button (what a click runs), where a control stands on the
+    // screen and whether it can be seen (a rolled-up window hides most).
+    QString ControlText(const MainControl& control) const;
+    int ControlValue(const MainControl& control) const;
+    void SetControlValue(const MainControl& control, int value);
+    void PressControl(const MainControl& control);
+    QRect ControlOnScreen(const MainControl& control) const;
+    bool ControlSeen(const MainControl& control) const;
+
 protected:
     // The system's move of the window, which follows the mouse until its
     // button is released.
@@ -92,6 +106,8 @@ protected:
     // Shows a changed picture of the spectrum or the slime box.
     virtual void PresentBox(SkinBox& box, const QImage& image);
 
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void BackgroundPress(QMouseEvent& event) override;
     void BackgroundMove(QMouseEvent& event) override;
@@ -118,6 +134,9 @@ private:
     // What a drop does once its playlist files and folders are read.
     void ReplaceListWith(const CollectedBatch& batch);
     void RunPanelAction(PanelAction action);
+    void ShowToolTip(const QHelpEvent& help);
+    void SetVolume(int volume);
+    void SetBalance(int balance);
     void LoadOneFile();
     // Open the play list, equalizer, tag editor and settings windows through
     // the owner of the secondary windows. The equalizer is owned by the main

@@ -45,6 +45,10 @@ protected:
     virtual void BackgroundDoubleClick(QMouseEvent&) {}
     // After every change of the scale.
     virtual void ScaleChanged() {}
+    // Between the skin's pixels and the window's logical ones.
+    QPoint SkinPointAt(QPointF logical) const { return Mapping().SkinPoint(logical); }
+    QRect LogicalRectOf(const QRect& skin) const { return Mapping().LogicalRect(skin); }
+    QSize SkinSize() const { return m_skinSize; }
 
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -140,7 +140,10 @@ void AboutBox::paintEvent(QPaintEvent* event) {
 
 void AboutBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        m_okButton->click();
+        if (m_pet.State().OwnerName.empty() && m_nameEntry->text().isEmpty())
+            close();
+        else
+            m_okButton->click();
         return;
     }
     QDialog::keyPressEvent(event);

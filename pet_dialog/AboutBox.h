@@ -25,8 +25,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // Escape acts like a click on the register/OK button rather than closing
-    // the box.
+    // Escape acts like a click on the register/OK button, but closes the box
+    // while it asks for a name and none is typed.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -81,6 +81,12 @@ PanelAction TransportPanel::MouseUp(int x, int y, const RunAction& run) {
     return action;
 }
 
+QRect TransportPanel::ButtonPlace(int k) {
+    return {0, kTransportRow * k, kTransportWidth, kTransportRow};
+}
+
+PanelAction TransportPanel::ButtonAction(int k) { return kTransportActions.at(std::size_t(k)); }
+
 void TransportPanel::DrawTransportPanel() {
     m_transportBox.Clear();
     for (int k = 0; k < kButtons; ++k) {
@@ -109,6 +115,10 @@ PanelAction ToolPanel::MouseUp(int x, int y, const RunAction& run) {
     return action;
 }
 
+QRect ToolPanel::ButtonPlace(int k) { return {0, kToolRow * k, kToolBox.width(), kToolRow}; }
+
+PanelAction ToolPanel::ButtonAction(int k) { return kToolActions.at(std::size_t(k)); }
+
 void ToolPanel::DrawToolPanel() {
     m_toolBox.Clear();
     for (int k = 0; k < kButtons; ++k)
@@ -135,6 +145,12 @@ PanelAction FramePanel::MouseUp(int x, int y, const RunAction& run) {
     DrawFramePanel();
     return action;
 }
+
+QRect FramePanel::ButtonPlace(int k) {
+    return {kFrameColumn * k, 0, kFrameColumn, kFrameBox.height()};
+}
+
+PanelAction FramePanel::ButtonAction(int k) { return kFrameActions.at(std::size_t(k)); }
 
 void FramePanel::DrawFramePanel() {
     for (int k = 0; k < kButtons; ++k)

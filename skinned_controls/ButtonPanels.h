@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -50,6 +51,10 @@ public:
     PanelAction MouseUp(int x, int y, const RunAction& run);
     void DrawTransportPanel();
 
+    // Button k, from the top: the band a press finds it in and its action.
+    static QRect ButtonPlace(int k);
+    static PanelAction ButtonAction(int k);
+
     const QImage& TransportImage() const { return m_transportBox.Image(); }
 
     std::array<bool, kButtons> TransportPressed{};
@@ -71,6 +76,10 @@ public:
     PanelAction MouseUp(int x, int y, const RunAction& run);
     // The window set-up draws it once.
     void DrawToolPanel();
+
+    // Button k, from the top.
+    static QRect ButtonPlace(int k);
+    static PanelAction ButtonAction(int k);
 
     const QImage& ToolImage() const { return m_toolBox.Image(); }
 
@@ -94,6 +103,10 @@ public:
     PanelAction MouseUp(int x, int y, const RunAction& run);
     // The window set-up draws it once, and so does every repaint of the box.
     void DrawFramePanel();
+
+    // Button k, from the left.
+    static QRect ButtonPlace(int k);
+    static PanelAction ButtonAction(int k);
 
     const QImage& FrameImage() const { return m_frameBox.Image(); }
 

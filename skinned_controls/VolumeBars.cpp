@@ -95,6 +95,18 @@ bool VolumeBars::SetBalanceAt(int x, int y) {
     return true;
 }
 
+void VolumeBars::SetVolume(int volume) {
+    Volume = Clamped(volume, kMaxVolume);
+    DrawVolumePointer();
+    ApplyVolume();
+}
+
+void VolumeBars::SetBalance(int balance) {
+    Balance = Clamped(balance, kMaxBalance);
+    DrawBalancePointer();
+    ApplyVolume();
+}
+
 void VolumeBars::ApplyVolume() {
     if (m_controller.SetupGuard()) return;
     const int first = std::min<int>(Balance, kCentre);

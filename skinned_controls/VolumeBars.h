@@ -38,6 +38,12 @@ public:
     bool BalanceMouseMove(int x, int y);
     bool BalanceMouseUp(int x, int y);
 
+    // A value set without the mouse (a key, a screen reader): clamped to its
+    // range, drawn and sent as a drag to it would. No snap to the centre: the
+    // value asked for is the one wanted.
+    void SetVolume(int volume);
+    void SetBalance(int balance);
+
     // Sends Volume and Balance to the engine, unless SetupGuard is raised.
     void ApplyVolume();
     void DrawVolumePointer();

@@ -183,13 +183,36 @@ TEST_F(EqualizerWindowTest, DraggedSliderEnablesApplyAndReachesTheEngineOnOk) {
     EXPECT_EQ(*engine.Equalizer(), (EqualizerBands{0, 0, 30, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(EqualizerWindowTest, EnterPressesOkAndEscapeDoesNothing) {
+TEST_F(EqualizerWindowTest, EnterPressesOk) {
     EqualizerWindow& equalizer = Open();
-    QTest::keyClick(&equalizer, Qt::Key_Escape);
-    EXPECT_TRUE(equalizer.isVisible());
-    EXPECT_TRUE(engine.Calls().empty());
     QTest::keyClick(&equalizer, Qt::Key_Return);
     EXPECT_EQ(engine.CallNames(), (Names{"setEqualizer", "reload"}));
+}
+
+// After an apply too, Escape does all that Cancel does.
+TEST_F(EqualizerWindowTest, EscapeIsCancel) {
+    struct Outcome {
+        Names calls;
+        EqualizerBands bands;
+        bool operator==(const Outcome&) const = default;
+    };
+    std::vector<Outcome> outcomes;
+    for (const bool escape : {false, true}) {
+        engine.ClearCalls();
+        state = EqualizerState{};
+        EqualizerWindow& equalizer = Open();
+        equalizer.presetButtons[1]->click();
+        equalizer.applyButton->click();
+        if (escape)
+            QTest::keyClick(&equalizer, Qt::Key_Escape);
+        else
+            equalizer.cancelButton->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull()) << (escape ? "Escape" : "Cancel");
+        outcomes.push_back({engine.CallNames(), state.bands});
+    }
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_GT(outcomes[0].calls.size(), 2u) << "the apply and the cancel reach the engine";
 }
 
 TEST_F(EqualizerWindowTest, CancelAndTheCloseBoxUnloadWithoutAnEngineCall) {

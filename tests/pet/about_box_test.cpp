@@ -126,13 +126,13 @@ TEST_F(AboutBoxTest, WithoutOwnerOffersTheEntry) {
 
 class AboutBoxPressTest : public AboutBoxTest, public ::testing::WithParamInterface<Press> {};
 
-TEST_P(AboutBoxPressTest, AnEmptyNameDoesNothing) {
+// The button does nothing with an empty name; Escape leaves the box.
+TEST_P(AboutBoxPressTest, AnEmptyNameRegistersNothing) {
     Open();
     Do(GetParam());
-    EXPECT_FALSE(Closed());
-    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(Closed(), GetParam() == Press::Escape);
     EXPECT_EQ(pet, PetState{});
-    EXPECT_EQ(Ok()->text(), "登 録");
+    if (box) EXPECT_EQ(Ok()->text(), "登 録");
 }
 
 TEST_P(AboutBoxPressTest, ANameIsRecordedAndTheNextPressCloses) {
