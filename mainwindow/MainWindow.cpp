@@ -154,10 +154,10 @@ void MainWindow::ConnectBoxes() {
     m_slimeBox.onPaint = catchUp;
     m_volumeBox.onPress = [this](QPoint) { m_bars->VolumeMouseDown(); };
     m_volumeBox.onMove = [this](QPoint at) {
-        if (m_bars->VolumeMouseMove(at.x(), at.y())) m_volumeBox.Repaint();
+        if (m_bars->VolumeMouseMove(at.x(), at.y())) VolumeBarDrawn();
     };
     m_volumeBox.onRelease = [this](QPoint at) {
-        if (m_bars->VolumeMouseUp(at.x(), at.y())) m_volumeBox.Repaint();
+        if (m_bars->VolumeMouseUp(at.x(), at.y())) VolumeBarDrawn();
     };
     m_balanceBox.onPress = [this](QPoint) { m_bars->BalanceMouseDown(); };
     m_balanceBox.onMove = [this](QPoint at) {
@@ -166,6 +166,27 @@ void MainWindow::ConnectBoxes() {
     m_balanceBox.onRelease = [this](QPoint at) {
         if (m_bars->BalanceMouseUp(at.x(), at.y())) m_balanceBox.Repaint();
     };
+}
+
+void MainWindow::VolumeBarDrawn() {
+    m_volumeBox.Repaint();
+    if (m_volumeMoved) m_volumeMoved();
+}
+
+void MainWindow::MoveVolumeBar(int volume) {
+    EnsureLoaded();
+    m_bars->Volume = static_cast<std::int16_t>(volume);
+    m_bars->DrawVolumePointer();
+    m_bars->ApplyVolume();
+    VolumeBarDrawn();
+}
+
+void MainWindow::BringForward() {
+    if (IsShaded) ToggleShade();
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::RunPanelAction(PanelAction action) {

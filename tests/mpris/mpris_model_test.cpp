@@ -1,0 +1,86 @@
+// What the desktop's media controls are told, apart from the bus.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "mpris/MprisModel.h"
+#include "mpris/MprisService.h"
+#include "tests/support/TempDir.h"
+
+namespace korimba {
+namespace {
+
+TEST(MprisModelTest, EngineStatesMapToPlaybackStatus) {
+    const std::pair<std::int32_t, std::string_view> table[] = {
+        {0, "Stopped"}, {1, "Playing"}, {2, "Paused"}, {7, "Stopped"}, {-1, "Stopped"}};
+    for (const auto& [state, status] : table) EXPECT_EQ(PlaybackStatusOf(state), status) << state;
+}
+
+TEST(MprisModelTest, FileUrisEscapeEveryByteButUnreservedOnesAndComeBackWhole) {
+    const std::pair<std::string, std::string> table[] = {
+        {"/music/a.mp3", "file:///music/a.mp3"},
+        {"/music/My Song #1 (50%).mp3", "file:///music/My%20Song%20%231%20%2850%25%29.mp3"},
+        {"/曲/夜.mp3", "file:///%E6%9B%B2/%E5%A4%9C.mp3"},
+        {"/raw/\x82\xa0.mp3", "file:///raw/%82%A0.mp3"},  // CP932 bytes as the disk holds them
+    };
+    for (const auto& [path, uri] : table) {
+        EXPECT_EQ(FileUriOf(path), uri);
+        EXPECT_EQ(PathOfFileUri(uri), path) << uri;
+    }
+}
+
+TEST(MprisModelTest, OnlyLocalFileUrisGiveAPath) {
+    EXPECT_EQ(PathOfFileUri("file://localhost/tmp/a%20b.mp3"), "/tmp/a b.mp3");
+    EXPECT_EQ(PathOfFileUri("file:///tmp/a%2fb.mp3"), "/tmp/a/b.mp3");
+    for (const char* uri :
+         {"http://example.org/a.mp3", "file://otherhost/a.mp3", "file:relative.mp3", "file://",
+          "/tmp/a.mp3", "file:///tmp/a%2", "file:///tmp/a%zz.mp3", "file:///tmp/a%00.mp3",
+          "file:///tmp/a.mp3?x=1", "FILE:///tmp/a.mp3"})
+        EXPECT_FALSE(PathOfFileUri(uri)) << uri;
+}
+
+TEST(MprisModelTest, MetadataComesFromTheTagInMicrosecondsAndOurObjectPaths) {
+    engine::TagFields tag;
+    tag.title = "夜に駆ける";
+    tag.artist = "ヨアソビ";
+    tag.album = "THE BOOK";
+    const TrackMetadata metadata = MetadataOf(3, "/music/夜.mp3", 261, tag, "/run/art.jpg");
+    EXPECT_EQ(metadata.trackId, "/org/korimba/track/3");
+    EXPECT_EQ(metadata.lengthMicroseconds, 261'000'000);
+    EXPECT_EQ(metadata.url, "file:///music/%E5%A4%9C.mp3");
+    EXPECT_EQ(metadata.title, tag.title);
+    EXPECT_EQ(metadata.artist, tag.artist);
+    EXPECT_EQ(metadata.album, tag.album);
+    EXPECT_EQ(metadata.artUrl, "file:///run/art.jpg");
+
+    const TrackMetadata bare = MetadataOf(4, "/a.mp3", -1, {}, {});
+    EXPECT_EQ(bare.lengthMicroseconds, 0);
+    EXPECT_TRUE(bare.title.empty() && bare.artist.empty() && bare.album.empty());
+    EXPECT_TRUE(bare.artUrl.empty());
+    EXPECT_NE(bare.trackId, metadata.trackId);
+}
+
+TEST(MprisModelTest, VolumeIsTheBarAsAFractionAndBack) {
+    for (int bar : {0, 1, 37, 50, 99, 100}) EXPECT_EQ(VolumeBarOf(VolumeFractionOf(bar)), bar);
+    EXPECT_DOUBLE_EQ(VolumeFractionOf(50), 0.5);
+    EXPECT_DOUBLE_EQ(VolumeFractionOf(130), 1.0);
+    EXPECT_DOUBLE_EQ(VolumeFractionOf(-3), 0.0);
+    EXPECT_EQ(VolumeBarOf(0.254), 25);
+    EXPECT_EQ(VolumeBarOf(1.7), 100);
+    EXPECT_EQ(VolumeBarOf(-0.2), 0);
+    EXPECT_EQ(VolumeBarOf(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(MprisModelTest, ASessionBusIsThereByItsAddressOrTheUsersSocket) {
+    testing::TempDir run;
+    EXPECT_TRUE(SessionBusAvailable("unix:path=/x", nullptr));
+    EXPECT_FALSE(SessionBusAvailable("", run.Path().c_str()));
+    EXPECT_FALSE(SessionBusAvailable(nullptr, nullptr));
+    EXPECT_FALSE(SessionBusAvailable(nullptr, "relative"));
+    run.Write("bus", "not a socket");
+    EXPECT_FALSE(SessionBusAvailable(nullptr, run.Path().c_str()));
+}
+
+}  // namespace
+}  // namespace korimba
