@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "mpris/MprisModel.h"
-#include "tests/mpris/SessionBus.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SessionBus.h"
 #include "tests/support/TempDir.h"
 
 namespace korimba {

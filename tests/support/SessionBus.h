@@ -40,7 +40,8 @@ inline CommandResult RunCommand(const std::string& line,
     return result;
 }
 
-// A session bus of the test's own (dbus-daemon), ended with the object.
+// A session bus of its own (dbus-daemon) for a test or a benchmark, ended
+// with the object.
 class SessionBus {
 public:
     SessionBus() {
