@@ -30,6 +30,7 @@
 #include "handover/InstanceLock.h"
 #include "handover/InstanceScope.h"
 #include "mainwindow/MainWindow.h"
+#include "mpris/CoverArt.h"
 #include "mpris/MprisService.h"
 #include "mpris/PlayerRemote.h"
 #include "open_worker/OpenWorker.h"
@@ -142,7 +143,8 @@ struct ProgramParts {
     MprisService mpris{{controller, engine, [this] { return mainWindow.VolumeBar(); },
                         [this](int volume) { mainWindow.MoveVolumeBar(volume); },
                         [this] { mainWindow.BringForward(); }, [this] { mainWindow.close(); },
-                        [this](const std::string& path) { return HandOverToSelf(path); }}};
+                        [this](const std::string& path) { return HandOverToSelf(path); },
+                        ArtFolderIn(std::getenv("XDG_RUNTIME_DIR"))}};
     WindowAndBus shown{mainWindow, mpris};
 
 private:

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "common/FileIo.h"
+#include "mpris/CoverArt.h"
 
 namespace korimba {
 
@@ -160,6 +161,7 @@ private:
     std::string m_trackKey;
     std::uint64_t m_trackNumber = 0;
     std::optional<TrackMetadata> m_metadata;
+    std::optional<CoverArt> m_art;
     int m_volume = -1;
 };
 
@@ -175,6 +177,7 @@ std::string MprisService::BusObject::Publish() {
         return {};
     }
     m_volume = m.volumeBar();
+    if (!m.artFolder.empty()) m_art.emplace(m.artFolder);
     if (!bus.registerVirtualObject(kObjectPath, this)) {
         std::fputs(kNameRefused, stderr);
         return {};
@@ -208,7 +211,13 @@ bool MprisService::BusObject::TakeTrack() {
     engine::TagFields tag;
     m.engine.GetFileTagFields(path.c_str(), &tag);
     ++m_trackNumber;
-    m_metadata = MetadataOf(m_trackNumber, path, track.TrackLength, tag, {});
+    std::string art;
+    engine::TagPicture picture;
+    if (m_art && m.engine.GetFilePicture(path.c_str(), &picture) != 0)
+        art = m_art->Write(m_trackNumber, picture);
+    else if (m_art)
+        m_art->Clear();
+    m_metadata = MetadataOf(m_trackNumber, path, track.TrackLength, tag, art);
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
         // Plays a file as a name handed over by a second start does; false
         // when it could not be handed over.
         std::function<bool(const std::string& path)> handOver;
+        // Where the tag's picture of the current track is written for the
+        // desktop (ArtFolderIn); empty: no pictures.
+        std::string artFolder;
     };
 
     explicit MprisService(Parts parts);

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "mpris/CoverArt.h"
 #include "mpris/MprisModel.h"
 #include "mpris/MprisService.h"
 #include "tests/support/TempDir.h"
@@ -80,6 +85,46 @@ TEST(MprisModelTest, ASessionBusIsThereByItsAddressOrTheUsersSocket) {
     EXPECT_FALSE(SessionBusAvailable(nullptr, "relative"));
     run.Write("bus", "not a socket");
     EXPECT_FALSE(SessionBusAvailable(nullptr, run.Path().c_str()));
+}
+
+TEST(CoverArtTest, OneTracksPictureAtATimeInAPrivateFolder) {
+    testing::TempDir run;
+    const std::string folder = ArtFolderIn(run.Path().c_str());
+    EXPECT_EQ(folder, run / "korimba");
+    {
+        CoverArt art(folder);
+        const std::string first = art.Write(1, {"png", "first"});
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(testing::ReadFile(first), "first");
+        EXPECT_EQ(std::filesystem::path(first).extension(), ".png");
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+        const std::string second = art.Write(2, {"jpg", "second"});
+        EXPECT_NE(second, first);
+        EXPECT_FALSE(std::filesystem::exists(first));
+        EXPECT_EQ(testing::ReadFile(second), "second");
+        art.Clear();
+        EXPECT_FALSE(std::filesystem::exists(second));
+        EXPECT_TRUE(art.Write(3, {"png", ""}).empty());
+        EXPECT_FALSE(art.Write(4, {"gif", "last"}).empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));  // the player's end takes it away
+    EXPECT_TRUE(ArtFolderIn(nullptr).empty());
+    EXPECT_TRUE(ArtFolderIn("relative").empty());
+}
+
+TEST(CoverArtTest, AFolderOthersCanEnterOrALinkTakesNoPicture) {
+    testing::TempDir run;
+    std::filesystem::create_directory(run / "open");
+    std::filesystem::permissions(run / "open", std::filesystem::perms::all);
+    EXPECT_TRUE(CoverArt(run / "open").Write(1, {"png", "x"}).empty());
+    std::filesystem::create_directory(run / "real");
+    std::filesystem::permissions(run / "real", std::filesystem::perms::owner_all);
+    std::filesystem::create_directory_symlink(run / "real", run / "link");
+    EXPECT_TRUE(CoverArt(run / "link").Write(1, {"png", "x"}).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(run / "real"));
 }
 
 }  // namespace

@@ -78,6 +78,13 @@ TEST_F(MprisProcessTest, PlayerctlSeesTheTrackAndCommandsIt) {
     EXPECT_EQ(Playerctl("metadata xesam:album"), "試験の記録");
     EXPECT_EQ(Playerctl("metadata xesam:url"), FileUriOf(Track("tagged.mp3")));
     EXPECT_EQ(Playerctl("metadata mpris:length"), "3000000");
+    // The tag's picture, written where only this user can read it.
+    const std::string art = Playerctl("metadata mpris:artUrl");
+    const std::string artFolder = FileUriOf(dir / "run/korimba/");
+    ASSERT_EQ(art.rfind(artFolder, 0), 0u) << art;
+    const std::optional<std::string> artPath = PathOfFileUri(art);
+    ASSERT_TRUE(artPath);
+    EXPECT_EQ(testing::ReadFile(*artPath).substr(0, 4), "\x89PNG");
     const std::string firstId = Playerctl("metadata mpris:trackid");
     EXPECT_NE(firstId.find("/org/korimba/track/"), std::string::npos) << firstId;
 
@@ -89,8 +96,10 @@ TEST_F(MprisProcessTest, PlayerctlSeesTheTrackAndCommandsIt) {
     Playerctl("next");
     EXPECT_TRUE(Becomes("metadata xesam:url", FileUriOf(Track("second track #2.mp3"))));
     EXPECT_NE(Playerctl("metadata mpris:trackid"), firstId);
-    // No tag: nothing made up.
+    // No tag: nothing made up, and the picture before is gone.
     EXPECT_EQ(Playerctl("metadata").find("xesam:title"), std::string::npos);
+    EXPECT_EQ(Playerctl("metadata").find("mpris:artUrl"), std::string::npos);
+    EXPECT_FALSE(fs::exists(*artPath));
 
     EXPECT_EQ(Playerctl("volume"), "1.000000");
     Playerctl("volume 0.4");
@@ -162,6 +171,43 @@ TEST_F(MprisProcessTest, TheActionsOptionsReachTheRunningPlayer) {
     EXPECT_TRUE(Becomes("metadata xesam:url", FileUriOf(Track("plain.mp3"))));
     EXPECT_EQ(Run(program + " --next").status, 0);
     EXPECT_TRUE(Becomes("metadata xesam:url", FileUriOf(Track("tagged.mp3"))));
+}
+
+// What a client that follows the player hears without asking: the
+// properties' changes as they happen.
+TEST_F(MprisProcessTest, StatusTrackAndVolumeChangesAreSignalled) {
+    auto player = Start({Track("tagged.mp3"), Track("plain.mp3")});
+    ASSERT_TRUE(Becomes("status", "Playing"));
+    // Line by line, as a terminal would get it: a file would get it at the end.
+    const auto follow = [&](const std::vector<std::string>& command, const std::string& into) {
+        std::vector<std::string> arguments{"-oL", "playerctl", "-p", "korimba", "--follow"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return std::make_unique<testing::ChildProcess>("/usr/bin/stdbuf", arguments, Environment(),
+                                                       testing::ChildOutput{dir / into, {}});
+    };
+    auto status = follow({"status"}, "status.txt");
+    auto url = follow({"metadata", "xesam:url"}, "url.txt");
+    auto volume = follow({"volume"}, "volume.txt");
+    // Each follower has printed what it found at its start.
+    ASSERT_TRUE(testing::WaitUntil(
+        [&] {
+            return !testing::ReadFile(dir / "status.txt").empty() &&
+                   !testing::ReadFile(dir / "url.txt").empty() &&
+                   !testing::ReadFile(dir / "volume.txt").empty();
+        },
+        5s));
+    Call("org.mpris.MediaPlayer2.Player.Pause");
+    Call("org.mpris.MediaPlayer2.Player.Next");
+    Run("playerctl -p korimba volume 0.25");
+    const auto heard = [&](const std::string& file, const std::string& line) {
+        return testing::WaitUntil(
+            [&] { return testing::ReadFile(dir / file).find(line + "\n") != std::string::npos; },
+            5s);
+    };
+    EXPECT_TRUE(heard("status.txt", "Paused")) << testing::ReadFile(dir / "status.txt");
+    EXPECT_TRUE(heard("url.txt", FileUriOf(Track("plain.mp3"))))
+        << testing::ReadFile(dir / "url.txt");
+    EXPECT_TRUE(heard("volume.txt", "0.250000")) << testing::ReadFile(dir / "volume.txt");
 }
 
 // A player of another program folder is another scope: it takes a name of
