@@ -39,9 +39,10 @@ constexpr const char* kNameRefused =
 constexpr const char* kUnsupportedUri = "Only file:// URIs of local files are opened";
 constexpr const char* kNotHandedOver = "The file could not be handed to the player";
 
-// The types of the player's files, as the desktop entry lists them.
-const QStringList kMimeTypes{"audio/mpeg", "audio/x-mpegurl", "application/vnd.apple.mpegurl",
-                             "audio/x-scpls", "audio/x-rmp"};
+// The types of the files the player opens: the desktop entry's, and WAV.
+const QStringList kMimeTypes{"audio/mpeg",    "audio/x-mpegurl", "application/vnd.apple.mpegurl",
+                             "audio/x-scpls", "audio/x-rmp",     "audio/wav",
+                             "audio/x-wav"};
 
 constexpr const char* kInterfaces = R"(  <interface name="org.mpris.MediaPlayer2">
     <method name="Raise"/>

@@ -367,6 +367,8 @@ TEST(Help, ShowsTheStateFolderAndWhy) {
     EXPECT_NE(config.find("  /home/u/.config/korimba/\n  (ユーザーの設定フォルダ)\n"),
               std::string::npos)
         << config;
+    for (const char* option : {"--help", "--version", "--play-pause", "--next", "--previous"})
+        EXPECT_NE(config.find(option), std::string::npos) << option;
 }
 
 }  // namespace
