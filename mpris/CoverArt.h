@@ -9,8 +9,10 @@ namespace korimba {
 
 // The picture of the current track's tag as a file the desktop can show:
 // one at a time, in a folder of ours that only this user can read. Each
-// track's file has a name of its own, so that a desktop that keeps pictures
-// by name never shows the one before.
+// track's file has a name of its own (art-<pid>-<track>.<format>), so that a
+// desktop that keeps pictures by name never shows the one before. The first
+// write removes the pictures of players that have ended without removing
+// theirs (killed).
 class CoverArt {
 public:
     // folder: made (0700) when missing; one that is a link, is another
@@ -28,9 +30,11 @@ public:
 
 private:
     bool FolderUsable() const;
+    void RemoveLeftovers() const;
 
     std::string m_folder;
     std::string m_current;
+    bool m_leftoversRemoved = false;
 };
 
 // Where the pictures go under the user's runtime folder ($XDG_RUNTIME_DIR);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -113,6 +114,22 @@ TEST(CoverArtTest, OneTracksPictureAtATimeInAPrivateFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));  // the player's end takes it away
     EXPECT_TRUE(ArtFolderIn(nullptr).empty());
     EXPECT_TRUE(ArtFolderIn("relative").empty());
+}
+
+TEST(CoverArtTest, TheFirstPictureRemovesThoseOfPlayersThatHaveEnded) {
+    testing::TempDir run;
+    std::filesystem::create_directory(run / "korimba");
+    std::filesystem::permissions(run / "korimba", std::filesystem::perms::owner_all);
+    // Above the largest process number Linux gives.
+    const std::string ended = run.Write("korimba/art-999999999-4.png", "x");
+    const std::string living =
+        run.Write("korimba/art-" + std::to_string(::getppid()) + "-2.jpg", "x");
+    const std::string users = run.Write("korimba/art-notes.txt", "x");
+    CoverArt art(run / "korimba");
+    ASSERT_FALSE(art.Write(1, {"png", "mine"}).empty());
+    EXPECT_FALSE(std::filesystem::exists(ended));
+    EXPECT_TRUE(std::filesystem::exists(living));
+    EXPECT_TRUE(std::filesystem::exists(users));
 }
 
 TEST(CoverArtTest, AFolderOthersCanEnterOrALinkTakesNoPicture) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 
 #include "mpris/MprisModel.h"
 #include "tests/support/ChildProcess.h"
@@ -171,6 +172,57 @@ TEST_F(MprisProcessTest, TheActionsOptionsReachTheRunningPlayer) {
     EXPECT_TRUE(Becomes("metadata xesam:url", FileUriOf(Track("plain.mp3"))));
     EXPECT_EQ(Run(program + " --next").status, 0);
     EXPECT_TRUE(Becomes("metadata xesam:url", FileUriOf(Track("tagged.mp3"))));
+}
+
+// Every property by a raw Get, with its D-Bus type; only the volume can be
+// set.
+TEST_F(MprisProcessTest, PropertiesHaveTheirTypesAndOnlyTheVolumeIsWritable) {
+    auto running = Start({Track("tagged.mp3")});
+    ASSERT_TRUE(Becomes("status", "Playing"));
+    const std::string root = "string:org.mpris.MediaPlayer2";
+    const std::string playerInterface = "string:org.mpris.MediaPlayer2.Player";
+    const std::pair<std::string, std::string> table[] = {
+        {root + " string:Identity", R"(string "KORIMBA")"},
+        {root + " string:DesktopEntry", R"(string "korimba")"},
+        {root + " string:CanQuit", "boolean true"},
+        {root + " string:CanRaise", "boolean true"},
+        {root + " string:HasTrackList", "boolean false"},
+        {root + " string:SupportedUriSchemes", R"(array \[\s*string "file"\s*\])"},
+        {root + " string:SupportedMimeTypes", R"(array \[\s*string "audio/mpeg")"},
+        {playerInterface + " string:PlaybackStatus", R"(string "Playing")"},
+        {playerInterface + " string:Position", "int64 (0|[0-9]+000000)\n"},
+        {playerInterface + " string:Volume", "double 1"},
+        {playerInterface + " string:CanSeek", "boolean false"},
+        {playerInterface + " string:CanControl", "boolean true"},
+        {playerInterface + " string:CanPlay", "boolean true"},
+        {playerInterface + " string:CanPause", "boolean true"},
+        {playerInterface + " string:CanGoNext", "boolean true"},
+        {playerInterface + " string:CanGoPrevious", "boolean true"},
+        {playerInterface + " string:Metadata", R"(array \[\s*dict entry\()"},
+    };
+    for (const auto& [arguments, value] : table) {
+        const std::string got = Call("org.freedesktop.DBus.Properties.Get", arguments).output;
+        EXPECT_TRUE(std::regex_search(got, std::regex("variant\\s+" + value))) << arguments << got;
+    }
+    const std::string metadata =
+        Call("org.freedesktop.DBus.Properties.Get", playerInterface + " string:Metadata").output;
+    for (const char* entry : {R"("mpris:trackid"\s*variant\s*object path "/org/korimba/track/1")",
+                              R"("mpris:length"\s*variant\s*int64 3000000)",
+                              R"("xesam:artist"\s*variant\s*array \[\s*string ")",
+                              R"("mpris:artUrl"\s*variant\s*string "file:///)"})
+        EXPECT_TRUE(std::regex_search(metadata, std::regex(entry))) << entry << metadata;
+    EXPECT_NE(Call("org.freedesktop.DBus.Properties.Set",
+                   playerInterface + " string:CanSeek variant:boolean:true")
+                  .output.find("PropertyReadOnly"),
+              std::string::npos);
+    EXPECT_NE(Call("org.freedesktop.DBus.Properties.Get", playerInterface + " string:Rate")
+                  .output.find("UnknownProperty"),
+              std::string::npos);
+    EXPECT_EQ(Call("org.freedesktop.DBus.Properties.Set",
+                   playerInterface + " string:Volume variant:double:0.5")
+                  .status,
+              0);
+    EXPECT_TRUE(Becomes("volume", "0.500000"));
 }
 
 // What a client that follows the player hears without asking: the
