@@ -143,6 +143,7 @@ struct ProgramParts {
     MprisService mpris{{controller, engine, [this] { return mainWindow.VolumeBar(); },
                         [this](int volume) { mainWindow.MoveVolumeBar(volume); },
                         [this] { mainWindow.BringForward(); }, [this] { mainWindow.close(); },
+                        [] { return QApplication::activeModalWidget() != nullptr; },
                         [this](const std::string& path) { return HandOverToSelf(path); },
                         ArtFolderIn(std::getenv("XDG_RUNTIME_DIR"))}};
     WindowAndBus shown{mainWindow, mpris};

@@ -38,6 +38,7 @@ constexpr const char* kNameRefused =
     "の名前を許さないため、デスクトップのメディア操作は使えません\n";
 constexpr const char* kUnsupportedUri = "Only file:// URIs of local files are opened";
 constexpr const char* kNotHandedOver = "The file could not be handed to the player";
+constexpr const char* kDialogOpen = "The player waits for its open dialog to be closed";
 
 // The types of the files the player opens: the desktop entry's, and WAV.
 const QStringList kMimeTypes{"audio/mpeg",    "audio/x-mpegurl", "application/vnd.apple.mpegurl",
@@ -152,6 +153,9 @@ private:
     void HandleProperties(const QDBusMessage& message, const QDBusConnection& connection);
     void OpenUri(const QDBusMessage& message, const QDBusConnection& connection);
     void TellChanged(const QStringList& names);
+    // A call that the window's controls would make: all but Raise and the
+    // reads.
+    static bool Command(const QString& interface, const QString& member);
     // A track whose title display texts, length or path differ from the one
     // described is a new track: its metadata is read anew.
     bool TakeTrack();
@@ -298,6 +302,11 @@ void MprisService::BusObject::Refuse(const QDBusMessage& message, const QDBusCon
     connection.send(message.createErrorReply(type, text));
 }
 
+bool MprisService::BusObject::Command(const QString& interface, const QString& member) {
+    if (interface == kPropertiesInterface) return member == "Set";
+    return interface != kIntrospectableInterface && member != "Raise";
+}
+
 bool MprisService::BusObject::RunRootMethod(const QString& member) {
     if (member == "Raise") {
         m.raise();
@@ -396,6 +405,10 @@ bool MprisService::BusObject::handleMessage(const QDBusMessage& message,
                                             const QDBusConnection& connection) {
     const QString interface = message.interface();
     const QString member = message.member();
+    if (Command(interface, member) && m.dialogOpen()) {
+        Refuse(message, connection, QDBusError::Failed, kDialogOpen);
+        return true;
+    }
     if (interface == kPropertiesInterface) {
         HandleProperties(message, connection);
         return true;

@@ -27,6 +27,9 @@ public:
         std::function<void(int)> moveVolumeBar;  // as the user would move it
         std::function<void()> raise;             // the main window forward, unrolled
         std::function<void()> quit;              // the exit a close makes
+        // A modal dialog or message box holds the window's buttons: the
+        // commands wait for it too, refused.
+        std::function<bool()> dialogOpen;
         // Plays a file as a name handed over by a second start does; false
         // when it could not be handed over.
         std::function<bool(const std::string& path)> handOver;

@@ -154,6 +154,28 @@ TEST_F(MprisProcessTest, EachMethodAnswersAndDoesWhatItsButtonDoes) {
               std::string::npos);
 }
 
+// A message box holds the window's buttons, and the bus's commands with
+// them; the window can still be raised.
+TEST_F(MprisProcessTest, WhileAMessageBoxIsOpenCommandsAreRefused) {
+    const std::string broken = dir.Write("broken.mp3", std::string(4096, 'x'));
+    auto player = Start({broken, Track("plain.mp3")});
+    const auto refused = [&](const std::string& member, const std::string& argument = {}) {
+        const testing::CommandResult reply = Call(member, argument);
+        return reply.status != 0 &&
+               reply.output.find("org.freedesktop.DBus.Error.Failed") != std::string::npos;
+    };
+    // The open's error stays on the screen: nobody closes it.
+    ASSERT_TRUE(
+        testing::WaitUntil([&] { return refused("org.mpris.MediaPlayer2.Player.Next"); }, 5s));
+    EXPECT_TRUE(refused("org.mpris.MediaPlayer2.Player.PlayPause"));
+    EXPECT_TRUE(refused("org.mpris.MediaPlayer2.Quit"));
+    EXPECT_TRUE(refused("org.freedesktop.DBus.Properties.Set",
+                        "string:org.mpris.MediaPlayer2.Player string:Volume variant:double:0.5"));
+    EXPECT_EQ(Call("org.mpris.MediaPlayer2.Raise").status, 0);
+    EXPECT_EQ(Playerctl("status"), "Stopped");
+    EXPECT_EQ(Playerctl("volume"), "1.000000");
+}
+
 TEST_F(MprisProcessTest, TheActionsOptionsReachTheRunningPlayer) {
     const testing::CommandResult alone = Run(program + " --play-pause");
     EXPECT_NE(alone.status, 0);
