@@ -30,6 +30,9 @@
 #include "handover/InstanceLock.h"
 #include "handover/InstanceScope.h"
 #include "mainwindow/MainWindow.h"
+#include "mpris/CoverArt.h"
+#include "mpris/MprisService.h"
+#include "mpris/PlayerRemote.h"
 #include "open_worker/OpenWorker.h"
 #include "pet/PetKeeper.h"
 #include "playback/PlaybackController.h"
@@ -69,6 +72,27 @@ constexpr const char* kStartChannels = "mono";
     std::_Exit(EXIT_SUCCESS);
 }
 
+// Where the player of a scope leaves its name on the session bus; none
+// without a scope.
+std::string BusNameFile(const InstanceScope& scope) {
+    return scope.Usable() ? scope.Folder() + "/mpris.name" : std::string();
+}
+
+// What each command of the controller showed goes to the main window and to
+// the desktop's media controls.
+class WindowAndBus : public PlaybackView {
+public:
+    WindowAndBus(PlaybackView& window, MprisService& bus) : m_window(window), m_bus(bus) {}
+    void Show(const PlaybackSnapshot& snapshot) override {
+        m_window.Show(snapshot);
+        m_bus.Shown(snapshot);
+    }
+
+private:
+    PlaybackView& m_window;
+    MprisService& m_bus;
+};
+
 // Everything the running player owns, each record once for the process.
 // Members are built in this order, each after everything it is handed; the
 // main window is only set up when first needed. The controller and the main
@@ -78,7 +102,8 @@ struct ProgramParts {
     ProgramParts(const AppPaths& appPaths, const InstanceScope& instanceScope,
                  RandomGenerator& generator)
         : paths(appPaths), scope(instanceScope), random(generator) {
-        controller.ShowOn(mainWindow);
+        controller.ShowOn(shown);
+        mainWindow.OnVolumeMoved([this] { mpris.VolumeMoved(); });
         controller.OnTrackHeard([this](const HeardTrack& heard) {
             pet.GrowPet(heard.trackLength, heard.bitRateText, heard.loudCount);
         });
@@ -115,6 +140,21 @@ struct ProgramParts {
     MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                            paths.folder, windows, batches, [this] { listener.StartPolling(); },
                            EndProcessNow}};
+    MprisService mpris{{controller, engine, [this] { return mainWindow.VolumeBar(); },
+                        [this](int volume) { mainWindow.MoveVolumeBar(volume); },
+                        [this] { mainWindow.BringForward(); }, [this] { mainWindow.close(); },
+                        [] { return QApplication::activeModalWidget() != nullptr; },
+                        [this](const std::string& path) { return HandOverToSelf(path); },
+                        ArtFolderIn(std::getenv("XDG_RUNTIME_DIR"))}};
+    WindowAndBus shown{mainWindow, mpris};
+
+private:
+    // A file opened over the bus takes the way of a name handed over by a
+    // second start, so it joins the list and plays by the same rules.
+    bool HandOverToSelf(const std::string& path) {
+        StderrMessageBoxes stderrMessages;
+        return SendFiles(paths, scope, {path}, random, stderrMessages) == EXIT_SUCCESS;
+    }
 };
 
 TrackInfo StartTexts(const std::string& versionTitle) {
@@ -148,6 +188,8 @@ bool StartPlayer(ProgramParts& parts, const std::vector<std::string>& commandNam
     for (const std::string& name : commandNames) parts.playlist.AddEntry(LongPathOf(name));
     // The window is set up before the first track opens.
     parts.mainWindow.EnsureLoaded();
+    // On the bus before the first command, whose status and track it tells.
+    parts.mpris.Publish(BusNameFile(parts.scope));
     if (!commandNames.empty()) parts.controller.Next();
     parts.mainWindow.show();
     return true;
@@ -177,6 +219,15 @@ AppPaths PathsOfThisRun(const AppPaths& found) {
     return WithoutStateFiles(found);
 }
 
+std::optional<PlayerCommand> CommandAsked(Asked asked) {
+    switch (asked) {
+    case Asked::kPlayPause: return PlayerCommand::kPlayPause;
+    case Asked::kNext: return PlayerCommand::kNext;
+    case Asked::kPrevious: return PlayerCommand::kPrevious;
+    default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 int StartUp(int argc, char* argv[]) {
@@ -186,11 +237,16 @@ int StartUp(int argc, char* argv[]) {
     switch (WhatIsAsked(arguments)) {
     case Asked::kHelp: std::fputs(HelpText(found).c_str(), stdout); return EXIT_SUCCESS;
     case Asked::kVersion: std::fputs(kVersionText, stdout); return EXIT_SUCCESS;
-    case Asked::kPlay: break;
+    case Asked::kPlay:
+    case Asked::kPlayPause:
+    case Asked::kNext:
+    case Asked::kPrevious: break;
     }
     const AppPaths paths = PathsOfThisRun(found);
     const InstanceScope scope(paths);
     if (!scope.Notice().empty()) std::fprintf(stderr, "%s\n", scope.Notice().c_str());
+    if (const std::optional<PlayerCommand> command = CommandAsked(WhatIsAsked(arguments)))
+        return RunPlayerCommand(*command, BusNameFile(scope), InstanceRunning(scope));
     RandomGenerator random;
 
     HoldBackExitSignals();

@@ -1,5 +1,8 @@
 #include "app_core/Help.h"
 
+#include <string_view>
+#include <utility>
+
 #include "common/TextHelpers.h"
 
 namespace korimba {
@@ -10,8 +13,13 @@ constexpr const char* kUsage =
     "使い方: korimba [ファイル]...\n"
     "       korimba --help | -h      この説明を表示します\n"
     "       korimba --version | -V   バージョンを表示します\n"
+    "       korimba --play-pause     動いているプレーヤーを再生/一時停止します\n"
+    "       korimba --next           動いているプレーヤーで次の曲へ進みます\n"
+    "       korimba --previous       動いているプレーヤーで前の曲へ戻ります\n"
     "MP3 ファイルとプレイリスト (M3U、PLS) を再生します。プレーヤーが動いているときは、\n"
-    "ファイルをそのプレーヤーに渡して終わります。\n"
+    "ファイルをそのプレーヤーに渡して終わります。プレーヤーはセッションバスで MPRIS2 の\n"
+    "操作を受けます (org.mpris.MediaPlayer2.korimba)。再生の操作は、動いているプレーヤーが\n"
+    "ないときは何もせずに失敗で終わります。\n"
     "\n"
     "設定、ペット、ファイルの受け渡しのフォルダ:\n";
 constexpr const char* kInProgramFolder = "  (プログラムのフォルダ)\n";
@@ -29,12 +37,17 @@ constexpr const char* kKeys =
 }  // namespace
 
 Asked WhatIsAsked(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        const bool help = argument == "--help" || argument == "-h";
-        const bool version = argument == "--version" || argument == "-V";
-        if ((help || version) && !FileExists(argument))
-            return help ? Asked::kHelp : Asked::kVersion;
-    }
+    static const std::pair<std::string_view, Asked> kOptions[] = {
+        {"--help", Asked::kHelp},
+        {"-h", Asked::kHelp},
+        {"--version", Asked::kVersion},
+        {"-V", Asked::kVersion},
+        {"--play-pause", Asked::kPlayPause},
+        {"--next", Asked::kNext},
+        {"--previous", Asked::kPrevious}};
+    for (const std::string& argument : arguments)
+        for (const auto& [option, asked] : kOptions)
+            if (argument == option && !FileExists(argument)) return asked;
     return Asked::kPlay;
 }
 

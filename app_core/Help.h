@@ -8,11 +8,13 @@
 namespace korimba {
 
 // What a start is asked for before anything else.
-enum class Asked { kPlay, kHelp, kVersion };
+// kPlayPause, kNext and kPrevious are the desktop entry's actions, asked
+// of the running player.
+enum class Asked { kPlay, kHelp, kVersion, kPlayPause, kNext, kPrevious };
 
-// The first of the help options (--help, -h) and the version options
-// (--version, -V) among the arguments decides, wherever it stands: none of
-// them is ever a name to play, unless a file of that name exists.
+// The first of the options (--help, -h, --version, -V, --play-pause,
+// --next, --previous) among the arguments decides, wherever it stands: none
+// of them is ever a name to play, unless a file of that name exists.
 Asked WhatIsAsked(const std::vector<std::string>& arguments);
 
 // What --version prints.

@@ -36,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 using korimba::engine::Engine;
 using korimba::engine::TagChanges;
 using korimba::engine::TagFields;
+using korimba::engine::TagPicture;
 using namespace korimba;
 
 double MillisecondsSince(Clock::time_point start, Clock::time_point end) {
@@ -167,6 +168,9 @@ public:
     }
     int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) override {
         return Timed([&] { return m_engine.GetFileInfo(path, tag, info); });
+    }
+    int32_t GetFilePicture(const char* path, TagPicture* picture) override {
+        return Timed([&] { return m_engine.GetFilePicture(path, picture); });
     }
 
 private:

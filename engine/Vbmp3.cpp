@@ -1,6 +1,7 @@
 // The process's one engine behind the C-style interface.
 #include "engine_interface/Vbmp3.h"
 
+#include "engine/Id3Picture.h"
 #include "engine/Player.h"
 #include "engine/TagRecords.h"
 
@@ -209,6 +210,18 @@ int32_t vbmp3_getFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info
 int32_t vbmp3_getFileTagFields(const char* path, korimba::engine::TagFields* fields) {
     if (fields != nullptr) *fields = korimba::engine::TagFields{};
     return WithEngineOnAnyThread([&](Player& p) { return p.ReadTagFields(path, fields); }, 0);
+}
+
+int32_t vbmp3_getFilePicture(const char* path, korimba::engine::TagPicture* picture) {
+    if (picture != nullptr) *picture = korimba::engine::TagPicture{};
+    if (path == nullptr || picture == nullptr) return 0;
+    return WithEngineOnAnyThread(
+        [&](Player&) {
+            auto found = korimba::engine::ReadTagPicture(path);
+            if (found) *picture = std::move(*found);
+            return int32_t{found.has_value()};
+        },
+        0);
 }
 
 int32_t vbmp3_setTagFields(const char* path, const korimba::engine::TagChanges* changes) {

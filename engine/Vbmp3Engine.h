@@ -81,6 +81,9 @@ public:
     int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) override {
         return vbmp3_getFileInfo(path, tag, info);
     }
+    int32_t GetFilePicture(const char* path, TagPicture* picture) override {
+        return vbmp3_getFilePicture(path, picture);
+    }
 
 private:
     class Prepared final : public PreparedStream {

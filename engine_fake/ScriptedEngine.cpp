@@ -390,4 +390,11 @@ int32_t ScriptedEngine::GetFileInfo(const char* path, TagRecord* tag, MpegInfoRe
     return 0;
 }
 
+int32_t ScriptedEngine::GetFilePicture(const char* path, TagPicture* picture) {
+    std::lock_guard lock(m_mutex);
+    Record("getFilePicture", {}, path ? path : "");
+    if (picture != nullptr) *picture = TagPicture{};
+    return 0;
+}
+
 }  // namespace korimba::engine

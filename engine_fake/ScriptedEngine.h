@@ -139,6 +139,8 @@ public:
     int32_t CutId3v2(const char* path) override;
     void GetGenre(TagRecord* record) override;
     int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) override;
+    // A scripted file holds no picture.
+    int32_t GetFilePicture(const char* path, TagPicture* picture) override;
 
 private:
     struct Prepared;

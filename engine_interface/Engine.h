@@ -5,7 +5,7 @@
 // few milliseconds, but for Open, which sniffs the file and reads its tags,
 // and a Play or Restart that starts the file again after a stop (its decoder
 // opens the file anew). PrepareOpen, Open's slow half, and the tag and file
-// methods (GetFileTagInfoEx to GetFileInfo) may also be called from any
+// methods (GetFileTagInfoEx to GetFilePicture) may also be called from any
 // other thread, and take as long as the file needs (a tag write that moves
 // the audio copies the whole file); OpenPrepared, Open's other half, is
 // quick. GetLastErrorNo tells the calling thread's own latest failure. See Vbmp3.h for results and
@@ -83,6 +83,7 @@ public:
     virtual int32_t CutId3v2(const char* path) = 0;
     virtual void GetGenre(TagRecord* record) = 0;
     virtual int32_t GetFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info) = 0;
+    virtual int32_t GetFilePicture(const char* path, TagPicture* picture) = 0;
 };
 
 }  // namespace korimba::engine

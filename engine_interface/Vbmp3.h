@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "engine_interface/TagFields.h"
+#include "engine_interface/TagPicture.h"
 
 // Filled by vbmp3_open. Fixed layout shared with the player: do not reorder.
 struct StreamInfo {
@@ -237,3 +238,6 @@ int32_t vbmp3_getFileInfo(const char* path, TagRecord* tag, MpegInfoRecord* info
 // vbmp3_setTagInfoEX writes them, but only the fields named changed.
 int32_t vbmp3_getFileTagFields(const char* path, korimba::engine::TagFields* fields);
 int32_t vbmp3_setTagFields(const char* path, const korimba::engine::TagChanges* changes);
+// The picture a desktop shows for an MP3 file (TagPicture.h): the front cover
+// of its ID3v2 tag, else its first picture; 0 (picture emptied) without one.
+int32_t vbmp3_getFilePicture(const char* path, korimba::engine::TagPicture* picture);

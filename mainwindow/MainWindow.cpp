@@ -163,21 +163,16 @@ void MainWindow::ConnectBoxes() {
     m_slimeBox.onPaint = catchUp;
     m_volumeBox.onPress = [this](QPoint) { m_bars->VolumeMouseDown(); };
     // A redrawn bar has a new value.
-    const auto volumeMoved = [this](bool redrawn) {
-        if (!redrawn) return;
-        m_volumeBox.Repaint();
-        TellShownChanged(*this, ControlShows::Volume);
-    };
     const auto balanceMoved = [this](bool redrawn) {
         if (!redrawn) return;
         m_balanceBox.Repaint();
         TellShownChanged(*this, ControlShows::Balance);
     };
-    m_volumeBox.onMove = [this, volumeMoved](QPoint at) {
-        volumeMoved(m_bars->VolumeMouseMove(at.x(), at.y()));
+    m_volumeBox.onMove = [this](QPoint at) {
+        if (m_bars->VolumeMouseMove(at.x(), at.y())) VolumeBarDrawn();
     };
-    m_volumeBox.onRelease = [this, volumeMoved](QPoint at) {
-        volumeMoved(m_bars->VolumeMouseUp(at.x(), at.y()));
+    m_volumeBox.onRelease = [this](QPoint at) {
+        if (m_bars->VolumeMouseUp(at.x(), at.y())) VolumeBarDrawn();
     };
     m_balanceBox.onPress = [this](QPoint) { m_bars->BalanceMouseDown(); };
     m_balanceBox.onMove = [this, balanceMoved](QPoint at) {
@@ -186,6 +181,25 @@ void MainWindow::ConnectBoxes() {
     m_balanceBox.onRelease = [this, balanceMoved](QPoint at) {
         balanceMoved(m_bars->BalanceMouseUp(at.x(), at.y()));
     };
+}
+
+void MainWindow::VolumeBarDrawn() {
+    m_volumeBox.Repaint();
+    TellShownChanged(*this, ControlShows::Volume);
+    if (m_volumeMoved) m_volumeMoved();
+}
+
+void MainWindow::MoveVolumeBar(int volume) {
+    EnsureLoaded();
+    SetVolume(volume);
+}
+
+void MainWindow::BringForward() {
+    if (IsShaded) ToggleShade();
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::RunPanelAction(PanelAction action) {
@@ -208,8 +222,7 @@ void MainWindow::RunPanelAction(PanelAction action) {
 
 void MainWindow::SetVolume(int volume) {
     m_bars->SetVolume(volume);
-    m_volumeBox.Repaint();
-    TellShownChanged(*this, ControlShows::Volume);
+    VolumeBarDrawn();
 }
 
 void MainWindow::SetBalance(int balance) {

@@ -69,6 +69,13 @@ public:
     void EnsureLoaded();
     void ToggleShade();
     bool Shaded() const { return IsShaded; }
+    // The window in front of the others, unrolled and restored.
+    void BringForward();
+    // The volume bar, 0 to 100; a move from elsewhere than the mouse draws
+    // and sends it as a drag there would. moved is told of every change.
+    int VolumeBar() const { return m_bars ? m_bars->Volume : 0; }
+    void MoveVolumeBar(int volume);
+    void OnVolumeMoved(std::function<void()> moved) { m_volumeMoved = std::move(moved); }
     // Whether the one-second track watch and the spectrum timer run, and the
     // spectrum's interval.
     bool TrackWatchRuns() const { return trackTimer.isActive(); }
@@ -137,6 +144,8 @@ private:
     void ShowToolTip(const QHelpEvent& help);
     void SetVolume(int volume);
     void SetBalance(int balance);
+    // The volume bar drawn anew: shown, told to screen readers and to the bus.
+    void VolumeBarDrawn();
     void LoadOneFile();
     // Open the play list, equalizer, tag editor and settings windows through
     // the owner of the secondary windows. The equalizer is owned by the main
@@ -160,6 +169,7 @@ private:
     bool m_dragPending = false;
     QtFileDialogs m_dialogs;
     std::unique_ptr<MainMenu> m_menu;
+    std::function<void()> m_volumeMoved;
 
     SkinBox m_spectrumBox, m_slimeBox, m_titleBox;
     SkinBox m_transportBox, m_toolBox, m_frameBox, m_volumeBox, m_balanceBox;

@@ -303,9 +303,9 @@ TEST(AppPaths, WithoutStateFilesNoStateFileIsNamed) {
         EXPECT_EQ(*file, "");
 }
 
-// The help and version options are never names to play, wherever they
-// stand, unless a file of that name exists.
-TEST(Help, TheFirstHelpOrVersionOptionDecides) {
+// The help, version and player command options are never names to play,
+// wherever they stand, unless a file of that name exists.
+TEST(Help, TheFirstOptionDecides) {
     const struct {
         std::vector<std::string> arguments;
         Asked asked;
@@ -320,6 +320,10 @@ TEST(Help, TheFirstHelpOrVersionOptionDecides) {
         {{"-V", "--help"}, Asked::kVersion},
         {{"-v"}, Asked::kPlay},
         {{"--helpful"}, Asked::kPlay},
+        {{"--play-pause"}, Asked::kPlayPause},
+        {{"a.mp3", "--next"}, Asked::kNext},
+        {{"--previous", "--help"}, Asked::kPrevious},
+        {{"--play"}, Asked::kPlay},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WhatIsAsked(c.arguments), c.asked) << ::testing::PrintToString(c.arguments);
@@ -328,8 +332,10 @@ TEST(Help, TheFirstHelpOrVersionOptionDecides) {
     const fs::path before = fs::current_path();
     fs::current_path(dir.Path());
     dir.Write("--help", "");
+    dir.Write("--next", "");
     EXPECT_EQ(WhatIsAsked({"--help"}), Asked::kPlay);
     EXPECT_EQ(WhatIsAsked({"--help", "-V"}), Asked::kVersion);
+    EXPECT_EQ(WhatIsAsked({"--next", "--previous"}), Asked::kPrevious);
     fs::current_path(before);
 }
 
@@ -361,6 +367,8 @@ TEST(Help, ShowsTheStateFolderAndWhy) {
     EXPECT_NE(config.find("  /home/u/.config/korimba/\n  (ユーザーの設定フォルダ)\n"),
               std::string::npos)
         << config;
+    for (const char* option : {"--help", "--version", "--play-pause", "--next", "--previous"})
+        EXPECT_NE(config.find(option), std::string::npos) << option;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "handover/HandOver.h"
@@ -104,8 +105,22 @@ TEST_F(InstallTest, ProgramDesktopEntryMimeTypeAndMetainfoLandUnderThePrefix) {
           std::string("\nGenericName=MP3 Player\n"),
           std::string("\nGenericName[ja]=MP3プレーヤー\n"),
           std::string("\nComment[ja]=スライムが育つ小さなMP3プレーヤー\n"),
-          std::string("\nStartupWMClass=korimba\n")})
+          std::string("\nStartupWMClass=korimba\n"),
+          std::string("\nActions=play-pause;next;previous;\n")})
         EXPECT_NE(entry.find(line), std::string::npos) << line << entry;
+    // The actions reach the running player through the options of its program.
+    for (const auto& [action, name] :
+         {std::pair<std::string, std::string>{"play-pause", "再生/一時停止"},
+          {"next", "次の曲"},
+          {"previous", "前の曲"}}) {
+        const std::string group = "\n[Desktop Action " + action + "]\nName=";
+        const std::size_t at = entry.find(group);
+        ASSERT_NE(at, std::string::npos) << action << entry;
+        const std::string body = entry.substr(at, entry.find("\n\n", at + 1) - at);
+        EXPECT_NE(body.find("\nName[ja]=" + name + "\n"), std::string::npos) << body;
+        EXPECT_NE(body.find("\nExec=" + prefix + "/bin/korimba --" + action), std::string::npos)
+            << body;
+    }
     const std::size_t types = entry.find("\nMimeType=");
     ASSERT_NE(types, std::string::npos);
     std::set<std::string> typeSet;

@@ -293,6 +293,25 @@ TEST_F(LoadedMainWindowTest, EachFinishedTrackFeedsThePetOnceAndMovesOn) {
     EXPECT_EQ(engine.CurrentPath(), paths[0]);  // list mode wraps
 }
 
+// The desktop's media controls move the volume bar as the mouse would, and
+// are told of each move; raised, the window unrolls.
+TEST_F(LoadedMainWindowTest, TheVolumeBarMovedFromOutsideIsSentAndTold) {
+    int moves = 0;
+    mainWindow.OnVolumeMoved([&] { ++moves; });
+    engine.ClearCalls();
+    mainWindow.MoveVolumeBar(40);
+    EXPECT_EQ(mainWindow.VolumeBar(), 40);
+    EXPECT_EQ(moves, 1);
+    ASSERT_FALSE(engine.Calls().empty());
+    EXPECT_EQ(engine.Calls().back().name, "setVolume");
+    EXPECT_EQ(engine.Calls().back().args, (std::vector<std::int32_t>{40, 40}));
+
+    mainWindow.ToggleShade();
+    mainWindow.BringForward();
+    EXPECT_FALSE(mainWindow.Shaded());
+    EXPECT_TRUE(mainWindow.isVisible());
+}
+
 TEST_F(LoadedMainWindowTest, AStopByTheUserEndsTheWatchWithoutAdvancing) {
     controller.Next();
     controller.Stop();
