@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "common/SystemErrors.h"
 #include "common/TextHelpers.h"
 
 namespace korimba {
@@ -148,7 +147,7 @@ std::vector<std::string> TracksOfFolder(const std::string& folder, const std::at
 }
 
 std::string EnterSearchFolder(const std::string& start) {
-    if (::chdir(WithTrailingSlash(start).c_str()) != 0) return std::strerror(errno);
+    if (::chdir(WithTrailingSlash(start).c_str()) != 0) return SystemErrorText(errno);
     return {};
 }
 
@@ -159,7 +158,7 @@ FolderSearchResult FindSearchedTracks(const std::string& start, int levels,
     if (!WalkFolders(
             start, levels,
             [&result](std::string path) { result.tracks.push_back(std::move(path)); }, stop))
-        result.error = std::generic_category().message(errno);
+        result.error = SystemErrorText(errno);
     return result;
 }
 
