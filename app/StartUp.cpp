@@ -79,6 +79,7 @@ struct ProgramParts {
                  RandomGenerator& generator)
         : paths(appPaths), scope(instanceScope), random(generator) {
         controller.ShowOn(mainWindow);
+        messages.SetMainWindow(&mainWindow);
         controller.OnTrackHeard([this](const HeardTrack& heard) {
             pet.GrowPet(heard.trackLength, heard.bitRateText, heard.loudCount);
         });
