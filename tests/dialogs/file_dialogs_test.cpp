@@ -148,6 +148,8 @@ struct Listing {
 };
 
 Listing WhenListed(QFileDialog& dialog, QTreeView& view) {
+    std::filesystem::create_directories(KORIMBA_ARTIFACTS);
+    dialog.grab().save(KORIMBA_ARTIFACTS "/file_dialog.png");
     Listing listing;
     listing.everyColumnSeen = view.header()->length() <= view.viewport()->width();
     std::vector<ListedRow>& rows = listing.rows;
