@@ -104,6 +104,7 @@ struct ProgramParts {
         : paths(appPaths), scope(instanceScope), random(generator) {
         controller.ShowOn(shown);
         mainWindow.OnVolumeMoved([this] { mpris.VolumeMoved(); });
+        messages.SetMainWindow(&mainWindow);
         controller.OnTrackHeard([this](const HeardTrack& heard) {
             pet.GrowPet(heard.trackLength, heard.bitRateText, heard.loudCount);
         });

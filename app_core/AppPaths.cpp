@@ -1,6 +1,7 @@
 #include "app_core/AppPaths.h"
 
 #include "common/FileIo.h"
+#include "common/SystemErrors.h"
 #include "common/TemporaryFiles.h"
 #include "common/TextHelpers.h"
 
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -42,8 +42,8 @@ std::string Refusal(const std::string& folder) {
     const std::optional<std::string> trusted = TrustedTarget(named);
     if (!trusted) return kLinkOfOthers;
     struct stat info {};
-    if (::lstat(trusted->c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (::lstat(trusted->c_str(), &info) != 0) return SystemErrorText(errno);
+    if (!S_ISDIR(info.st_mode)) return SystemErrorText(ENOTDIR);
     if (info.st_uid != ::geteuid()) return kFolderOfAnotherUser;
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return kFolderOthersMayWrite;
     const std::filesystem::path real(*trusted);
@@ -106,7 +106,7 @@ std::string MakeStateFolder(const AppPaths& paths) {
         for (const std::filesystem::path& part : std::filesystem::path(paths.stateFolder)) {
             made /= part;
             if (part.empty() || part == "/") continue;
-            if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+            if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return SystemErrorText(errno);
         }
     }
     return Refusal(paths.stateFolder);

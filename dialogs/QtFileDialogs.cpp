@@ -2,6 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include "dialogs/FileDialogView.h"
 
 namespace korimba {
 
@@ -33,16 +36,29 @@ QStringList QtNameFilters(const std::string& filter) {
     return filters;
 }
 
+bool NameFilterShows(const QString& nameFilter, const QString& name) {
+    const qsizetype open = nameFilter.lastIndexOf('(');
+    const qsizetype close = nameFilter.lastIndexOf(')');
+    const QString patterns =
+        open >= 0 && close > open ? nameFilter.mid(open + 1, close - open - 1) : nameFilter;
+    for (const QString& pattern : patterns.split(' ', Qt::SkipEmptyParts))
+        if (QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive).match(name).hasMatch())
+            return true;
+    return false;
+}
+
 std::vector<std::string> QtFileDialogs::Ask(Choice choice, const std::string& startFrom,
                                             const std::string& filter,
                                             const std::string& defaultExtension) {
     QFileDialog dialog(m_owner);
+    ShowFilesInJapanese(dialog);
     dialog.setAcceptMode(choice == Choice::OneToSave ? QFileDialog::AcceptSave
                                                      : QFileDialog::AcceptOpen);
     // A typed name need not exist, except among several chosen files.
     dialog.setFileMode(choice == Choice::SeveralToOpen ? QFileDialog::ExistingFiles
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilters(QtNameFilters(filter));
+    const QStringList nameFilters = QtNameFilters(filter);
+    dialog.setNameFilters(nameFilters);
     if (!defaultExtension.empty())
         dialog.setDefaultSuffix(QString::fromStdString(defaultExtension));
     if (startFrom.empty()) {
@@ -50,7 +66,10 @@ std::vector<std::string> QtFileDialogs::Ask(Choice choice, const std::string& st
     } else {
         const QFileInfo start(QString::fromStdString(startFrom));
         dialog.setDirectory(start.absolutePath());
-        dialog.selectFile(start.fileName());
+        // The first filter is the one shown: a file it hides is not chosen unseen.
+        if (nameFilters.isEmpty() || start.isDir() ||
+            NameFilterShows(nameFilters.front(), start.fileName()))
+            dialog.selectFile(start.fileName());
     }
     if (dialog.exec() != QDialog::Accepted) return {};
 
@@ -82,10 +101,12 @@ std::optional<std::string> QtFileDialogs::AskSaveFile(const std::string& startFr
 std::optional<std::string> QtFileDialogs::BrowseForFolder(const std::string& startFrom,
                                                           const std::string& title) {
     const QString start = QString::fromStdString(startFrom.empty() ? m_programFolder : startFrom);
-    const QString chosen =
-        QFileDialog::getExistingDirectory(m_owner, QString::fromStdString(title), start);
-    if (chosen.isEmpty()) return std::nullopt;
-    return chosen.toStdString();
+    QFileDialog dialog(m_owner, QString::fromStdString(title), start);
+    ShowFilesInJapanese(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
 }
 
 }  // namespace korimba

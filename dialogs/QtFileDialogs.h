@@ -40,4 +40,9 @@ private:
 // from the parentheses of each entry, so "*.*" (every file) becomes "*".
 QStringList QtNameFilters(const std::string& filter);
 
+// Whether a dialog showing nameFilter, one of QtNameFilters, lists a file
+// named name: one of the patterns in its last parentheses, parted by blanks
+// as Qt parts them, matches it, whatever the case.
+bool NameFilterShows(const QString& nameFilter, const QString& name);
+
 }  // namespace korimba

@@ -1,6 +1,8 @@
 #include "dialogs/QtMessageBoxes.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -18,22 +20,47 @@ QMessageBox::Icon QtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The parent may be closed and deleted while the box runs, and the box with it.
+int Run(QMessageBox* box) {
+    const QPointer<QMessageBox> running(box);
+    const int answer = box->exec();
+    delete running.data();
+    return answer;
+}
+
 }  // namespace
+
+BoxParent::BoxParent() {
+    m_activation = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [this] {
+        QWidget* active = QApplication::activeWindow();
+        if (active != nullptr && qobject_cast<QMessageBox*>(active) == nullptr)
+            m_lastActive = active;
+    });
+}
+
+BoxParent::~BoxParent() { QObject::disconnect(m_activation); }
+
+QWidget* BoxParent::Choose() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* window : {m_lastActive.data(), m_mainWindow.data()})
+        if (window != nullptr && window->isVisible()) return window;
+    return nullptr;
+}
 
 void QtMessageBoxes::ShowMessage(const std::string& text, const std::string& caption,
                                  MessageIcon icon) {
-    QMessageBox box(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok);
-    box.exec();
+    Run(new QMessageBox(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                        QMessageBox::Ok, m_parent.Choose()));
 }
 
 bool QtQuestions::AskYesNo(const std::string& text, const std::string& caption) {
     // Qt breaks lines at LF alone.
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
-                    QString::fromStdString(text).replace("\r\n", "\n"),
-                    QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(caption),
+                                QString::fromStdString(text).replace("\r\n", "\n"),
+                                QMessageBox::Yes | QMessageBox::No, m_parent.Choose());
+    box->setDefaultButton(QMessageBox::Yes);
+    return Run(box) == QMessageBox::Yes;
 }
 
 void StderrMessageBoxes::ShowMessage(const std::string& text, const std::string& caption,

@@ -15,9 +15,12 @@ constexpr const char* kQtCatalogue = "qt";
 }  // namespace
 
 bool LoadQtTranslations(QCoreApplication& application) {
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    // Qt names file types (the file dialogs' type column) in the default locale.
+    QLocale::setDefault(japanese);
     auto* translator = new QTranslator(&application);
-    const bool loaded = translator->load(QLocale(QLocale::Japanese, QLocale::Japan), kQtCatalogue,
-                                         "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const bool loaded = translator->load(japanese, kQtCatalogue, "_",
+                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (loaded) return QCoreApplication::installTranslator(translator);
     delete translator;
     return false;

@@ -8,7 +8,9 @@ namespace korimba {
 // Japanese, like the program's captions, whatever the user's locale: Qt's
 // catalogue "qt_ja" from its translations folder (Debian's
 // qt6-translations-l10n), installed into application for its whole life.
-// False, with the texts left in English, when the catalogue is missing.
+// Japanese is made the default locale too, so that what Qt formats and names
+// by it reads the same way. False, with the texts left in English, when the
+// catalogue is missing.
 bool LoadQtTranslations(QCoreApplication& application);
 
 }  // namespace korimba

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -13,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/SystemErrors.h"
 #include "common/TextHelpers.h"
 #include "handover/HandOverFiles.h"
 #include "handover/TitleMarker.h"
@@ -82,7 +82,7 @@ int NotSent(std::string text, const std::vector<std::string>& names, MessageBoxe
 // The failed call left the system's reason in errno.
 int NotWritten(const std::string& path, const std::vector<std::string>& names,
                MessageBoxes& messages) {
-    const std::string reason = std::strerror(errno);
+    const std::string reason = SystemErrorText(errno);
     return NotSent(std::string(kHandOverNotWritten) + path + " (" + reason + ")", names, messages);
 }
 

@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "common/AudioNames.h"
+#include "common/SystemErrors.h"
 #include "common/TextHelpers.h"
 
 namespace korimba {
@@ -150,7 +149,7 @@ std::vector<std::string> TracksOfFolder(const std::string& folder, const std::at
 }
 
 std::string EnterSearchFolder(const std::string& start) {
-    if (::chdir(WithTrailingSlash(start).c_str()) != 0) return std::strerror(errno);
+    if (::chdir(WithTrailingSlash(start).c_str()) != 0) return SystemErrorText(errno);
     return {};
 }
 
@@ -161,7 +160,7 @@ FolderSearchResult FindSearchedTracks(const std::string& start, int levels,
     if (!WalkFolders(
             start, levels,
             [&result](std::string path) { result.tracks.push_back(std::move(path)); }, stop))
-        result.error = std::generic_category().message(errno);
+        result.error = SystemErrorText(errno);
     return result;
 }
 

@@ -37,13 +37,13 @@ std::vector<std::string> TracksOfFolder(const std::string& folder,
 
 // The playlist window's folder and CD searches, in two steps. The first, on
 // the UI thread, makes start the current folder (a search leaves the user
-// there): the system's description of the error when it cannot be entered,
+// there): why, in the user's words (SystemErrorText), when it cannot be entered,
 // else the empty string.
 std::string EnterSearchFolder(const std::string& start);
 
 // The second, on any thread, walks it (WalkFolders); the tracks found are
-// then appended on the UI thread (AddFoundTracks). The error is the system's
-// description when start cannot be listed (no tracks then), else empty.
+// then appended on the UI thread (AddFoundTracks). The error says why
+// (SystemErrorText) when start cannot be listed (no tracks then), else empty.
 struct FolderSearchResult {
     std::vector<std::string> tracks;
     std::string error;

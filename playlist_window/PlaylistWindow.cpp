@@ -14,13 +14,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
 
+#include "common/SystemErrors.h"
 #include "common/TextHelpers.h"
 #include "dialogs/DroppedFiles.h"
 #include "playlist/FolderSearch.h"
@@ -278,7 +278,7 @@ void PlaylistWindow::SearchCd() {
     if (m.cdDrives.DiscIn(root))
         RunSearch(root, kAllFolderLevels);
     else
-        m.messages.ShowMessage(std::strerror(ENOMEDIUM), kProgramCaption, MessageIcon::None);
+        m.messages.ShowMessage(SystemErrorText(ENOMEDIUM), kProgramCaption, MessageIcon::None);
 }
 
 // Entering the folder is quick and stays here; the walk runs on the worker

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/FileIo.h"
+#include "common/SystemErrors.h"
 #include "common/TextHelpers.h"
 #include "handover/HandOverFiles.h"
 #include "handover/InstanceLock.h"
@@ -753,7 +754,7 @@ TEST_F(HandOverTest, SenderThatCannotWriteSaysWhyAndReturnsFailureAtOnce) {
         const std::string& text = messages.shown[0].text;
         EXPECT_NE(text.find(std::string(kHandOverNotWritten)), std::string::npos) << text;
         EXPECT_NE(text.find(target.*row.unwritten), std::string::npos) << text;
-        EXPECT_NE(text.find(std::strerror(row.reason)), std::string::npos) << text;
+        EXPECT_NE(text.find(SystemErrorText(row.reason)), std::string::npos) << text;
         EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
 
         std::filesystem::remove(paths.lockPath);

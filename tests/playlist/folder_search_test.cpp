@@ -82,10 +82,10 @@ TEST_F(FolderSearchTest, SearchAppendsSkipsDuplicatesAndStaysInTheStartFolder) {
     EXPECT_EQ(fs::current_path(), fs::path(dir.Path()));
 }
 
-TEST_F(FolderSearchTest, AStartFolderThatCannotBeEnteredGivesTheSystemsWordsAndKeepsTheList) {
+TEST_F(FolderSearchTest, AStartFolderThatCannotBeEnteredSaysWhyAndKeepsTheList) {
     playlist.AddEntry("/elsewhere/first.mp3");
-    EXPECT_EQ(Search(dir / "gone", kAllFolderLevels), "No such file or directory");
-    EXPECT_EQ(Search(dir / "a.mp3", 0), "Not a directory");
+    EXPECT_EQ(Search(dir / "gone", kAllFolderLevels), "ファイルまたはフォルダが見つかりません");
+    EXPECT_EQ(Search(dir / "a.mp3", 0), "フォルダではありません");
     EXPECT_EQ(Entries(), Names{"/elsewhere/first.mp3"});
 }
 
@@ -106,14 +106,14 @@ TEST_F(FolderSearchTest, LinkLoopsAndUnreadableFoldersNeitherHangNorStopTheWalk)
 }
 
 // A folder that can be entered but not listed fails at the walk, which may
-// run on another thread, and says so in the system's words.
-TEST_F(FolderSearchTest, AStartFolderThatCannotBeListedGivesTheSystemsWords) {
+// run on another thread, and says why.
+TEST_F(FolderSearchTest, AStartFolderThatCannotBeListedSaysWhy) {
     fs::create_directory(dir / "blind");
     fs::permissions(dir / "blind", fs::perms::owner_exec);
     if (::access((dir / "blind").c_str(), R_OK) == 0) GTEST_SKIP() << "permissions do not hold";
     EXPECT_EQ(EnterSearchFolder(dir / "blind"), "");
     const FolderSearchResult found = FindSearchedTracks(dir / "blind", 0);
-    EXPECT_EQ(found.error, "Permission denied");
+    EXPECT_EQ(found.error, "アクセスが拒否されました");
     EXPECT_EQ(found.tracks, Names{});
 }
 

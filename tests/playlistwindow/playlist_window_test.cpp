@@ -416,7 +416,7 @@ TEST_F(PlaylistWindowTest, FolderSearchAppendsTheFolderAloneAndClosingRestoresTh
     window->searchFolderItem->trigger();
     EXPECT_FALSE(window->Working());  // the folder cannot be entered: nothing to walk
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "No such file or directory");
+    EXPECT_EQ(messages.shown[0].text, "ファイルまたはフォルダが見つかりません");
     EXPECT_EQ(playlist.Count(), 3);
 
     window->closeItem->trigger();
@@ -444,12 +444,12 @@ TEST_F(PlaylistWindowTest, CdSearchReplacesTheListWithTheWholeDisc) {
     // cleared first.
     cdDrives.SelectDrive(1);
     window->searchCdItem->trigger();
-    EXPECT_EQ(messages.shown.back().text, "No medium found");
+    EXPECT_EQ(messages.shown.back().text, "ディスクが入っていません");
     EXPECT_EQ(playlist.Count(), 0);
     playlist.AddEntry("/m/first.mp3");
     cdDrives.SelectDrive(3);
     window->searchCdItem->trigger();
-    EXPECT_EQ(messages.shown.back().text, "No such file or directory");
+    EXPECT_EQ(messages.shown.back().text, "ファイルまたはフォルダが見つかりません");
     EXPECT_EQ(playlist.Count(), 0);
 }
 
