@@ -88,6 +88,9 @@ public:
     void Restart() override {
         Timed([&] { m_engine.Restart(); });
     }
+    int32_t Seek(int32_t milliseconds) override {
+        return Timed([&] { return m_engine.Seek(milliseconds); });
+    }
     int32_t GetState(int32_t* seconds) override {
         ++polls;
         return Timed([&] { return m_engine.GetState(seconds); });

@@ -93,6 +93,10 @@ void Player::Play() {
         }
         decoder = std::move(opened.decoder);
     }
+    StartSession(std::move(decoder), 0, false);
+}
+
+void Player::StartSession(std::unique_ptr<Decoder> decoder, int32_t fromMs, bool paused) {
     const int rate =
         m_openOptions.outputRate > 0 ? m_openOptions.outputRate : decoder->Format().rate;
     auto pipeline = std::make_unique<DecodePipeline>(
@@ -103,6 +107,8 @@ void Player::Play() {
     m_session->generation = ++m_generation;
     m_session->rate = rate;
     m_session->nap = m_device.IsCapture() ? kCaptureDecoderNap : kDecoderNap;
+    m_session->startFrame = FramesAt(rate, fromMs);
+    m_session->paused = paused;
     {
         std::lock_guard lock(m_device);
         m_device.UseRate(rate);
@@ -111,13 +117,45 @@ void Player::Play() {
         m_mixer.KeepRampTail(Frames(rate, kDeclickMs));
         m_ring.Reset(static_cast<size_t>(Frames(rate, kRingMs)));
         m_mixer.Start(m_session->generation, Frames(rate, m_fadeIn ? kFadeInMs : kDeclickMs),
-                      m_device.IsCapture(), AnalysedFrames(rate));
+                      m_device.IsCapture(), AnalysedFrames(rate), m_session->startFrame);
+        if (paused) m_mixer.HoldPaused();
     }
     Session* session = m_session.get();
     session->pipeline = std::move(pipeline);
     session->thread = std::thread(
         [this, session, generation = session->generation] { Decode(*session, generation); });
-    m_device.SetPaused(false);
+    if (!paused) m_device.SetPaused(false);
+}
+
+int32_t Player::Seek(int32_t milliseconds) {
+    CatchUp();
+    if (m_path.empty()) {
+        m_lastError = kErrNothingOpen;
+        return 0;
+    }
+    if (milliseconds < 0) {
+        m_lastError = kErrOutOfRange;
+        return 0;
+    }
+    // A play's decoder is on its thread, in the middle of its stream: the
+    // file is opened anew. Stopped, the one the open made serves, once.
+    std::unique_ptr<Decoder> decoder = m_session ? nullptr : std::move(m_opened);
+    if (!decoder) {
+        OpenedStream opened = OpenStream(m_path, m_openOptions);
+        if (!opened.decoder) {
+            m_lastError = opened.error;
+            return 0;
+        }
+        decoder = std::move(opened.decoder);
+    }
+    if (!decoder->Seek(FramesAt(decoder->Format().rate, milliseconds))) {
+        m_lastError = kErrOutOfRange;
+        return 0;
+    }
+    const bool paused = !m_session || m_session->paused;
+    EndSession(kDeclickMs);
+    StartSession(std::move(decoder), milliseconds, paused);
+    return 1;
 }
 
 int32_t Player::QueueNext(std::unique_ptr<Vbmp3PreparedStream> stream, StreamInfo* info) {
@@ -188,7 +226,7 @@ void Player::CatchUp() {
 // the ring buffer is full.
 void Player::Decode(Session& session, uint32_t generation) {
     std::vector<float> block;
-    uint64_t written = 0;
+    uint64_t written = session.startFrame;
     int lastKbps = -1;
     DecodePipeline* pipeline = session.pipeline.get();
     while (!session.stopRequested.load()) {

@@ -89,6 +89,8 @@ public:
     void Stop();
     void Pause();
     void Restart();
+    // See vbmp3_seek.
+    int32_t Seek(int32_t milliseconds);
     int32_t State(int32_t* seconds);
     void SetEndNotice(Vbmp3EndNotice notice, void* context) {
         std::lock_guard lock(m_device);
@@ -131,6 +133,7 @@ private:
     struct Session {
         uint32_t generation = 0;  // of the play being heard
         int rate = 0;
+        uint64_t startFrame = 0;  // where in the stream it started, at rate
         // How long the decoder sleeps at most while the ring buffer is full.
         std::chrono::milliseconds nap{0};
         bool paused = false;
@@ -155,6 +158,10 @@ private:
     // A queued play whose first frames have been heard becomes the current one.
     void CatchUp();
     int Frames(int rate, int ms) const { return rate * ms / 1000; }
+    static uint64_t FramesAt(int rate, int32_t ms) { return uint64_t(rate) * uint64_t(ms) / 1000; }
+    // Plays decoder from fromMs (its place in the stream), or holds it
+    // paused there.
+    void StartSession(std::unique_ptr<Decoder> decoder, int32_t fromMs, bool paused);
     // Stops the decoder thread and forgets the play; rampMs fades out what
     // is still sounding.
     void EndSession(int rampMs);

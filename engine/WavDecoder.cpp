@@ -113,6 +113,10 @@ size_t WavDecoder::Read(float* out, size_t maxFrames) {
     return frames;
 }
 
+bool WavDecoder::Seek(uint64_t frame) {
+    return frame <= uint64_t(m_frames) && sf_seek(m_file, sf_count_t(frame), SEEK_SET) >= 0;
+}
+
 void WavDecoder::Describe(StreamInfo& info) const {
     CopyToField(info.title, sizeof info.title, kPcmText);
     CopyToField(info.artist, sizeof info.artist, kPcmText);

@@ -27,6 +27,7 @@ public:
 
     AudioFormat Format() const override { return m_format; }
     size_t Read(float* out, size_t maxFrames) override;
+    bool Seek(uint64_t frame) override;
     int BitRateNow() const override { return m_bitsPerSecond / 1000; }
 
     // Both texts "WAVE_FORMAT_PCM", the bit rate in bit/s.

@@ -214,6 +214,24 @@ void ScriptedEngine::Restart() {
     }
 }
 
+int32_t ScriptedEngine::Seek(int32_t milliseconds) {
+    Record("seek", {milliseconds});
+    if (m_current.empty()) {
+        Fail(kErrNothingOpen);
+        return 0;
+    }
+    const auto file = m_files.find(m_current);
+    const int32_t length = file == m_files.end() ? 0 : file->second.totalSeconds;
+    if (milliseconds < 0 || milliseconds / 1000 > length) {
+        Fail(kErrOutOfRange);
+        return 0;
+    }
+    m_queued.reset();
+    if (m_state == kStateStopped) m_state = kStatePaused;
+    m_seconds = milliseconds / 1000;
+    return 1;
+}
+
 int32_t ScriptedEngine::GetState(int32_t* seconds) {
     Record("getState");
     if (seconds != nullptr) *seconds = m_state == kStateStopped ? 0 : m_seconds;

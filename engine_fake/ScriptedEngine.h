@@ -112,6 +112,9 @@ public:
     void Stop() override;
     void Pause() override;
     void Restart() override;
+    // A place past the open file's length (StreamInfo.totalSeconds) is
+    // refused; a stopped file is paused there.
+    int32_t Seek(int32_t milliseconds) override;
     int32_t GetState(int32_t* seconds) override;
     void SetEndNotice(std::function<void()> notice) override { m_endNotice = std::move(notice); }
     int32_t GetPlayBitRate() override;
