@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <QApplication>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include "mainwindow/MainWindow.h"
 #include "open_worker/OpenWorker.h"
 #include "pet/PetKeeper.h"
+#include "playback/LastList.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
@@ -114,7 +117,24 @@ struct ProgramParts {
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
     MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                            paths.folder, windows, batches, [this] { listener.StartPolling(); },
-                           EndProcessNow}};
+                           EndProcessNow, [this] { KeepLastList(); }}};
+
+    // The list, with the current track and the seconds heard of it as a poll
+    // finds them now.
+    void KeepLastList() {
+        controller.Refresh();
+        WriteLastList(playlist, controller.CurrentPath(), controller.Track().TrackPosition,
+                      paths.lastListPath);
+    }
+    // A start without names goes on where the last run stopped: its list, the
+    // track that was current paused where it was heard to.
+    void RestoreLastList() {
+        const std::optional<LastPlace> place = ReadLastList(playlist, paths.lastListPath);
+        if (!place) return;
+        const std::int32_t seconds = std::min(place->seconds, kMaxSeekSeconds);
+        controller.OpenPausedAt(playlist.PathAt(place->entry), seconds * 1000);
+    }
+    static constexpr std::int32_t kMaxSeekSeconds = INT32_MAX / 1000;
 };
 
 TrackInfo StartTexts(const std::string& versionTitle) {
@@ -148,7 +168,10 @@ bool StartPlayer(ProgramParts& parts, const std::vector<std::string>& commandNam
     for (const std::string& name : commandNames) parts.playlist.AddEntry(LongPathOf(name));
     // The window is set up before the first track opens.
     parts.mainWindow.EnsureLoaded();
-    if (!commandNames.empty()) parts.controller.Next();
+    if (commandNames.empty())
+        parts.RestoreLastList();
+    else
+        parts.controller.Next();
     parts.mainWindow.show();
     return true;
 }

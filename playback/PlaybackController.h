@@ -85,6 +85,9 @@ public:
     // Stops, then opens path and plays it once its file is prepared; an empty
     // path or a missing file opens nothing and stops nothing.
     void OpenTrack(const std::string& path);
+    // Opens path as OpenTrack does, but leaves it paused at milliseconds, or
+    // at its start when it does not reach that far: PLAY goes on from there.
+    void OpenPausedAt(const std::string& path, std::int32_t milliseconds);
     // An open was asked for and has not finished.
     bool OpenUnderWay() const { return m_awaitedOpen != 0; }
     // NEXT and BACK: what the playlist chooses for the current track.
@@ -137,10 +140,13 @@ private:
     std::int32_t Poll(bool timeOnly);
     // Stops, starts the open of path and returns true, unless path names no
     // file. replay: a play asked for it, and goes on also when it fails.
-    bool StartOpen(const std::string& path, bool replay);
-    void FinishOpen(std::uint64_t open, bool replay,
+    // pausedAt: the track is left paused there instead of played.
+    bool StartOpen(const std::string& path, bool replay,
+                   std::optional<std::int32_t> pausedAt = std::nullopt);
+    void FinishOpen(std::uint64_t open, bool replay, std::optional<std::int32_t> pausedAt,
                     std::unique_ptr<engine::PreparedStream> prepared);
     void PlayOpened();
+    void PauseOpened(std::int32_t milliseconds);
     void PlayOn(std::int32_t state);
     void PlayStopped();
     void WatchTrack(bool on);
