@@ -25,19 +25,14 @@ std::int16_t IndexReadBack(const Playlist& playlist, const std::string& path) {
     return readBack;
 }
 
-// The number of the line that text starts with, key and a decimal number
-// and its end; the text after it is left in text.
+// The number of a line of key and a decimal number, nothing else.
 template <typename Number>
-std::optional<Number> TakeKeyLine(std::string_view& text, std::string_view key) {
-    if (text.substr(0, key.size()) != key) return std::nullopt;
-    const char* begin = text.data() + key.size();
-    const char* end = text.data() + text.size();
+std::optional<Number> KeyValue(std::string_view line, std::string_view key) {
+    if (line.substr(0, key.size()) != key) return std::nullopt;
+    const char* end = line.data() + line.size();
     Number value{};
-    const auto [next, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || value < 0 ||
-        std::string_view(next, end - next).substr(0, 2) != kLineEnd)
-        return std::nullopt;
-    text.remove_prefix(std::size_t(next - text.data()) + kLineEnd.size());
+    const auto [next, error] = std::from_chars(line.data() + key.size(), end, value);
+    if (error != std::errc() || next != end || value < 0) return std::nullopt;
     return value;
 }
 
@@ -56,13 +51,17 @@ bool WriteLastList(const Playlist& playlist, const std::string& currentPath, std
 }
 
 std::optional<LastPlace> ReadLastList(Playlist& playlist, const std::string& path) {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes || bytes->find('\0') != std::string::npos) return std::nullopt;
-    std::string_view text = *bytes;
-    const std::optional<std::int16_t> entry = TakeKeyLine<std::int16_t>(text, kEntryKey);
-    const std::optional<std::int32_t> seconds =
-        entry ? TakeKeyLine<std::int32_t>(text, kPositionKey) : std::nullopt;
-    if (!seconds) return std::nullopt;
+    std::size_t lines = 0;
+    bool zeroBytes = false;
+    std::optional<std::int16_t> entry;
+    std::optional<std::int32_t> seconds;
+    ForEachLineOfFile(path, kMaxPlaylistReadBytes, [&](std::string_view line) {
+        zeroBytes = zeroBytes || line.find('\0') != std::string_view::npos;
+        if (lines == 0) entry = KeyValue<std::int16_t>(line, kEntryKey);
+        if (lines == 1) seconds = KeyValue<std::int32_t>(line, kPositionKey);
+        ++lines;
+    });
+    if (zeroBytes || !entry || !seconds) return std::nullopt;
     ReadPlaylistFile(playlist, path);
     if (*entry < 1 || *entry > playlist.Count()) return std::nullopt;
     return LastPlace{*entry, *seconds};
