@@ -227,7 +227,8 @@ int StartUp(int argc, char* argv[]) {
 
     // Only the player writes these files, so what it finds of their temporary
     // files was left by one that ended before its rename.
-    for (const std::string& state : {paths.settingsPath, paths.petPath, paths.listPath})
+    for (const std::string& state :
+         {paths.settingsPath, paths.petPath, paths.listPath, paths.lastListPath})
         RemoveLeftoverTemporaryFiles(state);
 
     std::jthread fontSetUp(ReadFontSetUp);

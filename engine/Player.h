@@ -2,7 +2,8 @@
 // commands run on the thread that called vbmp3_init (the UI thread) and
 // return within a few milliseconds, but for Open (it sniffs the file and
 // reads its tags: Prepare, which may run on any other thread instead) and a
-// Play or Restart that opens the file anew after a stop; the tag and file
+// Play or Restart that opens the file anew after a stop, and a Seek of a play
+// (it opens the file anew at the place); the tag and file
 // calls may also run on other threads (see Vbmp3.h).
 //
 // Threads: the UI thread gives commands; a decoder thread per play runs the

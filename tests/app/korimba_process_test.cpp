@@ -269,7 +269,7 @@ TEST_F(ProgramTest, AStartWithoutNamesPausesWhereTheLastRunStopped) {
 // start, a file of the user's that looks alike stays.
 TEST_F(ProgramTest, TemporaryFilesOfAKilledPlayerGoAtTheNextStart) {
     const std::string leftovers[] = {"dor3_setting.ini.korimba-aB3dE9", "data.dat.korimba-000000",
-                                     "add.dat.korimba-Zz9Zz9"};
+                                     "add.dat.korimba-Zz9Zz9", "last.m3u.korimba-1a2b3c"};
     for (const std::string& name : leftovers) dir.Write(name, "");
     dir.Write("data.dat.backup", "the user's own copy");
     auto player = Start({});
