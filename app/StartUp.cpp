@@ -3,8 +3,6 @@
 #include <fontconfig/fontconfig.h>
 #include <QApplication>
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -119,22 +117,17 @@ struct ProgramParts {
                            paths.folder, windows, batches, [this] { listener.StartPolling(); },
                            EndProcessNow, [this] { KeepLastList(); }}};
 
-    // The list, with the current track and the seconds heard of it as a poll
-    // finds them now.
+    // The list, with the current track and what has been heard of it.
     void KeepLastList() {
-        controller.Refresh();
-        WriteLastList(playlist, controller.CurrentPath(), controller.Track().TrackPosition,
+        WriteLastList(playlist, controller.CurrentPath(), controller.HeardMilliseconds(),
                       paths.lastListPath);
     }
     // A start without names goes on where the last run stopped: its list, the
     // track that was current paused where it was heard to.
     void RestoreLastList() {
         const std::optional<LastPlace> place = ReadLastList(playlist, paths.lastListPath);
-        if (!place) return;
-        const std::int32_t seconds = std::min(place->seconds, kMaxSeekSeconds);
-        controller.OpenPausedAt(playlist.PathAt(place->entry), seconds * 1000);
+        if (place) controller.OpenPausedAt(playlist.PathAt(place->entry), place->milliseconds);
     }
-    static constexpr std::int32_t kMaxSeekSeconds = INT32_MAX / 1000;
 };
 
 TrackInfo StartTexts(const std::string& versionTitle) {

@@ -95,6 +95,9 @@ public:
         ++polls;
         return Timed([&] { return m_engine.GetState(seconds); });
     }
+    int32_t GetHeardMilliseconds() override {
+        return Timed([&] { return m_engine.GetHeardMilliseconds(); });
+    }
     void SetEndNotice(std::function<void()> notice) override {
         m_engine.SetEndNotice(std::move(notice));
     }

@@ -2,7 +2,9 @@
 
 #include "engine/TagRecords.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace korimba::engine {
 namespace {
@@ -349,6 +351,14 @@ int32_t Player::State(int32_t* seconds) {
     // Nothing plays: once the last fade has sounded the device can rest.
     if (m_mixer.Report().silent) m_device.SetPaused(true);
     return kStateStopped;
+}
+
+// As State's seconds: 0 once the play has ended.
+int32_t Player::HeardMilliseconds() {
+    const std::optional<HeardReport> report = CurrentReport();
+    if (!report || report->ended) return 0;
+    const uint64_t milliseconds = report->frames * 1000 / uint64_t(m_session->rate);
+    return static_cast<int32_t>(std::min<uint64_t>(milliseconds, INT32_MAX));
 }
 
 int32_t Player::PlayBitRate() {

@@ -93,6 +93,7 @@ public:
     // See vbmp3_seek.
     int32_t Seek(int32_t milliseconds);
     int32_t State(int32_t* seconds);
+    int32_t HeardMilliseconds();
     void SetEndNotice(Vbmp3EndNotice notice, void* context) {
         std::lock_guard lock(m_device);
         m_mixer.SetEndNotice(notice, context);

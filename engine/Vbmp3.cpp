@@ -123,6 +123,10 @@ int32_t vbmp3_getState(int32_t* seconds) {
     return WithEngine([&](Player& p) { return p.State(seconds); }, int32_t{kStateStopped});
 }
 
+int32_t vbmp3_getHeardMilliseconds() {
+    return WithEngine([](Player& p) { return p.HeardMilliseconds(); }, int32_t{0});
+}
+
 void vbmp3_setEndNotice(Vbmp3EndNotice notice, void* context) {
     WithEngine([&](Player& p) { p.SetEndNotice(notice, context); });
 }

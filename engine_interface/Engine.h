@@ -56,6 +56,7 @@ public:
     virtual void Restart() = 0;
     virtual int32_t Seek(int32_t milliseconds) = 0;
     virtual int32_t GetState(int32_t* seconds) = 0;
+    virtual int32_t GetHeardMilliseconds() = 0;
     // notice runs once for every play heard to its end by itself, on an
     // engine thread, when GetState already reports it stopped: it must only
     // hand the news on to the UI thread. An empty function tells nothing.

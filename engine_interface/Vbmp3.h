@@ -172,6 +172,9 @@ void vbmp3_restart();
 int32_t vbmp3_seek(int32_t milliseconds);
 // State of what is being heard; seconds heard of the current file (0 stopped).
 int32_t vbmp3_getState(int32_t* seconds);
+// The seconds of vbmp3_getState in milliseconds (ours): where a play was
+// stopped can be kept to the millisecond.
+int32_t vbmp3_getHeardMilliseconds();
 // notice(context) is called once for every play heard to its end by itself (not
 // for a stop), on the engine's output thread, when vbmp3_getState already
 // reports it stopped. It must return at once and call no vbmp3_ function;

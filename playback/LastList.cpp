@@ -38,12 +38,12 @@ std::optional<Number> KeyValue(std::string_view line, std::string_view key) {
 
 }  // namespace
 
-bool WriteLastList(const Playlist& playlist, const std::string& currentPath, std::int32_t seconds,
-                   const std::string& path) {
+bool WriteLastList(const Playlist& playlist, const std::string& currentPath,
+                   std::int32_t milliseconds, const std::string& path) {
     if (path.empty()) return false;  // a run that keeps no state
     const std::int16_t entry = IndexReadBack(playlist, currentPath);
     std::string text = std::string(kEntryKey) + std::to_string(entry) + std::string(kLineEnd);
-    text += std::string(kPositionKey) + std::to_string(entry == 0 ? 0 : std::max(seconds, 0)) +
+    text += std::string(kPositionKey) + std::to_string(entry == 0 ? 0 : std::max(milliseconds, 0)) +
             std::string(kLineEnd);
     text += PlaylistFileText(playlist);
     RemoveLeftoverTemporaryFiles(path);
@@ -54,17 +54,17 @@ std::optional<LastPlace> ReadLastList(Playlist& playlist, const std::string& pat
     std::size_t lines = 0;
     bool zeroBytes = false;
     std::optional<std::int16_t> entry;
-    std::optional<std::int32_t> seconds;
+    std::optional<std::int32_t> milliseconds;
     ForEachLineOfFile(path, kMaxPlaylistReadBytes, [&](std::string_view line) {
         zeroBytes = zeroBytes || line.find('\0') != std::string_view::npos;
         if (lines == 0) entry = KeyValue<std::int16_t>(line, kEntryKey);
-        if (lines == 1) seconds = KeyValue<std::int32_t>(line, kPositionKey);
+        if (lines == 1) milliseconds = KeyValue<std::int32_t>(line, kPositionKey);
         ++lines;
     });
-    if (zeroBytes || !entry || !seconds) return std::nullopt;
+    if (zeroBytes || !entry || !milliseconds) return std::nullopt;
     ReadPlaylistFile(playlist, path);
     if (*entry < 1 || *entry > playlist.Count()) return std::nullopt;
-    return LastPlace{*entry, *seconds};
+    return LastPlace{*entry, *milliseconds};
 }
 
 }  // namespace korimba

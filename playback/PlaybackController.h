@@ -112,6 +112,9 @@ public:
     // Polls the engine and shows what it found; the main window's set-up
     // asks for it.
     void Refresh();
+    // What has been heard of the current track, polled now: the seconds
+    // heard, to the millisecond; 0 stopped.
+    std::int32_t HeardMilliseconds() { return m.engine.GetHeardMilliseconds(); }
     // The tick of the track watch: a play that was playing and is found
     // stopped has been heard to its end, which is told; unless the user
     // stopped, the next track opens.

@@ -241,7 +241,7 @@ TEST_F(ProgramTest, AStartWithoutNamesPausesWhereTheLastRunStopped) {
     EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(3); }, 10s));
     Quit(*first);
     const std::string kept = testing::ReadFile(dir / "last.m3u");
-    EXPECT_TRUE(std::regex_match(kept, std::regex("#LastEntry=2\r\n#LastPosition=[23]\r\n" +
+    EXPECT_TRUE(std::regex_match(kept, std::regex("#LastEntry=2\r\n#LastPosition=[23][0-9]{3}\r\n" +
                                                   Tone(440) + "\r\n" + steps + "\r\n")))
         << kept;
 
@@ -261,7 +261,8 @@ TEST_F(ProgramTest, AStartWithoutNamesPausesWhereTheLastRunStopped) {
     EXPECT_EQ(testing::NearestTone(Heard()[0], {880}), 880);
     const std::string replaced = testing::ReadFile(dir / "last.m3u");
     EXPECT_TRUE(std::regex_match(
-        replaced, std::regex("#LastEntry=1\\r\\n#LastPosition=[01]\\r\\n" + Tone(880) + "\\r\\n")))
+        replaced,
+        std::regex("#LastEntry=1\\r\\n#LastPosition=[0-9]+\\r\\n" + Tone(880) + "\\r\\n")))
         << replaced;
 }
 

@@ -108,6 +108,7 @@ TEST_F(EngineSeek, APlayGoesOnFromTheSampleAskedFor) {
     ASSERT_EQ(vbmp3_seek(1500), 1);
     EXPECT_EQ(vbmp3_getState(nullptr), kStatePlaying);
     EXPECT_EQ(SecondsHeard(), 1);
+    EXPECT_GE(vbmp3_getHeardMilliseconds(), 1500);
     ExpectTail(
         Heard(), kWavFrames, 1500 * kRate / 1000,
         [](size_t f, int ch) { return Stored(WavSample(f, ch)); }, 1e-5f);

@@ -37,14 +37,14 @@ protected:
 
 TEST_F(LastListTest, TheListAndItsPlaceComeBackAsTheyWere) {
     Fill({"一曲目.mp3", "二曲目 ソ.mp3", "3.mp3"});
-    ASSERT_TRUE(WriteLastList(written, dir / "二曲目 ソ.mp3", 83, path));
-    EXPECT_EQ(testing::ReadFile(path), "#LastEntry=2\r\n#LastPosition=83\r\n" +
+    ASSERT_TRUE(WriteLastList(written, dir / "二曲目 ソ.mp3", 83400, path));
+    EXPECT_EQ(testing::ReadFile(path), "#LastEntry=2\r\n#LastPosition=83400\r\n" +
                                            dir / "一曲目.mp3\r\n" + dir / "二曲目 ソ.mp3\r\n" +
                                            dir / "3.mp3\r\n");
     const std::optional<LastPlace> place = ReadLastList(read, path);
     ASSERT_TRUE(place);
     EXPECT_EQ(place->entry, 2);
-    EXPECT_EQ(place->seconds, 83);
+    EXPECT_EQ(place->milliseconds, 83400);
     EXPECT_EQ(Paths(read), Paths(written));
 }
 

@@ -191,6 +191,7 @@ TEST_F(ControllerTest, OpenPausedAtShowsTheTrackPausedAndPlayGoesOnFromThere) {
     EXPECT_FALSE(shown.timeOnly);
     EXPECT_EQ(shown.track.LowerLine, "Song A");
     EXPECT_EQ(shown.track.TrackPosition, 83);
+    EXPECT_EQ(controller.HeardMilliseconds(), 83400);
 
     engine.ClearCalls();
     controller.Play();
