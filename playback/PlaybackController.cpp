@@ -109,6 +109,10 @@ void PlaybackController::Refresh() {
     Poll(false);
 }
 
+std::int32_t PlaybackController::HeardMilliseconds() {
+    return OpenUnderWay() ? m_openingAt : m.engine.GetHeardMilliseconds();
+}
+
 void PlaybackController::WatchTrackEnd() {
     const Command command(*this);
     const bool followed = TakeFollowOn();
@@ -312,6 +316,7 @@ bool PlaybackController::StartOpen(const std::string& path, bool replay,
         m_reapplyPending = false;
     }
     const std::uint64_t open = m_awaitedOpen = ++m_lastOpen;
+    m_openingAt = pausedAt.value_or(0);
     m.opens.Run(
         [&engine = m.engine, path = m_currentPath] { return engine.PrepareOpen(path.c_str()); },
         [this, open, replay, pausedAt](std::unique_ptr<engine::PreparedStream> prepared) {

@@ -113,8 +113,9 @@ public:
     // asks for it.
     void Refresh();
     // What has been heard of the current track, polled now: the seconds
-    // heard, to the millisecond; 0 stopped.
-    std::int32_t HeardMilliseconds() { return m.engine.GetHeardMilliseconds(); }
+    // heard, to the millisecond; 0 stopped. While an open is under way, where
+    // it will leave its track.
+    std::int32_t HeardMilliseconds();
     // The tick of the track watch: a play that was playing and is found
     // stopped has been heard to its end, which is told; unless the user
     // stopped, the next track opens.
@@ -196,6 +197,9 @@ private:
     std::uint64_t m_awaitedOpen = 0;
     // A stop dropped the open of the current path before the engine had it.
     bool m_openDropped = false;
+    // Where the open under way leaves its track: its start, or the place it
+    // is paused at.
+    std::int32_t m_openingAt = 0;
     // The last poll found the engine playing. A stop seen after it is the end
     // of a track that played; one seen after a refused open or a play with
     // nothing open is not.
