@@ -110,6 +110,7 @@ void Player::StartSession(std::unique_ptr<Decoder> decoder, int32_t fromMs, bool
     m_session->rate = rate;
     m_session->nap = m_device.IsCapture() ? kCaptureDecoderNap : kDecoderNap;
     m_session->startFrame = FramesAt(rate, fromMs);
+    m_session->startMs = fromMs;
     m_session->paused = paused;
     {
         std::lock_guard lock(m_device);
@@ -217,6 +218,8 @@ bool Player::CancelNext() {
 void Player::CatchUp() {
     if (!m_followOn || !m_session || m_mixer.HeardGeneration() != m_followOn->generation) return;
     m_session->generation = m_followOn->generation;
+    m_session->startFrame = 0;
+    m_session->startMs = 0;
     m_path = std::move(m_followOn->path);
     m_openOptions = m_followOn->options;
     m_startKbps = m_followOn->startKbps;
@@ -353,11 +356,14 @@ int32_t Player::State(int32_t* seconds) {
     return kStateStopped;
 }
 
-// As State's seconds: 0 once the play has ended.
+// As State's seconds: 0 once the play has ended. Counted from the place a
+// seek asked for, so that a play paused there gives that place back exactly.
 int32_t Player::HeardMilliseconds() {
     const std::optional<HeardReport> report = CurrentReport();
     if (!report || report->ended) return 0;
-    const uint64_t milliseconds = report->frames * 1000 / uint64_t(m_session->rate);
+    const uint64_t since = report->frames - std::min(report->frames, m_session->startFrame);
+    const uint64_t milliseconds =
+        uint64_t(m_session->startMs) + since * 1000 / uint64_t(m_session->rate);
     return static_cast<int32_t>(std::min<uint64_t>(milliseconds, INT32_MAX));
 }
 

@@ -135,7 +135,9 @@ private:
     struct Session {
         uint32_t generation = 0;  // of the play being heard
         int rate = 0;
-        uint64_t startFrame = 0;  // where in the stream it started, at rate
+        // Where in the stream it started (a seek), at rate and as asked.
+        uint64_t startFrame = 0;
+        int32_t startMs = 0;
         // How long the decoder sleeps at most while the ring buffer is full.
         std::chrono::milliseconds nap{0};
         bool paused = false;

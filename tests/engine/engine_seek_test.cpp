@@ -136,6 +136,9 @@ TEST_F(EngineSeek, AFileOpenedAndStoppedIsPausedAtThePlace) {
     ASSERT_EQ(vbmp3_seek(1700), 1);
     EXPECT_EQ(vbmp3_getState(nullptr), kStatePaused);
     EXPECT_EQ(SecondsHeard(), 1);
+    ASSERT_EQ(vbmp3_seek(1234), 1);  // 54419.4 frames: the place itself comes back
+    EXPECT_EQ(vbmp3_getHeardMilliseconds(), 1234);
+    ASSERT_EQ(vbmp3_seek(1700), 1);
     vbmp3_restart();
     const Capture c = Heard();
     EXPECT_EQ(c.left.size(), kWavFrames - 1700 * kRate / 1000);
