@@ -35,6 +35,7 @@
 #include "mpris/PlayerRemote.h"
 #include "open_worker/OpenWorker.h"
 #include "pet/PetKeeper.h"
+#include "playback/LastList.h"
 #include "playback/PlaybackController.h"
 #include "playlist/CdDrives.h"
 #include "playlist/Playlist.h"
@@ -140,7 +141,7 @@ struct ProgramParts {
                               paths.folder, settings, settingsFile, questions, engine, equalizer}};
     MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                            paths.folder, windows, batches, [this] { listener.StartPolling(); },
-                           EndProcessNow}};
+                           EndProcessNow, [this] { KeepLastList(); }}};
     MprisService mpris{{controller, engine, [this] { return mainWindow.VolumeBar(); },
                         [this](int volume) { mainWindow.MoveVolumeBar(volume); },
                         [this] { mainWindow.BringForward(); }, [this] { mainWindow.close(); },
@@ -148,6 +149,18 @@ struct ProgramParts {
                         [this](const std::string& path) { return HandOverToSelf(path); },
                         ArtFolderIn(std::getenv("XDG_RUNTIME_DIR"))}};
     WindowAndBus shown{mainWindow, mpris};
+
+    // The list, with the current track and what has been heard of it.
+    void KeepLastList() {
+        WriteLastList(playlist, controller.CurrentPath(), controller.HeardMilliseconds(),
+                      paths.lastListPath);
+    }
+    // A start without names goes on where the last run stopped: its list, the
+    // track that was current paused where it was heard to.
+    void RestoreLastList() {
+        const std::optional<LastPlace> place = ReadLastList(playlist, paths.lastListPath);
+        if (place) controller.OpenPausedAt(playlist.PathAt(place->entry), place->milliseconds);
+    }
 
 private:
     // A file opened over the bus takes the way of a name handed over by a
@@ -191,7 +204,10 @@ bool StartPlayer(ProgramParts& parts, const std::vector<std::string>& commandNam
     parts.mainWindow.EnsureLoaded();
     // On the bus before the first command, whose status and track it tells.
     parts.mpris.Publish(BusNameFile(parts.scope));
-    if (!commandNames.empty()) parts.controller.Next();
+    if (commandNames.empty())
+        parts.RestoreLastList();
+    else
+        parts.controller.Next();
     parts.mainWindow.show();
     return true;
 }
@@ -261,7 +277,8 @@ int StartUp(int argc, char* argv[]) {
 
     // Only the player writes these files, so what it finds of their temporary
     // files was left by one that ended before its rename.
-    for (const std::string& state : {paths.settingsPath, paths.petPath, paths.listPath})
+    for (const std::string& state :
+         {paths.settingsPath, paths.petPath, paths.listPath, paths.lastListPath})
         RemoveLeftoverTemporaryFiles(state);
 
     std::jthread fontSetUp(ReadFontSetUp);

@@ -80,6 +80,7 @@ AppPaths BuildAppPaths(const std::string& executablePath, const std::string& sta
     paths.lockPath = paths.stateFolder + "rock.txt";
     paths.listPath = paths.stateFolder + "add.dat";
     paths.petPath = paths.stateFolder + "data.dat";
+    paths.lastListPath = paths.stateFolder + "last.m3u";
     return paths;
 }
 
@@ -118,6 +119,7 @@ AppPaths WithoutStateFiles(const AppPaths& paths) {
     without.lockPath.clear();
     without.listPath.clear();
     without.petPath.clear();
+    without.lastListPath.clear();
     return without;
 }
 

@@ -23,6 +23,7 @@ struct AppPaths {
     std::string lockPath;      // "rock.txt", hand-over lock
     std::string listPath;      // "add.dat", hand-over list
     std::string petPath;       // "data.dat", the pet save file
+    std::string lastListPath;  // "last.m3u", the list kept between runs
 };
 
 // What an installation puts beside its bin folder, relative to that folder.

@@ -6,6 +6,8 @@
 //   flac_decode_ratio           flac -d -c's time / ours to decode the same 10 min as FLAC
 //                               (at least 1: libsndfile and our pipeline keep up with flac)
 //   play_cpu_percent            CPU of one core while playing 30 s in real time
+//   seek_ms                     median time of vbmp3_seek to 20 places of that play
+//                               (the UI thread's wait: the file opened anew, then the seek)
 //   rss_growth_kb               resident size after 200 short MP3 plays minus after the first
 #include "engine/DecodePipeline.h"
 #include "engine/StreamOpener.h"
@@ -170,6 +172,16 @@ int main() {
     std::this_thread::sleep_for(std::chrono::seconds(30));
     const double cpu = CpuSeconds() - cpuStart;
     std::printf("play_cpu_percent=%.2f\n", 100.0 * cpu / Seconds(Clock::now() - wallStart));
+    std::fflush(stdout);
+    std::vector<double> seeks;
+    for (int place = 0; place < 20; ++place) {
+        const auto start = Clock::now();
+        vbmp3_seek((place * 7919 % 20) * 29000);  // all over the ten minutes, in no order
+        seeks.push_back(Seconds(Clock::now() - start) * 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::sort(seeks.begin(), seeks.end());
+    std::printf("seek_ms=%.2f\n", seeks[seeks.size() / 2]);
     std::fflush(stdout);
     vbmp3_free();
 

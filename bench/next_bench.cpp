@@ -89,9 +89,15 @@ public:
     void Restart() override {
         Timed([&] { m_engine.Restart(); });
     }
+    int32_t Seek(int32_t milliseconds) override {
+        return Timed([&] { return m_engine.Seek(milliseconds); });
+    }
     int32_t GetState(int32_t* seconds) override {
         ++polls;
         return Timed([&] { return m_engine.GetState(seconds); });
+    }
+    int32_t GetHeardMilliseconds() override {
+        return Timed([&] { return m_engine.GetHeardMilliseconds(); });
     }
     void SetEndNotice(std::function<void()> notice) override {
         m_engine.SetEndNotice(std::move(notice));

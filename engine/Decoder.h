@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace korimba::engine {
 
@@ -19,6 +20,10 @@ public:
     // Decodes up to maxFrames frames into out; 0 means the stream has ended
     // (also after damage that could not be skipped).
     virtual size_t Read(float* out, size_t maxFrames) = 0;
+    // Moves to frame (in Format's rate, from the start of the stream), which
+    // the next read returns first. False when the stream cannot seek or
+    // the frame lies beyond its end; the decoder is then not to be read on.
+    virtual bool Seek(uint64_t /*frame*/) { return false; }
     // kbit/s of the frames the last read returned.
     virtual int BitRateNow() const = 0;
     // From any thread: a read under way returns soon, and the stream ends

@@ -18,14 +18,15 @@ float StepFor(int frames) { return 1.0f / float(std::max(frames, 1)); }
 
 }  // namespace
 
-void Mixer::Start(uint32_t generation, int fadeInFrames, bool waitForData, int historyFrames) {
+void Mixer::Start(uint32_t generation, int fadeInFrames, bool waitForData, int historyFrames,
+                  uint64_t heardFrames) {
     m_phase = Phase::Playing;
     m_historyFrames = static_cast<size_t>(std::clamp(historyFrames, 0, kHistoryFrames));
     m_waitForData = waitForData;
     m_envelope = 0;
     m_envelopeStep = StepFor(fadeInFrames);
     m_local.generation = generation;
-    m_local.frames = 0;
+    m_local.frames = heardFrames;
     m_local.ended = false;
     m_local.silent = false;
     m_endTold = false;
@@ -33,6 +34,12 @@ void Mixer::Start(uint32_t generation, int fadeInFrames, bool waitForData, int h
     m_followTold = true;
     m_historyRing.fill(0);
     m_historyNext = 0;
+    Publish();
+}
+
+void Mixer::HoldPaused() {
+    m_phase = Phase::Paused;
+    m_local.silent = true;
     Publish();
 }
 

@@ -37,8 +37,12 @@ public:
     // Starts a session: the ring buffer holds (or will hold) its frames.
     // Reports carry the newest historyFrames heard frames at the end of their
     // history (all of it by default); the rest of it is left as it was.
+    // A session that starts within its stream (a seek) counts the frames
+    // before that place as heard.
     void Start(uint32_t generation, int fadeInFrames, bool waitForData,
-               int historyFrames = kHistoryFrames);
+               int historyFrames = kHistoryFrames, uint64_t heardFrames = 0);
+    // Right after Start: the session waits, paused, before its first frame.
+    void HoldPaused();
     void Pause(int rampFrames);
     void Resume(int fadeInFrames);
     // Ramps down over rampFrames, then stays silent.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace korimba::engine {
@@ -100,7 +101,8 @@ std::unique_ptr<MpegDecoder> MpegDecoder::Open(std::unique_ptr<FileInput> input,
     unsigned char* body = nullptr;
     size_t bodyBytes = 0;
     mpg123_framedata(handle, &firstHeader, &body, &bodyBytes);
-    decoder->m_screen = std::make_unique<FrameScreen>(static_cast<uint32_t>(firstHeader));
+    decoder->m_firstHeader = static_cast<uint32_t>(firstHeader);
+    decoder->m_screen = std::make_unique<FrameScreen>(decoder->m_firstHeader);
     // Large enough for a frame of any format, so that libmpg123 takes it
     // also when the stream changes format.
     decoder->m_spare.reset(new float[mpg123_safe_buffer() / sizeof(float)]);
@@ -136,6 +138,27 @@ size_t MpegDecoder::Read(float* out, size_t maxFrames) {
         frames += count;
     }
     return frames;
+}
+
+bool MpegDecoder::Seek(uint64_t frame) {
+    const off_t length = mpg123_length(m_handle);
+    if (frame > uint64_t(std::numeric_limits<off_t>::max()) ||
+        (length > 0 && off_t(frame) > length))
+        return false;
+    if (mpg123_seek(m_handle, off_t(frame), SEEK_SET) < 0) return false;
+    // A place within the first frame leaves libmpg123 on it, still to be
+    // decoded (and trimmed to the place); elsewhere the next parse reads on
+    // from the place, having decoded for itself the frames before it that
+    // the place's frame takes data from: the screen starts anew there.
+    m_firstFrameParsed = m_firstFrameParsed && mpg123_tellframe(m_handle) == 0;
+    m_screen = std::make_unique<FrameScreen>(m_firstHeader);
+    m_pending = nullptr;
+    m_pendingFrames = 0;
+    m_failuresInARow = 0;
+    m_foreignSeconds = 0;
+    m_inputAtLastAudio = m_input->Position();
+    m_ended = false;
+    return true;
 }
 
 bool MpegDecoder::ParseFrame() {

@@ -30,6 +30,8 @@ public:
 
     AudioFormat Format() const override { return m_format; }
     size_t Read(float* out, size_t maxFrames) override;
+    // Sample-accurate, as libmpg123 seeks with its gapless trimming.
+    bool Seek(uint64_t frame) override;
     int BitRateNow() const override { return m_bitRate; }
     void Interrupt() override { m_input->Interrupt(); }
 
@@ -61,6 +63,7 @@ private:
     mpg123_handle_struct* m_handle;
     std::unique_ptr<FileInput> m_input;  // read by m_handle until it is closed
     AudioFormat m_format;
+    uint32_t m_firstHeader = 0;
     std::unique_ptr<FrameScreen> m_screen;
     bool m_firstFrameParsed = true;  // by the open, and not yet decoded
     // Where libmpg123 decodes a frame that does not fit where it is read to;

@@ -2,7 +2,9 @@
 
 #include "engine/TagRecords.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 namespace korimba::engine {
 namespace {
@@ -93,6 +95,10 @@ void Player::Play() {
         }
         decoder = std::move(opened.decoder);
     }
+    StartSession(std::move(decoder), 0, false);
+}
+
+void Player::StartSession(std::unique_ptr<Decoder> decoder, int32_t fromMs, bool paused) {
     const int rate =
         m_openOptions.outputRate > 0 ? m_openOptions.outputRate : decoder->Format().rate;
     auto pipeline = std::make_unique<DecodePipeline>(
@@ -103,6 +109,9 @@ void Player::Play() {
     m_session->generation = ++m_generation;
     m_session->rate = rate;
     m_session->nap = m_device.IsCapture() ? kCaptureDecoderNap : kDecoderNap;
+    m_session->startFrame = FramesAt(rate, fromMs);
+    m_session->startMs = fromMs;
+    m_session->paused = paused;
     {
         std::lock_guard lock(m_device);
         m_device.UseRate(rate);
@@ -111,13 +120,45 @@ void Player::Play() {
         m_mixer.KeepRampTail(Frames(rate, kDeclickMs));
         m_ring.Reset(static_cast<size_t>(Frames(rate, kRingMs)));
         m_mixer.Start(m_session->generation, Frames(rate, m_fadeIn ? kFadeInMs : kDeclickMs),
-                      m_device.IsCapture(), AnalysedFrames(rate));
+                      m_device.IsCapture(), AnalysedFrames(rate), m_session->startFrame);
+        if (paused) m_mixer.HoldPaused();
     }
     Session* session = m_session.get();
     session->pipeline = std::move(pipeline);
     session->thread = std::thread(
         [this, session, generation = session->generation] { Decode(*session, generation); });
-    m_device.SetPaused(false);
+    if (!paused) m_device.SetPaused(false);
+}
+
+int32_t Player::Seek(int32_t milliseconds) {
+    CatchUp();
+    if (m_path.empty()) {
+        m_lastError = kErrNothingOpen;
+        return 0;
+    }
+    if (milliseconds < 0) {
+        m_lastError = kErrOutOfRange;
+        return 0;
+    }
+    // A play's decoder is on its thread, in the middle of its stream: the
+    // file is opened anew. Stopped, the one the open made serves, once.
+    std::unique_ptr<Decoder> decoder = m_session ? nullptr : std::move(m_opened);
+    if (!decoder) {
+        OpenedStream opened = OpenStream(m_path, m_openOptions);
+        if (!opened.decoder) {
+            m_lastError = opened.error;
+            return 0;
+        }
+        decoder = std::move(opened.decoder);
+    }
+    if (!decoder->Seek(FramesAt(decoder->Format().rate, milliseconds))) {
+        m_lastError = kErrOutOfRange;
+        return 0;
+    }
+    const bool paused = !m_session || m_session->paused;
+    EndSession(kDeclickMs);
+    StartSession(std::move(decoder), milliseconds, paused);
+    return 1;
 }
 
 int32_t Player::QueueNext(std::unique_ptr<Vbmp3PreparedStream> stream, StreamInfo* info) {
@@ -177,6 +218,8 @@ bool Player::CancelNext() {
 void Player::CatchUp() {
     if (!m_followOn || !m_session || m_mixer.HeardGeneration() != m_followOn->generation) return;
     m_session->generation = m_followOn->generation;
+    m_session->startFrame = 0;
+    m_session->startMs = 0;
     m_path = std::move(m_followOn->path);
     m_openOptions = m_followOn->options;
     m_startKbps = m_followOn->startKbps;
@@ -188,7 +231,7 @@ void Player::CatchUp() {
 // the ring buffer is full.
 void Player::Decode(Session& session, uint32_t generation) {
     std::vector<float> block;
-    uint64_t written = 0;
+    uint64_t written = session.startFrame;
     int lastKbps = -1;
     DecodePipeline* pipeline = session.pipeline.get();
     while (!session.stopRequested.load()) {
@@ -311,6 +354,17 @@ int32_t Player::State(int32_t* seconds) {
     // Nothing plays: once the last fade has sounded the device can rest.
     if (m_mixer.Report().silent) m_device.SetPaused(true);
     return kStateStopped;
+}
+
+// As State's seconds: 0 once the play has ended. Counted from the place a
+// seek asked for, so that a play paused there gives that place back exactly.
+int32_t Player::HeardMilliseconds() {
+    const std::optional<HeardReport> report = CurrentReport();
+    if (!report || report->ended) return 0;
+    const uint64_t since = report->frames - std::min(report->frames, m_session->startFrame);
+    const uint64_t milliseconds =
+        uint64_t(m_session->startMs) + since * 1000 / uint64_t(m_session->rate);
+    return static_cast<int32_t>(std::min<uint64_t>(milliseconds, INT32_MAX));
 }
 
 int32_t Player::PlayBitRate() {

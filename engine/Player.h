@@ -2,7 +2,8 @@
 // commands run on the thread that called vbmp3_init (the UI thread) and
 // return within a few milliseconds, but for Open (it sniffs the file and
 // reads its tags: Prepare, which may run on any other thread instead) and a
-// Play or Restart that opens the file anew after a stop; the tag and file
+// Play or Restart that opens the file anew after a stop, and a Seek of a play
+// (it opens the file anew at the place); the tag and file
 // calls may also run on other threads (see Vbmp3.h).
 //
 // Threads: the UI thread gives commands; a decoder thread per play runs the
@@ -89,7 +90,10 @@ public:
     void Stop();
     void Pause();
     void Restart();
+    // See vbmp3_seek.
+    int32_t Seek(int32_t milliseconds);
     int32_t State(int32_t* seconds);
+    int32_t HeardMilliseconds();
     void SetEndNotice(Vbmp3EndNotice notice, void* context) {
         std::lock_guard lock(m_device);
         m_mixer.SetEndNotice(notice, context);
@@ -131,6 +135,9 @@ private:
     struct Session {
         uint32_t generation = 0;  // of the play being heard
         int rate = 0;
+        // Where in the stream it started (a seek), at rate and as asked.
+        uint64_t startFrame = 0;
+        int32_t startMs = 0;
         // How long the decoder sleeps at most while the ring buffer is full.
         std::chrono::milliseconds nap{0};
         bool paused = false;
@@ -155,6 +162,10 @@ private:
     // A queued play whose first frames have been heard becomes the current one.
     void CatchUp();
     int Frames(int rate, int ms) const { return rate * ms / 1000; }
+    static uint64_t FramesAt(int rate, int32_t ms) { return uint64_t(rate) * uint64_t(ms) / 1000; }
+    // Plays decoder from fromMs (its place in the stream), or holds it
+    // paused there.
+    void StartSession(std::unique_ptr<Decoder> decoder, int32_t fromMs, bool paused);
     // Stops the decoder thread and forgets the play; rampMs fades out what
     // is still sounding.
     void EndSession(int rampMs);

@@ -130,6 +130,10 @@ size_t SndfileDecoder::Read(float* out, size_t maxFrames) {
     return frames;
 }
 
+bool SndfileDecoder::Seek(uint64_t frame) {
+    return frame <= uint64_t(m_frames) && sf_seek(m_file, sf_count_t(frame), SEEK_SET) >= 0;
+}
+
 void SndfileDecoder::Describe(StreamInfo& info) const {
     if (m_kind == Kind::PcmWave) {
         CopyToField(info.title, sizeof info.title, kPcmText);

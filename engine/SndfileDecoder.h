@@ -34,6 +34,7 @@ public:
 
     AudioFormat Format() const override { return m_format; }
     size_t Read(float* out, size_t maxFrames) override;
+    bool Seek(uint64_t frame) override;
     // A compressed stream's average over the whole file.
     int BitRateNow() const override { return m_bitsPerSecond / 1000; }
 

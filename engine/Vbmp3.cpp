@@ -115,9 +115,17 @@ void vbmp3_restart() {
     WithEngine([](Player& p) { p.Restart(); });
 }
 
+int32_t vbmp3_seek(int32_t milliseconds) {
+    return WithEngine([&](Player& p) { return p.Seek(milliseconds); }, int32_t{0});
+}
+
 int32_t vbmp3_getState(int32_t* seconds) {
     if (seconds != nullptr) *seconds = 0;
     return WithEngine([&](Player& p) { return p.State(seconds); }, int32_t{kStateStopped});
+}
+
+int32_t vbmp3_getHeardMilliseconds() {
+    return WithEngine([](Player& p) { return p.HeardMilliseconds(); }, int32_t{0});
 }
 
 void vbmp3_setEndNotice(Vbmp3EndNotice notice, void* context) {

@@ -35,7 +35,9 @@ public:
     void Stop() override { vbmp3_stop(); }
     void Pause() override { vbmp3_pause(); }
     void Restart() override { vbmp3_restart(); }
+    int32_t Seek(int32_t milliseconds) override { return vbmp3_seek(milliseconds); }
     int32_t GetState(int32_t* seconds) override { return vbmp3_getState(seconds); }
+    int32_t GetHeardMilliseconds() override { return vbmp3_getHeardMilliseconds(); }
     void SetEndNotice(std::function<void()> notice) override {
         // The engine lets go of the old notice before it is replaced.
         vbmp3_setEndNotice(nullptr, nullptr);

@@ -127,6 +127,7 @@ ScriptedEngine::~ScriptedEngine() = default;
 void ScriptedEngine::FinishTrack() {
     m_state = kStateStopped;
     m_seconds = 0;
+    m_seekedMs = 0;
     if (m_queued) {
         m_current = m_queued->path;
         m_state = kStatePlaying;
@@ -169,6 +170,7 @@ int32_t ScriptedEngine::OpenAs(const Prepared& prepared, StreamInfo* info) {
     m_state = kStateStopped;
     m_queued.reset();
     m_seconds = 0;
+    m_seekedMs = 0;
     if (!prepared.info) {
         m_current.clear();
         Fail(prepared.error);
@@ -182,6 +184,7 @@ int32_t ScriptedEngine::OpenAs(const Prepared& prepared, StreamInfo* info) {
 void ScriptedEngine::Play() {
     Record("play");
     m_seconds = 0;
+    m_seekedMs = 0;
     m_queued.reset();
     if (m_current.empty() || m_playRefused) {
         Fail(kErrNothingOpen);
@@ -196,6 +199,7 @@ void ScriptedEngine::Stop() {
     m_queued.reset();
     m_state = kStateStopped;
     m_seconds = 0;
+    m_seekedMs = 0;
 }
 
 void ScriptedEngine::Pause() {
@@ -211,7 +215,32 @@ void ScriptedEngine::Restart() {
     } else if (m_state == kStateStopped && !m_current.empty()) {
         m_state = kStatePlaying;
         m_seconds = 0;
+        m_seekedMs = 0;
     }
+}
+
+int32_t ScriptedEngine::Seek(int32_t milliseconds) {
+    Record("seek", {milliseconds});
+    if (m_current.empty()) {
+        Fail(kErrNothingOpen);
+        return 0;
+    }
+    const auto file = m_files.find(m_current);
+    const int32_t length = file == m_files.end() ? 0 : file->second.totalSeconds;
+    if (milliseconds < 0 || milliseconds / 1000 > length) {
+        Fail(kErrOutOfRange);
+        return 0;
+    }
+    m_queued.reset();
+    if (m_state == kStateStopped) m_state = kStatePaused;
+    m_seconds = milliseconds / 1000;
+    m_seekedMs = milliseconds % 1000;
+    return 1;
+}
+
+int32_t ScriptedEngine::GetHeardMilliseconds() {
+    Record("getHeardMilliseconds");
+    return m_state == kStateStopped ? 0 : m_seconds * 1000 + m_seekedMs;
 }
 
 int32_t ScriptedEngine::GetState(int32_t* seconds) {

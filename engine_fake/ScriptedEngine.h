@@ -112,7 +112,12 @@ public:
     void Stop() override;
     void Pause() override;
     void Restart() override;
+    // A place past the open file's length (StreamInfo.totalSeconds) is
+    // refused; a stopped file is paused there.
+    int32_t Seek(int32_t milliseconds) override;
     int32_t GetState(int32_t* seconds) override;
+    // The clock's seconds, and what a seek added below a second.
+    int32_t GetHeardMilliseconds() override;
     void SetEndNotice(std::function<void()> notice) override { m_endNotice = std::move(notice); }
     int32_t GetPlayBitRate() override;
     int32_t GetLastErrorNo() override;
@@ -178,6 +183,7 @@ private:
     bool m_queueRefused = false;
     int32_t m_state = kStateStopped;
     int32_t m_seconds = 0;
+    int32_t m_seekedMs = 0;  // below a second, from the last seek
     int32_t m_bitRate = 0;
     bool m_playRefused = false;
     DecoderOptions m_options{0, 0, 0};

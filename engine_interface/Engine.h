@@ -4,7 +4,8 @@
 // real engine. The methods are called from the UI thread and return within a
 // few milliseconds, but for Open, which sniffs the file and reads its tags,
 // and a Play or Restart that starts the file again after a stop (its decoder
-// opens the file anew). PrepareOpen, Open's slow half, and the tag and file
+// opens the file anew), and a Seek of a play, which opens it anew at the
+// place. PrepareOpen, Open's slow half, and the tag and file
 // methods (GetFileTagInfoEx to GetFilePicture) may also be called from any
 // other thread, and take as long as the file needs (a tag write that moves
 // the audio copies the whole file); OpenPrepared, Open's other half, is
@@ -53,7 +54,9 @@ public:
     virtual void Stop() = 0;
     virtual void Pause() = 0;
     virtual void Restart() = 0;
+    virtual int32_t Seek(int32_t milliseconds) = 0;
     virtual int32_t GetState(int32_t* seconds) = 0;
+    virtual int32_t GetHeardMilliseconds() = 0;
     // notice runs once for every play heard to its end by itself, on an
     // engine thread, when GetState already reports it stopped: it must only
     // hand the news on to the UI thread. An empty function tells nothing.

@@ -163,8 +163,19 @@ void vbmp3_pause();
 // Resumes a paused file; from the stopped state starts the current file from
 // its beginning.
 void vbmp3_restart();
+// Moves what plays to milliseconds from the start of the current file: what
+// was decoded ahead is dropped and the seconds heard count from there.
+// Playing, it goes on from there; paused, it stays paused there; stopped with
+// a file open, the file is made ready there, paused, and vbmp3_restart plays
+// on from there. 0 when nothing is open (7), the place lies beyond the end of
+// the file or before its start (6), or the file no longer opens (its own
+// error); nothing changes then. A stream queued to follow is dropped.
+int32_t vbmp3_seek(int32_t milliseconds);
 // State of what is being heard; seconds heard of the current file (0 stopped).
 int32_t vbmp3_getState(int32_t* seconds);
+// The seconds of vbmp3_getState in milliseconds (ours): where a play was
+// stopped can be kept to the millisecond.
+int32_t vbmp3_getHeardMilliseconds();
 // notice(context) is called once for every play heard to its end by itself (not
 // for a stop), on the engine's output thread, when vbmp3_getState already
 // reports it stopped. It must return at once and call no vbmp3_ function;

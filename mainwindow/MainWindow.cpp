@@ -389,6 +389,7 @@ void MainWindow::ExitProgram() {
         main.position = {double(x()) * kTwipsPerPixel, double(y()) * kTwipsPerPixel};
     m.settingsFile.WriteMainSection(main);
     m.pet.SavePet();
+    if (m.keepLastList) m.keepLastList();
     m.engine.Stop();
     m.engine.Free();
     m.endProcess();

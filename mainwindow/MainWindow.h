@@ -55,6 +55,8 @@ public:
         PlaylistWorker& batches;
         std::function<void()> enableHandOver;  // starts the hand-over listener's polling
         std::function<void()> endProcess;      // ends at once, saving nothing more
+        // Writes the list kept between runs, after the designed saves.
+        std::function<void()> keepLastList;
     };
 
     static constexpr int kWidth = 224;

@@ -110,6 +110,10 @@ void PlaybackController::Refresh() {
     Poll(false);
 }
 
+std::int32_t PlaybackController::HeardMilliseconds() {
+    return OpenUnderWay() ? m_openingAt : m.engine.GetHeardMilliseconds();
+}
+
 void PlaybackController::WatchTrackEnd() {
     const Command command(*this);
     const bool followed = TakeFollowOn();
@@ -287,7 +291,12 @@ void PlaybackController::Pause() {
 
 void PlaybackController::OpenTrack(const std::string& path) { StartOpen(path, false); }
 
-bool PlaybackController::StartOpen(const std::string& path, bool replay) {
+void PlaybackController::OpenPausedAt(const std::string& path, std::int32_t milliseconds) {
+    StartOpen(path, false, milliseconds);
+}
+
+bool PlaybackController::StartOpen(const std::string& path, bool replay,
+                                   std::optional<std::int32_t> pausedAt) {
     if (path.empty() || !FileExists(path)) return false;
     const Command command(*this);
     TakeFollowOn();
@@ -308,16 +317,18 @@ bool PlaybackController::StartOpen(const std::string& path, bool replay) {
         m_reapplyPending = false;
     }
     const std::uint64_t open = m_awaitedOpen = ++m_lastOpen;
+    m_openingAt = pausedAt.value_or(0);
     m.opens.Run(
         [&engine = m.engine, path = m_currentPath] { return engine.PrepareOpen(path.c_str()); },
-        [this, open, replay](std::unique_ptr<engine::PreparedStream> prepared) {
-            FinishOpen(open, replay, std::move(prepared));
+        [this, open, replay, pausedAt](std::unique_ptr<engine::PreparedStream> prepared) {
+            FinishOpen(open, replay, pausedAt, std::move(prepared));
         });
     return true;
 }
 
 // Back on the UI thread; a result no longer awaited is freed unopened.
 void PlaybackController::FinishOpen(std::uint64_t open, bool replay,
+                                    std::optional<std::int32_t> pausedAt,
                                     std::unique_ptr<engine::PreparedStream> prepared) {
     if (open != m_awaitedOpen) return;
     m_awaitedOpen = 0;
@@ -327,9 +338,10 @@ void PlaybackController::FinishOpen(std::uint64_t open, bool replay,
         // The number alone does not say which of a list's files it was.
         Tell(kOpenErrorPrefix + std::to_string(m.engine.GetLastErrorNo()) + kOpenErrorSuffix +
              kLineEnd + m_currentPath);
-        if (replay)
-            PlayStopped();
-        else if (open == m_lastOpen)  // no other open was asked for during the message
+        if (replay) PlayStopped();
+        // A restored track never starts another by itself; nor does an open
+        // that another open asked for during the message has replaced.
+        else if (!pausedAt && open == m_lastOpen)
             PassOverRefused();
         return;
     }
@@ -337,7 +349,10 @@ void PlaybackController::FinishOpen(std::uint64_t open, bool replay,
     m_hasTrack = true;
     FillTrackInfo(info);
     m_trackInfo.TrackLength = info.totalSeconds;
-    PlayOpened();
+    if (pausedAt)
+        PauseOpened(*pausedAt);
+    else
+        PlayOpened();
 }
 
 // A stop and an open leave the engine stopped, which needs no poll: the
@@ -362,6 +377,18 @@ void PlaybackController::PassOverRefused() {
     }
     m.playlist.MarkPlaying(m_currentPath);
     Next();
+}
+
+// As a PAUSE right after the play would leave it, at the place; nothing is
+// heard.
+void PlaybackController::PauseOpened(std::int32_t milliseconds) {
+    // The file may have changed since the place was kept.
+    if (m.engine.Seek(milliseconds) == 0) m.engine.Seek(0);
+    m.playlist.MarkPlaying(m_currentPath);
+    m_isStopped = false;
+    m_isPaused = true;
+    m_loudCount = 0;
+    Poll(false);
 }
 
 void PlaybackController::Next() {

@@ -86,6 +86,9 @@ public:
     // path or a missing file opens nothing and stops nothing. A file the
     // engine refuses is told with its path (PassOverRefused follows).
     void OpenTrack(const std::string& path);
+    // Opens path as OpenTrack does, but leaves it paused at milliseconds, or
+    // at its start when it does not reach that far: PLAY goes on from there.
+    void OpenPausedAt(const std::string& path, std::int32_t milliseconds);
     // An open was asked for and has not finished.
     bool OpenUnderWay() const { return m_awaitedOpen != 0; }
     // NEXT and BACK: what the playlist chooses for the current track.
@@ -110,6 +113,10 @@ public:
     // Polls the engine and shows what it found; the main window's set-up
     // asks for it.
     void Refresh();
+    // What has been heard of the current track, polled now: the seconds
+    // heard, to the millisecond; 0 stopped. While an open is under way, where
+    // it will leave its track.
+    std::int32_t HeardMilliseconds();
     // The tick of the track watch: a play that was playing and is found
     // stopped has been heard to its end, which is told; unless the user
     // stopped, the next track opens.
@@ -138,14 +145,17 @@ private:
     std::int32_t Poll(bool timeOnly);
     // Stops, starts the open of path and returns true, unless path names no
     // file. replay: a play asked for it, and goes on also when it fails.
-    bool StartOpen(const std::string& path, bool replay);
-    void FinishOpen(std::uint64_t open, bool replay,
+    // pausedAt: the track is left paused there instead of played.
+    bool StartOpen(const std::string& path, bool replay,
+                   std::optional<std::int32_t> pausedAt = std::nullopt);
+    void FinishOpen(std::uint64_t open, bool replay, std::optional<std::int32_t> pausedAt,
                     std::unique_ptr<engine::PreparedStream> prepared);
     void PlayOpened();
     // In list order a file that no decoder takes is passed over for the next
     // entry, since a list that stops there looks hung; a list of such files
     // is tried once round, then left stopped.
     void PassOverRefused();
+    void PauseOpened(std::int32_t milliseconds);
     void PlayOn(std::int32_t state);
     void PlayStopped();
     void WatchTrack(bool on);
@@ -194,6 +204,9 @@ private:
     int m_refusedInRow = 0;
     // A stop dropped the open of the current path before the engine had it.
     bool m_openDropped = false;
+    // Where the open under way leaves its track: its start, or the place it
+    // is paused at.
+    std::int32_t m_openingAt = 0;
     // The last poll found the engine playing. A stop seen after it is the end
     // of a track that played; one seen after a refused open or a play with
     // nothing open is not.

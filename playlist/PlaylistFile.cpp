@@ -234,14 +234,18 @@ void ReadPlaylistFile(Playlist& playlist, const std::string& path) {
         AddPlaylistFile(playlist, *contents);
 }
 
-bool WritePlaylistFile(const Playlist& playlist, const std::string& path) {
+std::string PlaylistFileText(const Playlist& playlist) {
     std::string content;
     for (const PlaylistEntry& entry : playlist.Entries()) {
         content += entry.path;
         content += "\r\n";
     }
+    return content;
+}
+
+bool WritePlaylistFile(const Playlist& playlist, const std::string& path) {
     RemoveLeftoverTemporaryFiles(path);
-    return WriteFileAtomically(path, content);
+    return WriteFileAtomically(path, PlaylistFileText(playlist));
 }
 
 }  // namespace korimba

@@ -88,5 +88,7 @@ bool NamesPlaylistFile(const std::string& path);
 // save first removes the temporary files that an earlier save of the same
 // file left when its process was killed (RemoveLeftoverTemporaryFiles).
 bool WritePlaylistFile(const Playlist& playlist, const std::string& path);
+// What WritePlaylistFile writes.
+std::string PlaylistFileText(const Playlist& playlist);
 
 }  // namespace korimba

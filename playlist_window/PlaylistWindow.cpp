@@ -105,10 +105,16 @@ void PlaylistWindow::BuildMenus() {
     moveDownItem = menuBar->addAction(Text("▼"), this, [this] { MoveSelectedDown(); });
 }
 
-// The list box follows the playlist's changes while the window is open.
+// The list box follows the playlist's changes while the window is open. The
+// current track's row is its current row, unselected, so that the commands
+// on the selection do as ever: a list restored at start shows its place.
 void PlaylistWindow::Load() {
     m.playlist.SetObserver(&m_model);
     MarkPlayMode();
+    const int current = m.playlist.FindEntry(m.controller.CurrentPath());
+    if (current > 0)
+        listBox->selectionModel()->setCurrentIndex(m_model.index(current - 1),
+                                                   QItemSelectionModel::NoUpdate);
 }
 
 // The searches change the current folder; the program's own is restored

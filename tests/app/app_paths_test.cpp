@@ -28,6 +28,7 @@ TEST(AppPaths, StateFilesLiveInTheProgramsFolderUnlessGivenAnother) {
     EXPECT_EQ(paths.lockPath, "/opt/korimba/bin/rock.txt");
     EXPECT_EQ(paths.listPath, "/opt/korimba/bin/add.dat");
     EXPECT_EQ(paths.petPath, "/opt/korimba/bin/data.dat");
+    EXPECT_EQ(paths.lastListPath, "/opt/korimba/bin/last.m3u");
     EXPECT_EQ(BuildAppPaths("/korimba").folder, "/");
 
     const AppPaths elsewhere = BuildAppPaths("/usr/bin/korimba", "/home/u/.config/korimba");
@@ -37,6 +38,7 @@ TEST(AppPaths, StateFilesLiveInTheProgramsFolderUnlessGivenAnother) {
     EXPECT_EQ(elsewhere.lockPath, "/home/u/.config/korimba/rock.txt");
     EXPECT_EQ(elsewhere.listPath, "/home/u/.config/korimba/add.dat");
     EXPECT_EQ(elsewhere.petPath, "/home/u/.config/korimba/data.dat");
+    EXPECT_EQ(elsewhere.lastListPath, "/home/u/.config/korimba/last.m3u");
 }
 
 TEST(AppPaths, RunningExecutableIsThisTest) {
@@ -298,8 +300,8 @@ TEST(AppPaths, WithoutStateFilesNoStateFileIsNamed) {
     const AppPaths paths = WithoutStateFiles(BuildAppPaths("/usr/bin/korimba", "/home/u/korimba"));
     EXPECT_EQ(paths.folder, "/usr/bin/");
     EXPECT_EQ(paths.stateFolder, "/home/u/korimba/");
-    for (const std::string* file :
-         {&paths.settingsPath, &paths.lockPath, &paths.listPath, &paths.petPath})
+    for (const std::string* file : {&paths.settingsPath, &paths.lockPath, &paths.listPath,
+                                    &paths.petPath, &paths.lastListPath})
         EXPECT_EQ(*file, "");
 }
 

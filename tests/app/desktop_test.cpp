@@ -25,6 +25,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ControllerRig.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneSequence.h"
 #include "tests/support/VirtualDisplay.h"
 
 // Xlib last: its macros would clash with the names of the headers above.
@@ -457,6 +458,41 @@ TEST_F(DesktopTest, TheMenuEnlargesTheWindowWithTheSlime) {
     ExpectTheSlimeWalksEnlarged(pictures, 3);
     Click(3 * (187 + 30), 3 * (1 + 5));  // the close button
     EXPECT_EQ(player->Wait(5s), 0);
+}
+
+// The list kept between runs, as a user meets it: closed while the second
+// step of the track sounds, the player starts again showing the track's
+// time, paused and silent, and PLAY goes on with that step.
+TEST_F(DesktopTest, PlayGoesOnWhereTheLastRunWasClosed) {
+    const std::string steps = std::string(KORIMBA_TONES) + "/steps.mp3";
+    const std::string firstCapture = dir / "first.raw";
+    const std::string secondCapture = dir / "second.raw";
+    const auto heard = [](const std::string& capture) {
+        return testing::HeardTones(capture, 44100);
+    };
+    auto player =
+        StartPlayer({steps}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", firstCapture}});
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(testing::WaitUntil([&] { return heard(firstCapture).size() >= 2; }, 10s));
+    Click(187 + 30, 1 + 5);  // close, while 700 Hz sounds
+    ASSERT_EQ(player->Wait(5s), 0);
+
+    auto again =
+        StartPlayer({}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", secondCapture}});
+    ASSERT_FALSE(window.empty());
+    const QRect digits(13 + 18, 44 + 5, 32, 12);
+    std::this_thread::sleep_for(1s);
+    const QImage paused = Grab(digits);
+    EXPECT_TRUE(heard(secondCapture).empty());  // never playing by itself
+    Click(141 + 38, 22 + 22);                   // PLAY
+    EXPECT_TRUE(testing::WaitUntil([&] { return !heard(secondCapture).empty(); }, 10s));
+    Click(141 + 38, 22 + 40);  // STOP: the time back at its start
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NE(Grab(digits), paused) << "the paused track showed no time heard";
+    Click(187 + 30, 1 + 5);
+    ASSERT_EQ(again->Wait(5s), 0);
+    ASSERT_FALSE(heard(secondCapture).empty());
+    EXPECT_EQ(testing::NearestTone(heard(secondCapture)[0], {400, 700}), 700);
 }
 
 // The owner's name goes in through the about box; from then on every track

@@ -1,5 +1,5 @@
-// What the whole program writes when it exits: its settings and its pet,
-// each in one replace, and nothing to a settings file beyond what it reads.
+// What the whole program writes when it exits: its settings, its pet and the
+// list kept between runs, each in one replace, and nothing to a settings file beyond what it reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +69,7 @@ protected:
 
 // Every replace syncs its file to disk; under a busy disk each takes seconds
 // after the user or the system asked the player to end.
-TEST_F(ExitSavesTest, TheExitReplacesTheSettingsAndThePetOnceEach) {
+TEST_F(ExitSavesTest, TheExitReplacesTheSettingsThePetAndTheListOnceEach) {
     dir.Write("dor3_setting.ini", "[Option]\nBitRate=24000\n");
     PetState pet;
     RandomGenerator random;
@@ -81,8 +81,8 @@ TEST_F(ExitSavesTest, TheExitReplacesTheSettingsAndThePetOnceEach) {
     ASSERT_TRUE(replaces.Watching());
     player->Signal(SIGTERM);
     EXPECT_EQ(player->Wait(5s), 0);
-    EXPECT_EQ(replaces.Counts(),
-              (std::map<std::string, int>{{"dor3_setting.ini", 1}, {"data.dat", 1}}));
+    EXPECT_EQ(replaces.Counts(), (std::map<std::string, int>{
+                                     {"dor3_setting.ini", 1}, {"data.dat", 1}, {"last.m3u", 1}}));
     PetState saved;
     EXPECT_EQ(LoadPet(saved, dir / "data.dat"), PetLoad::Loaded);
     EXPECT_EQ(saved.OwnerName, "ぽるかどん");

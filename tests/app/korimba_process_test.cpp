@@ -245,11 +245,46 @@ TEST_F(ProgramTest, FinishedTracksFeedThePetAndItSurvivesARestart) {
     EXPECT_EQ(reloaded, saved);
 }
 
+// The list kept between runs: a start without names shows the track that was
+// current paused where it was heard to, and keeps that place; a start with
+// names plays them alone.
+TEST_F(ProgramTest, AStartWithoutNamesPausesWhereTheLastRunStopped) {
+    const std::string steps = std::string(KORIMBA_TONES) + "/steps.mp3";
+    auto first = Start({Tone(440), steps});
+    // Into the middle step of the second track: 2 s of it or more heard.
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(3); }, 10s));
+    Quit(*first);
+    const std::string kept = testing::ReadFile(dir / "last.m3u");
+    EXPECT_TRUE(std::regex_match(kept, std::regex("#LastEntry=2\r\n#LastPosition=[23][0-9]{3}\r\n" +
+                                                  Tone(440) + "\r\n" + steps + "\r\n")))
+        << kept;
+
+    fs::remove(capture);
+    auto again = Start({});
+    WaitForReceiver();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(Heard().empty());  // paused, never playing by itself
+    Quit(*again);
+    EXPECT_EQ(testing::ReadFile(dir / "last.m3u"), kept);
+
+    fs::remove(capture);
+    auto named = Start({Tone(880)});
+    EXPECT_TRUE(testing::WaitUntil([&] { return HeardAtLeast(1); }, 5s));
+    Quit(*named);
+    ASSERT_FALSE(Heard().empty());
+    EXPECT_EQ(testing::NearestTone(Heard()[0], {880}), 880);
+    const std::string replaced = testing::ReadFile(dir / "last.m3u");
+    EXPECT_TRUE(std::regex_match(
+        replaced,
+        std::regex("#LastEntry=1\\r\\n#LastPosition=[0-9]+\\r\\n" + Tone(880) + "\\r\\n")))
+        << replaced;
+}
+
 // Temporary files of saves that a kill cut short; the player's own go at its
 // start, a file of the user's that looks alike stays.
 TEST_F(ProgramTest, TemporaryFilesOfAKilledPlayerGoAtTheNextStart) {
     const std::string leftovers[] = {"dor3_setting.ini.korimba-aB3dE9", "data.dat.korimba-000000",
-                                     "add.dat.korimba-Zz9Zz9"};
+                                     "add.dat.korimba-Zz9Zz9", "last.m3u.korimba-1a2b3c"};
     for (const std::string& name : leftovers) dir.Write(name, "");
     dir.Write("data.dat.backup", "the user's own copy");
     auto player = Start({});

@@ -95,13 +95,15 @@ protected:
     Skin skin = testing::PlainSkin();
     int handOverEnabled = 0;
     int processEnds = 0;
+    int listsKept = 0;
     testing::RecordingWindowOpener windows;
     PlaybackController controller{
         {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     testing::HeldPlaylistWorker batches;
     WatchedMainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                                   dir.Path(), windows, batches.worker,
-                                  [this] { ++handOverEnabled; }, [this] { ++processEnds; }}};
+                                  [this] { ++handOverEnabled; }, [this] { ++processEnds; },
+                                  [this] { ++listsKept; }}};
 
     // The logical position of a skin pixel, where a skin pixel is one
     // logical pixel or more.
@@ -474,6 +476,7 @@ TEST_P(MainWindowAtScaleTest, ClosingWritesTheMainSectionInOrderThenEnds) {
     EXPECT_EQ(testing::ReadFile(settingsFile.Path()),
               "[Main]\nLeft=450\nTop=600\nWindowShade=False\nPlayMode=2\n");
     EXPECT_EQ(pet.saves, 1);
+    EXPECT_EQ(listsKept, 1);
     EXPECT_EQ(engine.CallNames(), (Names{"stop", "free"}));
     EXPECT_EQ(processEnds, 1);
 }

@@ -182,6 +182,23 @@ TEST_F(OpenWorkerTest, OnlyTheLatestOpenIsTaken) {
     EXPECT_EQ(engine.PreparedStreams(), 0);
 }
 
+// An exit while the list of the last run is being opened keeps its place.
+TEST_F(OpenWorkerTest, AnOpenToPauseAtAPlaceHasHeardThatPlaceWhileUnderWay) {
+    StreamInfo info = Titled("Long");
+    info.totalSeconds = 120;
+    const std::string path = dir.Write("long.mp3", "long");
+    engine.AddFile(path, info);
+    controller->OpenPausedAt(path, 65400);
+    gate.AwaitArrivals(1);
+    EXPECT_EQ(controller->HeardMilliseconds(), 65400);
+    gate.Open();
+    ASSERT_TRUE(RunUntil([&] { return Opened(); }));
+    EXPECT_EQ(view.shown.back().state, kStatePaused);
+    EXPECT_EQ(controller->HeardMilliseconds(), 65400);
+    controller->Next();  // another open, from its start
+    EXPECT_EQ(controller->HeardMilliseconds(), 0);
+}
+
 TEST_F(OpenWorkerTest, AStopDuringTheOpenWinsAndTheNextPlayOpensAgain) {
     controller->Next();
     gate.AwaitArrivals(1);

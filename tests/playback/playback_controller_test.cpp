@@ -172,6 +172,46 @@ TEST_F(ControllerTest, OpenFillsTrackInfoAndPlaysFromTheStart) {
     EXPECT_TRUE(stop < open && open < play);
 }
 
+// Where the last run stopped: the track shown, paused at its place, nothing
+// heard until PLAY goes on from there.
+TEST_F(ControllerTest, OpenPausedAtShowsTheTrackPausedAndPlayGoesOnFromThere) {
+    playlist.AddEntry(b);
+    playlist.AddEntry(a);
+    controller.OpenPausedAt(a, 83400);
+    EXPECT_FALSE(Called("play"));
+    EXPECT_EQ(engine.Calls().back().name, "getState");
+    EXPECT_EQ(EngineState(), kStatePaused);
+    EXPECT_TRUE(controller.IsPaused());
+    EXPECT_EQ(playlist.Position(), 2);
+    ASSERT_EQ(view.shown.size(), 1u);
+    const PlaybackSnapshot& shown = view.shown.back();
+    EXPECT_EQ(shown.state, kStatePaused);
+    EXPECT_EQ(shown.trackWatch, std::optional<bool>(false));
+    EXPECT_TRUE(shown.drawTitle);
+    EXPECT_FALSE(shown.timeOnly);
+    EXPECT_EQ(shown.track.LowerLine, "Song A");
+    EXPECT_EQ(shown.track.TrackPosition, 83);
+    EXPECT_EQ(controller.HeardMilliseconds(), 83400);
+
+    engine.ClearCalls();
+    controller.Play();
+    EXPECT_EQ(engine.CallNames(), (Names{"getState", "restart", "getState", "getPlayBitRate"}));
+    EXPECT_EQ(EngineState(), kStatePlaying);
+    EXPECT_EQ(EngineSeconds(), 83);
+    EXPECT_TRUE(view.trackTimer);
+}
+
+// The file changed since its place was kept: it is paused at its start.
+TEST_F(ControllerTest, OpenPausedAtBeyondTheTrackPausesAtItsStart) {
+    controller.OpenPausedAt(b, 62000);  // b lasts 61 s
+    std::vector<std::vector<int32_t>> seeks;
+    for (const auto& call : engine.Calls())
+        if (call.name == "seek") seeks.push_back(call.args);
+    EXPECT_EQ(seeks, (std::vector<std::vector<int32_t>>{{62000}, {0}}));
+    EXPECT_EQ(EngineState(), kStatePaused);
+    EXPECT_EQ(view.shown.back().track.TrackPosition, 0);
+}
+
 TEST_F(ControllerTest, TrackInfoTexts) {
     struct Row {
         StreamInfo info;
@@ -316,6 +356,16 @@ TEST_F(ControllerTest, InListOrderARefusedEntryGivesWayToTheNext) {
         EXPECT_EQ(controller.CurrentPath(), broken) << mode;
         EXPECT_EQ(EngineState(), kStateStopped) << mode;
     }
+}
+
+// A restored track that no longer decodes is reported, and nothing starts.
+TEST_F(ControllerTest, ARefusedRestoredTrackStartsNoOther) {
+    for (const std::string& path : {a, broken, b}) playlist.AddEntry(path);
+    controller.OpenPausedAt(broken, 5000);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(controller.CurrentPath(), broken);
+    EXPECT_FALSE(Called("play"));
+    EXPECT_NE(EngineState(), kStatePlaying);
 }
 
 TEST_F(ControllerTest, AListOfRefusedFilesIsTriedOnceRoundThenStops) {

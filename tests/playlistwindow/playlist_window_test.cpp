@@ -171,6 +171,17 @@ TEST_F(PlaylistWindowTest, TheListShowsThePlaylistAfterEveryChangeWhileOpen) {
     playlist.AddEntry("/music/c.mp3");  // nothing is shown while closed
 }
 
+// The track paused or playing is where the list stands, selecting nothing.
+TEST_F(PlaylistWindowTest, TheCurrentTracksRowIsTheCurrentRowUnselected) {
+    const std::string a = Track("a.mp3"), b = Track("b.mp3");
+    playlist.AddEntry(a);
+    playlist.AddEntry(b);
+    controller.OpenPausedAt(b, 0);
+    Open();
+    EXPECT_EQ(window->listBox->currentIndex().row(), 1);
+    EXPECT_EQ(SelectedRow(), -1);
+}
+
 // Selection, Delete and the moves; the list before is a b c.
 TEST_F(PlaylistWindowTest, DeleteAndMoveKeepTheDesignedSelection) {
     struct Case {
