@@ -96,8 +96,9 @@ struct ProgramParts {
     Playlist playlist{random};
     CdDriveList cdDrives;
     engine::Vbmp3Engine engine;
-    QtMessageBoxes messages;
-    QtQuestions questions;
+    FormScale formScale;  // set by the main window
+    QtMessageBoxes messages{formScale};
+    QtQuestions questions{formScale};
     const Skin& skin = LoadSkin();
     PetKeeper pet{{paths.petPath, random}};
     OpenWorker opens;
@@ -111,10 +112,11 @@ struct ProgramParts {
         [this] { receiver.ReceiveChanges(playlist, batches, PlayHandedOver()); }};
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, skin,
-                              paths.folder, settings, settingsFile, questions, engine, equalizer}};
+                              paths.folder, settings, settingsFile, questions, engine, equalizer,
+                              formScale}};
     MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                            paths.folder, windows, batches, [this] { listener.StartPolling(); },
-                           EndProcessNow}};
+                           EndProcessNow, formScale}};
 };
 
 TrackInfo StartTexts(const std::string& versionTitle) {

@@ -23,11 +23,15 @@ namespace korimba {
 // them.
 class EqualizerWindow : public QDialog {
 public:
-    static constexpr int kWidth = 278;
+    // Six pixels wider than designed: the scale captions at the left need
+    // that much more room before the sliders.
+    static constexpr int kScaleRoom = 6;
+    static constexpr int kWidth = 278 + kScaleRoom;
     static constexpr int kHeight = 191;
 
     // Without an owner the dialog stands on its own, centred on the screen.
-    EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine);
+    // scale: times its designed size.
+    EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine, int scale = 1);
 
     std::array<QSlider*, kEqualizerBands> bandSliders;
     std::array<QRadioButton*, kEqualizerPresets.size()> presetButtons;
@@ -45,6 +49,7 @@ private:
     void ShowDialogState();
 
     EqualizerDialog m_dialog;
+    int m_scale;
 };
 
 }  // namespace korimba

@@ -2,6 +2,8 @@
 
 #include <QActionGroup>
 
+#include "form_font/FormScale.h"
+
 namespace korimba {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr const char* kScaleItems[] = {"等倍(&1)", "2倍(&2)", "3倍(&3)"};
 
 }  // namespace
 
-MainMenu::MainMenu(Actions actions) : m_actions(std::move(actions)) {
+MainMenu::MainMenu(Actions actions) : m_actions(std::move(actions)), m_font(topMenu.font()) {
     controlMenu = topMenu.addMenu(QString::fromUtf8("操作(&C)"));
     Item(*controlMenu, "ﾛｰﾄﾞ(&L)", m_actions.load);
     Item(*controlMenu, "再生(&P)", m_actions.play);
@@ -47,6 +49,11 @@ MainMenu::MainMenu(Actions actions) : m_actions(std::move(actions)) {
 void MainMenu::MarkScale(int scale) {
     for (size_t index = 0; index < m_scaleItems.size(); ++index)
         m_scaleItems[index]->setChecked(int(index) + 1 == scale);
+}
+
+void MainMenu::ScaleFonts(int factor) {
+    for (QMenu* menu : {&topMenu, controlMenu, scaleMenu})
+        menu->setFont(ScaledFont(m_font, factor));
 }
 
 QAction* MainMenu::Item(QMenu& menu, const char* caption, const std::function<void()>& action) {

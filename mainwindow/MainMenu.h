@@ -23,6 +23,8 @@ public:
 
     // Checks the item of the window's scale.
     void MarkScale(int scale);
+    // The menus' font factor times its own size.
+    void ScaleFonts(int factor);
 
     QMenu topMenu;
     QMenu* controlMenu = nullptr;
@@ -34,6 +36,7 @@ private:
 
     std::vector<QAction*> m_scaleItems;
     Actions m_actions;
+    QFont m_font;  // the menus' own, at scale 1
 };
 
 }  // namespace korimba

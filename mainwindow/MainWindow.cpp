@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -72,7 +73,7 @@ MainWindow::MainWindow(Parts parts)
     connect(&spectrumTimer, &QTimer::timeout, this, [this] { SpectrumTick(); });
     m_presenter.onSight = [this] { CatchUpWave(); };
     m_menu = std::make_unique<MainMenu>(MenuActions());
-    m_menu->MarkScale(Scale());
+    ScaleChanged();
 }
 
 MainWindow::~MainWindow() { m.engine.SetEndNotice({}); }
@@ -106,6 +107,7 @@ void MainWindow::WindowSetUp() {
     m.engine.SetEndNotice([this] { QueueTrackEndWatch(); });
     m.controller.Refresh();
 
+    if (const std::optional<int> scale = m.settingsFile.ReadScale()) ChooseScale(*scale);
     PlaceWindow();
     m.enableHandOver();
     if (m.settingsFile.ReadWindowShade()) ShadeAtStart();
@@ -205,7 +207,10 @@ MainMenu::Actions MainWindow::MenuActions() {
     actions.equalizerWindow = [this] { ShowEqualizerWindow(this); };
     actions.option = [this] { ShowSettingsWindow(); };
     actions.version = [this] { m.windows.ShowAbout(*this); };
-    actions.scale = [this](int scale) { ChooseScale(scale); };
+    actions.scale = [this](int scale) {
+        ChooseScale(scale);
+        m.settingsFile.WriteScale(Scale());
+    };
     return actions;
 }
 
@@ -370,7 +375,14 @@ void MainWindow::BackgroundDoubleClick(QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) ToggleShade();
 }
 
-void MainWindow::ScaleChanged() { m_menu->MarkScale(Scale()); }
+// The forms and menus are drawn by Qt at the screen's ratio already; a larger
+// scale chosen for the skin enlarges them by what the ratio leaves.
+void MainWindow::ScaleChanged() {
+    m_menu->MarkScale(Scale());
+    const int factor = std::max(1, Scale() / SkinScale::ForRatio(devicePixelRatioF()));
+    m.formScale.SetFactor(factor);
+    m_menu->ScaleFonts(factor);
+}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(*event); }
 

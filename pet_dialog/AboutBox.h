@@ -21,7 +21,8 @@ public:
     static constexpr int kWidth = 184;
     static constexpr int kHeight = 87;
 
-    AboutBox(QWidget* owner, PetKeeper& pet, std::string title);
+    // scale: times its designed size.
+    AboutBox(QWidget* owner, PetKeeper& pet, std::string title, int scale = 1);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +37,7 @@ private:
 
     PetKeeper& m_pet;
     std::string m_title;
+    int m_scale;
     QLabel* m_icon;
     QLabel* m_titleLabel;
     QLabel* m_creditLabel;

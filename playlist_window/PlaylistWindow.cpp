@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <unistd.h>
@@ -23,6 +24,7 @@
 
 #include "common/TextHelpers.h"
 #include "dialogs/DroppedFiles.h"
+#include "form_font/FormScale.h"
 #include "playlist/FolderSearch.h"
 #include "playlist/PlaylistBatch.h"
 #include "playlist/PlaylistFile.h"
@@ -67,9 +69,11 @@ PlaylistWindow::PlaylistWindow(Parts parts)
     listBox->viewport()->setAcceptDrops(true);
     listBox->installEventFilter(this);
     listBox->viewport()->installEventFilter(this);
+    menuBar->installEventFilter(this);
     connect(listBox, &QListView::doubleClicked, this, [this] { PlaySelected(); });
 
-    resize(kClientWidth, menuBar->sizeHint().height() + kClientHeight);
+    ScaleForm(*this, m.scale);
+    resize(kClientWidth * m.scale, menuBar->sizeHint().height() + kClientHeight * m.scale);
     Load();
 }
 
@@ -327,7 +331,8 @@ void PlaylistWindow::ShowWorking(bool working) {
 void PlaylistWindow::resizeEvent(QResizeEvent*) {
     const int menuHeight = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, width(), menuHeight);
-    listBox->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight - kBottomStrip));
+    listBox->setGeometry(0, menuHeight, width(),
+                         std::max(0, height() - menuHeight - kBottomStrip * m.scale));
 }
 
 void PlaylistWindow::closeEvent(QCloseEvent* event) {
@@ -337,6 +342,13 @@ void PlaylistWindow::closeEvent(QCloseEvent* event) {
 
 // The list box takes dropped files and the Delete key itself.
 bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The menu bar's own popup for the items that find no room is made when
+    // the bar is laid out, after the window took its scale.
+    if (watched == menuBar && event->type() == QEvent::ChildPolished) {
+        if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+            menu->setFont(menuBar->font());
+        return false;
+    }
     if (watched == listBox && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (!Working()) DeleteSelected();

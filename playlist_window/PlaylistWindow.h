@@ -43,6 +43,7 @@ public:
         std::string programFolder;
         const QImage& icon;
         WindowOpener& windows;  // the tag editor
+        int scale = 1;          // times its designed size, its fonts and menus too
     };
 
     static constexpr int kClientWidth = 473;

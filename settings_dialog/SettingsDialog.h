@@ -34,7 +34,8 @@ public:
     static constexpr int kWidth = 340;
     static constexpr int kHeight = 164;
 
-    SettingsDialog(QWidget* owner, Parts parts);
+    // scale: times its designed size.
+    SettingsDialog(QWidget* owner, Parts parts, int scale = 1);
 
     // The controls; the rate and channel buttons are indexed as
     // SettingChoices numbers them.

@@ -35,8 +35,9 @@ public:
     static constexpr int kWidth = 388;
     static constexpr int kHeight = 171;
 
+    // scale: times its designed size.
     TagEditorWindow(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots,
-                    TagWorkers& workers);
+                    TagWorkers& workers, int scale = 1);
     ~TagEditorWindow() override;
 
     // Records the slot and the path and fills the window from the file.

@@ -17,7 +17,7 @@ TagEditors::~TagEditors() {
     for (QPointer<TagEditorWindow>& editor : editorWindows) delete editor.data();
 }
 
-void TagEditors::OpenTagEditor(const std::string& path) {
+void TagEditors::OpenTagEditor(const std::string& path, int scale) {
     if (!path.empty() && !FileExists(path)) return;
     const int16_t slot = FindFreeEditorSlot();
     if (slot == 0) {
@@ -25,7 +25,7 @@ void TagEditors::OpenTagEditor(const std::string& path) {
         return;
     }
     m_slots.Take(slot, path);
-    auto* editor = new TagEditorWindow(m_engine, m_messages, m_slots, m_workers);
+    auto* editor = new TagEditorWindow(m_engine, m_messages, m_slots, m_workers, scale);
     editorWindows[slot - 1] = editor;
     editor->show();
     editor->ShowFile(slot, path);

@@ -26,8 +26,9 @@ public:
 
     // One editor for path; nothing for a path where no file exists (an
     // empty path opens an editor on no file); the message
-    // "10個までしか編集できません" when ten are open.
-    void OpenTagEditor(const std::string& path);
+    // "10個までしか編集できません" when ten are open. scale: times the
+    // editor's designed size.
+    void OpenTagEditor(const std::string& path, int scale = 1);
     int16_t FindFreeEditorSlot() const { return m_slots.FindFreeEditorSlot(); }
     // The editor made last for slot (1..10); null once it has closed.
     TagEditorWindow* Editor(int16_t slot) const { return editorWindows[slot - 1]; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -99,9 +100,10 @@ protected:
     PlaybackController controller{
         {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     testing::HeldPlaylistWorker batches;
-    WatchedMainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
-                                  dir.Path(), windows, batches.worker,
-                                  [this] { ++handOverEnabled; }, [this] { ++processEnds; }}};
+    FormScale formScale;
+    WatchedMainWindow mainWindow{
+        {engine, controller, playlist, settingsFile, pet, random, skin, dir.Path(), windows,
+         batches.worker, [this] { ++handOverEnabled; }, [this] { ++processEnds; }, formScale}};
 
     // The logical position of a skin pixel, where a skin pixel is one
     // logical pixel or more.
@@ -562,6 +564,33 @@ TEST_F(MainWindowTest, TheMenuChoosesTheScaleOfTheWindow) {
     scales->actions()[1]->trigger();
     EXPECT_EQ(mainWindow.size(), QSize(448, 200));
     EXPECT_EQ(marked(), (std::vector<bool>{false, true, false}));
+}
+
+// The chosen scale enlarges the popup menus and the forms too, and is kept:
+// the next start chooses it again.
+TEST_F(MainWindowTest, TheChosenScaleReachesTheMenusAndFormsAndIsKept) {
+    mainWindow.EnsureLoaded();
+    ClickAt({100, 5}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QMenu* scales = menu->actions().back()->menu();
+    QMenu* control = menu->actions().front()->menu();
+    menu->close();
+    const int pixels = QFontInfo(menu->font()).pixelSize();
+    EXPECT_EQ(formScale.Factor(), 1);
+
+    scales->actions()[1]->trigger();
+    EXPECT_EQ(formScale.Factor(), 2);
+    for (QMenu* shown : {menu, control, scales})
+        EXPECT_EQ(QFontInfo(shown->font()).pixelSize(), pixels * 2) << shown->title().toStdString();
+    EXPECT_EQ(settingsFile.ReadScale(), 2);
+}
+
+TEST_F(MainWindowTest, AStoredScaleIsChosenAtSetUp) {
+    settingsFile.WriteScale(3);
+    mainWindow.EnsureLoaded();
+    EXPECT_EQ(mainWindow.Scale(), 3);
+    EXPECT_EQ(formScale.Factor(), 3);
 }
 
 // Drags on the bars give the values of the bar formulas at skin pixels,
