@@ -41,6 +41,8 @@ constexpr int kSliderHeight = 87;
 constexpr int kSliderLargeStep = 10;
 constexpr int kBandCaptionTop = 96;
 constexpr int kBandCaptionWidth = 19;
+// The scale captions keep off the window's edge.
+constexpr int kScaleLeft = 2;
 // A line of the small font stands 12 pixels high.
 constexpr int kSmallCaptionHeight = 12;
 // The zero line crosses every slider at its middle.
@@ -119,9 +121,10 @@ EqualizerWindow::EqualizerWindow(QWidget* owner, EqualizerState& state, engine::
             this, kBandCaptions[band],
             {kBandCaptionLefts[band], kBandCaptionTop, kBandCaptionWidth, kSmallCaptionHeight});
     }
-    SmallCaption(this, kTopScale, {0, 16, 30 + kRoom, kSmallCaptionHeight});
+    SmallCaption(this, kTopScale, {kScaleLeft, 16, 30 + kRoom - kScaleLeft, kSmallCaptionHeight});
     SmallCaption(this, kMiddleScale, {kRoom + 7, 47, 18, kSmallCaptionHeight}, Qt::AlignRight);
-    SmallCaption(this, kBottomScale, {0, 80, 30 + kRoom, kSmallCaptionHeight});
+    SmallCaption(this, kBottomScale,
+                 {kScaleLeft, 80, 30 + kRoom - kScaleLeft, kSmallCaptionHeight});
 
     for (size_t k = 0; k < presetButtons.size(); ++k) {
         presetButtons[k] = Placed(new QRadioButton(kEqualizerPresets[k].caption, this),

@@ -23,9 +23,9 @@ namespace korimba {
 // them.
 class EqualizerWindow : public QDialog {
 public:
-    // Six pixels wider than designed: the scale captions at the left need
-    // that much more room before the sliders.
-    static constexpr int kScaleRoom = 6;
+    // Eight pixels wider than designed: the scale captions at the left need
+    // that much more room before the sliders, and a margin at the edge.
+    static constexpr int kScaleRoom = 8;
     static constexpr int kWidth = 278 + kScaleRoom;
     static constexpr int kHeight = 191;
 

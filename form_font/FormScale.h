@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QMenu>
 #include <QRect>
 #include <QWidget>
 
@@ -37,14 +38,17 @@ inline QFont ScaledFont(QFont font, int factor) {
 
 // Enlarges a form laid out at its designed size factor times: its size and
 // limits, the place of every widget on it, every font set on it or on one of
-// its widgets, and the fonts of its popup menus. Everything is taken before
-// anything changes, so that no inherited font is enlarged twice.
+// its widgets, and the fonts and widths of its popup menus (the style's
+// margins beside a menu item's text grow with the font, the width a menu asks
+// for does not). Everything is taken before anything changes, so that no
+// inherited font is enlarged twice.
 inline void ScaleForm(QWidget& form, int factor) {
     if (factor == 1) return;
     struct Change {
         QWidget* widget;
         std::optional<QRect> place;  // none for a popup of the form's
         std::optional<QFont> font;
+        int menuWidth;  // a popup menu's, else 0
     };
     std::vector<Change> changes;
     for (QWidget* widget : form.findChildren<QWidget*>()) {
@@ -54,7 +58,8 @@ inline void ScaleForm(QWidget& form, int factor) {
             {widget,
              popup ? std::nullopt
                    : std::optional<QRect>(QRect(widget->pos() * factor, widget->size() * factor)),
-             ownFont ? std::optional<QFont>(widget->font()) : std::nullopt});
+             ownFont ? std::optional<QFont>(widget->font()) : std::nullopt,
+             qobject_cast<QMenu*>(widget) ? widget->sizeHint().width() : 0});
     }
     const QSize minimum = form.minimumSize() * factor;
     const QSize maximum = form.maximumSize();
@@ -63,6 +68,7 @@ inline void ScaleForm(QWidget& form, int factor) {
     for (const Change& change : changes) {
         if (change.font) change.widget->setFont(ScaledFont(*change.font, factor));
         if (change.place) change.widget->setGeometry(*change.place);
+        if (change.menuWidth > 0) change.widget->setMinimumWidth(change.menuWidth * factor);
     }
     form.setMaximumSize(
         maximum.width() == QWIDGETSIZE_MAX ? QWIDGETSIZE_MAX : maximum.width() * factor,

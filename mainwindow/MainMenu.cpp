@@ -44,6 +44,8 @@ MainMenu::MainMenu(Actions actions) : m_actions(std::move(actions)), m_font(topM
         m_scaleItems.push_back(item);
         ++scale;
     }
+    for (const QMenu* menu : {&topMenu, controlMenu, scaleMenu})
+        m_widths.push_back(menu->sizeHint().width());
 }
 
 void MainMenu::MarkScale(int scale) {
@@ -51,9 +53,14 @@ void MainMenu::MarkScale(int scale) {
         m_scaleItems[index]->setChecked(int(index) + 1 == scale);
 }
 
-void MainMenu::ScaleFonts(int factor) {
-    for (QMenu* menu : {&topMenu, controlMenu, scaleMenu})
+// The style's margins beside an item's text grow with the font but not the
+// width it asks for, so a menu only as wide as it asks would cut its widest
+// item short.
+void MainMenu::ScaleMenus(int factor) {
+    for (size_t index = 0; QMenu * menu : {&topMenu, controlMenu, scaleMenu}) {
         menu->setFont(ScaledFont(m_font, factor));
+        menu->setMinimumWidth(m_widths[index++] * factor);
+    }
 }
 
 QAction* MainMenu::Item(QMenu& menu, const char* caption, const std::function<void()>& action) {

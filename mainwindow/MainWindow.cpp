@@ -381,7 +381,7 @@ void MainWindow::ScaleChanged() {
     m_menu->MarkScale(Scale());
     const int factor = std::max(1, Scale() / SkinScale::ForRatio(devicePixelRatioF()));
     m.formScale.SetFactor(factor);
-    m_menu->ScaleFonts(factor);
+    m_menu->ScaleMenus(factor);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(*event); }

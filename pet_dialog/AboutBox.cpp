@@ -70,8 +70,6 @@ AboutBox::AboutBox(QWidget* owner, PetKeeper& pet, std::string title, int scale)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    // The owner's icon, else the application's: the program icon.
-    m_icon->setPixmap(windowIcon().pixmap(32, 32));
     m_titleLabel->setAlignment(Qt::AlignHCenter);
     m_titleLabel->setFont(FormFont(kTitlePixels));
     SetTextColour(m_titleLabel, kTitleColour);
@@ -98,7 +96,10 @@ AboutBox::AboutBox(QWidget* owner, PetKeeper& pet, std::string title, int scale)
     // A larger font is not always exactly as much wider.
     m_titleLabel->adjustSize();
     m_creditLabel->adjustSize();
-    m_icon->setPixmap(windowIcon().pixmap(32 * m_scale, 32 * m_scale));
+    // The owner's icon, else the application's: the program icon, its own
+    // pixels enlarged, as sharp as the skin.
+    m_icon->setPixmap(windowIcon().pixmap(32, 32).scaled(
+        32 * m_scale, 32 * m_scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 void AboutBox::Load() {

@@ -100,8 +100,8 @@ TEST_F(EqualizerWindowTest, EveryControlSitsAtItsPlace) {
         {{kRoom + 128, 96, 12, 12}, "1K"},  {{kRoom + 152, 96, 12, 12}, "3K"},
         {{kRoom + 176, 96, 12, 12}, "6K"},  {{kRoom + 196, 96, 19, 12}, "12K"},
         {{kRoom + 220, 96, 19, 12}, "14K"}, {{kRoom + 244, 96, 19, 12}, "16K"},
-        {{0, 16, 30 + kRoom, 12}, "+12dB"}, {{kRoom + 7, 47, 18, 12}, "0dB"},
-        {{0, 80, 30 + kRoom, 12}, "-12dB"}};
+        {{2, 16, 28 + kRoom, 12}, "+12dB"}, {{kRoom + 7, 47, 18, 12}, "0dB"},
+        {{2, 80, 28 + kRoom, 12}, "-12dB"}};
     for (const Caption& caption : captions) {
         const QRect& at = caption.place;
         QLabel* label = CaptionAt(at.x(), at.y(), at.width());

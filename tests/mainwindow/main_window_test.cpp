@@ -577,12 +577,16 @@ TEST_F(MainWindowTest, TheChosenScaleReachesTheMenusAndFormsAndIsKept) {
     QMenu* control = menu->actions().front()->menu();
     menu->close();
     const int pixels = QFontInfo(menu->font()).pixelSize();
+    std::vector<int> widths;
+    for (QMenu* shown : {menu, control, scales}) widths.push_back(shown->sizeHint().width());
     EXPECT_EQ(formScale.Factor(), 1);
 
     scales->actions()[1]->trigger();
     EXPECT_EQ(formScale.Factor(), 2);
-    for (QMenu* shown : {menu, control, scales})
-        EXPECT_EQ(QFontInfo(shown->font()).pixelSize(), pixels * 2) << shown->title().toStdString();
+    for (size_t index = 0; QMenu * shown : {menu, control, scales}) {
+        EXPECT_EQ(QFontInfo(shown->font()).pixelSize(), pixels * 2) << index;
+        EXPECT_GE(shown->sizeHint().width(), widths[index++] * 2);
+    }
     EXPECT_EQ(settingsFile.ReadScale(), 2);
 }
 

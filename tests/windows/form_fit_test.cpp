@@ -295,6 +295,7 @@ TEST_P(FormFitTest, TheMessageBoxShowsItsCaptionAndText) {
 struct Measured {
     QSize size;  // below a menu bar, which is as high as its font needs
     std::vector<std::pair<std::string, int>> fontPixels;
+    std::vector<int> menuWidths;
 };
 
 // Every widget as it is shown: polished.
@@ -309,6 +310,10 @@ Measured Measure(QWidget& window) {
         measured.fontPixels.push_back({std::string(widget->metaObject()->className()) + " " +
                                            widget->objectName().toStdString(),
                                        QFontInfo(widget->font()).pixelSize()});
+        // Not the menu bar's popup of what finds no room there: it has no
+        // items of its own.
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu && !menu->title().isEmpty())
+            measured.menuWidths.push_back(menu->sizeHint().width());
     }
     return measured;
 }
@@ -357,6 +362,9 @@ TEST_F(WindowsTest, AtScale2EveryWindowAndItsFontsAreTwiceAsLarge) {
         for (size_t i = 0; i < at[0].fontPixels.size(); ++i)
             EXPECT_EQ(at[1].fontPixels[i].second, at[0].fontPixels[i].second * 2)
                 << name << ": " << at[0].fontPixels[i].first;
+        ASSERT_EQ(at[1].menuWidths.size(), at[0].menuWidths.size()) << name;
+        for (size_t i = 0; i < at[0].menuWidths.size(); ++i)
+            EXPECT_GE(at[1].menuWidths[i], at[0].menuWidths[i] * 2) << name << " menu " << i;
     }
 }
 
