@@ -155,11 +155,6 @@ std::vector<std::string> Misfits(const QWidget& form) {
     return misfits;
 }
 
-bool InFormFont(const QWidget& widget) {
-    const QString family = QFontInfo(widget.font()).family();
-    return kFormFontFamilies.contains(family);
-}
-
 // The designed example, and a report as long as one gets: a file of nearly
 // 100 MB, more than an hour and a half, every choice at its longest words.
 MpegInfoRecord DesignedReport() {
@@ -211,9 +206,7 @@ protected:
         return nullptr;
     }
 
-    // The form's misfits, or a skip where the form font is not installed.
-    void ExpectFits(const QWidget& form, const std::string& what) {
-        ASSERT_TRUE(InFormFont(form)) << "the form font (fonts-ipafont-gothic) is not installed";
+    static void ExpectFits(const QWidget& form, const std::string& what) {
         EXPECT_EQ(Misfits(form), std::vector<std::string>()) << what;
     }
 
@@ -230,6 +223,11 @@ protected:
 class FormFitTest : public WindowsTest, public ::testing::WithParamInterface<int> {
 protected:
     FormFitTest() { scale.SetFactor(GetParam()); }
+    // Measured in another font, the boxes would tell nothing.
+    void SetUp() override {
+        if (!kFormFontFamilies.contains(QFontInfo(FormFont()).family()))
+            GTEST_SKIP() << "the form font is not installed (Debian: fonts-ipafont-gothic)";
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Scales, FormFitTest, ::testing::Values(1, 2),
