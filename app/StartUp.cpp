@@ -96,7 +96,7 @@ struct ProgramParts {
     Playlist playlist{random};
     CdDriveList cdDrives;
     engine::Vbmp3Engine engine;
-    FormScale formScale;  // set by the main window
+    FormScale formScale;  // the secondary windows' owner sets it
     QtMessageBoxes messages{formScale};
     QtQuestions questions{formScale};
     const Skin& skin = LoadSkin();
@@ -116,7 +116,7 @@ struct ProgramParts {
                               formScale}};
     MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                            paths.folder, windows, batches, [this] { listener.StartPolling(); },
-                           EndProcessNow, formScale}};
+                           EndProcessNow}};
 };
 
 TrackInfo StartTexts(const std::string& versionTitle) {

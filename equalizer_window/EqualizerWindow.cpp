@@ -156,6 +156,12 @@ EqualizerWindow::EqualizerWindow(QWidget* owner, EqualizerState& state, engine::
     ScaleForm(*this, m_scale);
 }
 
+void EqualizerWindow::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
+    update();
+}
+
 // The widgets as the rules have them, without reporting the changes back.
 void EqualizerWindow::ShowDialogState() {
     for (int i = 0; i < kEqualizerBands; ++i) {

@@ -32,6 +32,8 @@ public:
     // Without an owner the dialog stands on its own, centred on the screen.
     // scale: times its designed size.
     EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine, int scale = 1);
+    // Drawn at another scale from now on, as it stands.
+    void Rescale(int scale);
 
     std::array<QSlider*, kEqualizerBands> bandSliders;
     std::array<QRadioButton*, kEqualizerPresets.size()> presetButtons;

@@ -380,7 +380,7 @@ void MainWindow::BackgroundDoubleClick(QMouseEvent& event) {
 void MainWindow::ScaleChanged() {
     m_menu->MarkScale(Scale());
     const int factor = std::max(1, Scale() / SkinScale::ForRatio(devicePixelRatioF()));
-    m.formScale.SetFactor(factor);
+    m.windows.ScaleWindows(factor);
     m_menu->ScaleMenus(factor);
 }
 

@@ -11,7 +11,6 @@
 #include "common/RandomGenerator.h"
 #include "dialogs/QtFileDialogs.h"
 #include "engine_interface/Engine.h"
-#include "form_font/FormScale.h"
 #include "mainwindow/MainMenu.h"
 #include "mainwindow/SkinBox.h"
 #include "mainwindow/SkinWindow.h"
@@ -53,9 +52,6 @@ public:
         PlaylistWorker& batches;
         std::function<void()> enableHandOver;  // starts the hand-over listener's polling
         std::function<void()> endProcess;      // ends at once, saving nothing more
-        // The secondary windows' and message boxes' scale, which the
-        // window's sets.
-        FormScale& formScale;
     };
 
     static constexpr int kWidth = 224;

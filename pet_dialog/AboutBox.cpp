@@ -93,6 +93,17 @@ AboutBox::AboutBox(QWidget* owner, PetKeeper& pet, std::string title, int scale)
 
     Load();
     ScaleForm(*this, m_scale);
+    FitToScale();
+}
+
+void AboutBox::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
+    FitToScale();
+    update();
+}
+
+void AboutBox::FitToScale() {
     // A larger font is not always exactly as much wider.
     m_titleLabel->adjustSize();
     m_creditLabel->adjustSize();

@@ -23,6 +23,8 @@ public:
 
     // scale: times its designed size.
     AboutBox(QWidget* owner, PetKeeper& pet, std::string title, int scale = 1);
+    // Drawn at another scale from now on, as it stands.
+    void Rescale(int scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +36,7 @@ private:
     void Load();
     void RegisterOrClose();
     void ShowOwner();
+    void FitToScale();
 
     PetKeeper& m_pet;
     std::string m_title;

@@ -51,6 +51,7 @@ PlaylistWindow::PlaylistWindow(Parts parts)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m(std::move(parts)),
+      m_scale(m.scale),
       m_dialogs(this, m.programFolder),
       m_model(m.playlist) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -72,9 +73,14 @@ PlaylistWindow::PlaylistWindow(Parts parts)
     menuBar->installEventFilter(this);
     connect(listBox, &QListView::doubleClicked, this, [this] { PlaySelected(); });
 
-    ScaleForm(*this, m.scale);
-    resize(kClientWidth * m.scale, menuBar->sizeHint().height() + kClientHeight * m.scale);
+    ScaleForm(*this, m_scale);
+    resize(kClientWidth * m_scale, menuBar->sizeHint().height() + kClientHeight * m_scale);
     Load();
+}
+
+void PlaylistWindow::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
 }
 
 PlaylistWindow::~PlaylistWindow() { m.playlist.SetObserver(nullptr); }
@@ -332,7 +338,7 @@ void PlaylistWindow::resizeEvent(QResizeEvent*) {
     const int menuHeight = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, width(), menuHeight);
     listBox->setGeometry(0, menuHeight, width(),
-                         std::max(0, height() - menuHeight - kBottomStrip * m.scale));
+                         std::max(0, height() - menuHeight - kBottomStrip * m_scale));
 }
 
 void PlaylistWindow::closeEvent(QCloseEvent* event) {

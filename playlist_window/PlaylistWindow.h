@@ -53,6 +53,8 @@ public:
     static constexpr int kBottomStrip = 15;
 
     explicit PlaylistWindow(Parts parts);
+    // Drawn at another scale from now on, as it stands.
+    void Rescale(int scale);
     ~PlaylistWindow() override;
 
     // The dropped files appended one by one, shown as one change; nothing
@@ -106,6 +108,7 @@ private:
     void ShowWorking(bool working);
 
     Parts m;
+    int m_scale;
     QtFileDialogs m_dialogs;
     PlaylistListModel m_model;
     PlaylistWorker m_worker;

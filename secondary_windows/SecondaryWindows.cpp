@@ -57,4 +57,16 @@ void SecondaryWindows::OpenTagEditor(const std::string& path) {
     m_tagEditors.OpenTagEditor(path, m.scale.Factor());
 }
 
+void SecondaryWindows::ScaleWindows(int factor) {
+    const int from = m.scale.Factor();
+    m.scale.SetFactor(factor);
+    const int to = m.scale.Factor();
+    if (to == from) return;
+    if (m_playList) m_playList->Rescale(to);
+    if (m_about) m_about->Rescale(to);
+    if (m_settings) m_settings->Rescale(to);
+    if (m_equalizer) m_equalizer->Rescale(to);
+    m_tagEditors.Rescale(to);
+}
+
 }  // namespace korimba

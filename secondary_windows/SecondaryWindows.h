@@ -42,7 +42,7 @@ public:
         Questions& questions;
         engine::Engine& engine;
         EqualizerState& equalizer;
-        const FormScale& scale;
+        FormScale& scale;
     };
 
     explicit SecondaryWindows(Parts parts);
@@ -52,6 +52,8 @@ public:
     void ShowSettings(QWidget& owner) override;
     void ShowEqualizer(QWidget* owner) override;
     void OpenTagEditor(const std::string& path) override;
+    // Also the open windows, and the message boxes that share the scale.
+    void ScaleWindows(int factor) override;
 
 private:
     Parts m;

@@ -50,7 +50,8 @@ SettingsDialog::SettingsDialog(QWidget* owner, Parts parts, int scale)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m(std::move(parts)),
-      m_form(m.form) {
+      m_form(m.form),
+      m_scale(scale) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
@@ -90,6 +91,11 @@ SettingsDialog::SettingsDialog(QWidget* owner, Parts parts, int scale)
 
     Load();
     ScaleForm(*this, scale);
+}
+
+void SettingsDialog::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
 }
 
 void SettingsDialog::Load() {

@@ -79,7 +79,8 @@ TagEditorWindow::TagEditorWindow(engine::Engine& engine, MessageBoxes& messages,
       m_engine(engine),
       m_messages(messages),
       m_slots(editorSlots),
-      m_workers(workers) {
+      m_workers(workers),
+      m_scale(scale) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
@@ -122,6 +123,11 @@ TagEditorWindow::TagEditorWindow(engine::Engine& engine, MessageBoxes& messages,
     ScaleForm(*this, scale);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TagEditorWindow::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
 }
 
 TagEditorWindow::~TagEditorWindow() { m_slots.Free(slotNumber); }

@@ -17,6 +17,11 @@ TagEditors::~TagEditors() {
     for (QPointer<TagEditorWindow>& editor : editorWindows) delete editor.data();
 }
 
+void TagEditors::Rescale(int scale) {
+    for (QPointer<TagEditorWindow>& editor : editorWindows)
+        if (editor) editor->Rescale(scale);
+}
+
 void TagEditors::OpenTagEditor(const std::string& path, int scale) {
     if (!path.empty() && !FileExists(path)) return;
     const int16_t slot = FindFreeEditorSlot();

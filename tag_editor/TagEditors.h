@@ -29,6 +29,8 @@ public:
     // "10個までしか編集できません" when ten are open. scale: times the
     // editor's designed size.
     void OpenTagEditor(const std::string& path, int scale = 1);
+    // The open editors drawn at another scale.
+    void Rescale(int scale);
     int16_t FindFreeEditorSlot() const { return m_slots.FindFreeEditorSlot(); }
     // The editor made last for slot (1..10); null once it has closed.
     TagEditorWindow* Editor(int16_t slot) const { return editorWindows[slot - 1]; }

@@ -100,10 +100,9 @@ protected:
     PlaybackController controller{
         {engine, playlist, settings, settingsFile, cdDrives, messages, opens}};
     testing::HeldPlaylistWorker batches;
-    FormScale formScale;
-    WatchedMainWindow mainWindow{
-        {engine, controller, playlist, settingsFile, pet, random, skin, dir.Path(), windows,
-         batches.worker, [this] { ++handOverEnabled; }, [this] { ++processEnds; }, formScale}};
+    WatchedMainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
+                                  dir.Path(), windows, batches.worker,
+                                  [this] { ++handOverEnabled; }, [this] { ++processEnds; }}};
 
     // The logical position of a skin pixel, where a skin pixel is one
     // logical pixel or more.
@@ -579,10 +578,10 @@ TEST_F(MainWindowTest, TheChosenScaleReachesTheMenusAndFormsAndIsKept) {
     const int pixels = QFontInfo(menu->font()).pixelSize();
     std::vector<int> widths;
     for (QMenu* shown : {menu, control, scales}) widths.push_back(shown->sizeHint().width());
-    EXPECT_EQ(formScale.Factor(), 1);
+    EXPECT_EQ(windows.scales.back(), 1);
 
     scales->actions()[1]->trigger();
-    EXPECT_EQ(formScale.Factor(), 2);
+    EXPECT_EQ(windows.scales.back(), 2);
     for (size_t index = 0; QMenu * shown : {menu, control, scales}) {
         EXPECT_EQ(QFontInfo(shown->font()).pixelSize(), pixels * 2) << index;
         EXPECT_GE(shown->sizeHint().width(), widths[index++] * 2);
@@ -594,7 +593,7 @@ TEST_F(MainWindowTest, AStoredScaleIsChosenAtSetUp) {
     settingsFile.WriteScale(3);
     mainWindow.EnsureLoaded();
     EXPECT_EQ(mainWindow.Scale(), 3);
-    EXPECT_EQ(formScale.Factor(), 3);
+    EXPECT_EQ(windows.scales.back(), 3);
 }
 
 // Drags on the bars give the values of the bar formulas at skin pixels,

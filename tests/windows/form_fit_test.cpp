@@ -291,7 +291,8 @@ TEST_P(FormFitTest, TheMessageBoxShowsItsCaptionAndText) {
 }
 
 struct Measured {
-    QSize size;  // below a menu bar, which is as high as its font needs
+    QSize size;
+    QSize client;  // below a menu bar, which is as high as its font needs
     std::vector<std::pair<std::string, int>> fontPixels;
     std::vector<int> menuWidths;
 };
@@ -299,8 +300,10 @@ struct Measured {
 // Every widget as it is shown: polished.
 Measured Measure(QWidget& window) {
     const auto* menuBar = window.findChild<QMenuBar*>();
-    Measured measured{window.size() - QSize(0, menuBar ? menuBar->height() : 0),
-                      {{"window", QFontInfo(window.font()).pixelSize()}}};
+    Measured measured{window.size(),
+                      window.size() - QSize(0, menuBar ? menuBar->height() : 0),
+                      {{"window", QFontInfo(window.font()).pixelSize()}},
+                      {}};
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         // The toolkit's own popups (a combo box's list) are made when needed.
         if (widget->window() != &window && !qobject_cast<QMenu*>(widget)) continue;
@@ -316,53 +319,85 @@ Measured Measure(QWidget& window) {
     return measured;
 }
 
-// At scale 2 every window and every font in it is twice what it is at 1.
-TEST_F(WindowsTest, AtScale2EveryWindowAndItsFontsAreTwiceAsLarge) {
-    const std::vector<std::pair<const char*, std::function<QWidget*()>>> opens{
+// Every measure of at, twice: sizes and fonts equal, menus at least as wide.
+void ExpectTwice(const Measured& twice, const Measured& at, const std::string& name,
+                 QSize (*size)(const Measured&)) {
+    EXPECT_EQ(size(twice), size(at) * 2) << name;
+    ASSERT_EQ(twice.fontPixels.size(), at.fontPixels.size()) << name;
+    for (size_t i = 0; i < at.fontPixels.size(); ++i)
+        EXPECT_EQ(twice.fontPixels[i].second, at.fontPixels[i].second * 2)
+            << name << ": " << at.fontPixels[i].first;
+    ASSERT_EQ(twice.menuWidths.size(), at.menuWidths.size()) << name;
+    for (size_t i = 0; i < at.menuWidths.size(); ++i)
+        EXPECT_GE(twice.menuWidths[i], at.menuWidths[i] * 2) << name << " menu " << i;
+}
+
+class ScaledWindowsTest : public WindowsTest {
+protected:
+    // Each window as the user opens it.
+    const std::vector<std::pair<std::string, std::function<QWidget*()>>> opens{
         {"playlist",
-         [&] {
+         [this] {
              windows.ShowPlayList();
              return Shown<PlaylistWindow>();
          }},
         {"settings",
-         [&] {
+         [this] {
              windows.ShowSettings(owner);
              return Shown<SettingsDialog>();
          }},
         {"equalizer",
-         [&] {
+         [this] {
              windows.ShowEqualizer(nullptr);
              return Shown<EqualizerWindow>();
          }},
         {"about",
-         [&] {
+         [this] {
              windows.ShowAbout(owner);
              return Shown<AboutBox>();
          }},
         {"tag editor",
-         [&] {
+         [this] {
              windows.OpenTagEditor("");
              return Shown<TagEditorWindow>();
          }},
     };
+
+    static void Close(QWidget& window) {
+        window.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// A window opened at scale 2 is twice what it is at 1, every font in it too;
+// a menu bar is as high as its font needs.
+TEST_F(ScaledWindowsTest, AWindowOpenedAtScale2IsTwiceAsLarge) {
     for (const auto& [name, open] : opens) {
         Measured at[2];
         for (int factor : {1, 2}) {
-            scale.SetFactor(factor);
+            windows.ScaleWindows(factor);
             QWidget* window = open();
             ASSERT_NE(window, nullptr) << name;
             at[factor - 1] = Measure(*window);
-            window->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Close(*window);
         }
-        EXPECT_EQ(at[1].size, at[0].size * 2) << name;
-        ASSERT_EQ(at[1].fontPixels.size(), at[0].fontPixels.size()) << name;
-        for (size_t i = 0; i < at[0].fontPixels.size(); ++i)
-            EXPECT_EQ(at[1].fontPixels[i].second, at[0].fontPixels[i].second * 2)
-                << name << ": " << at[0].fontPixels[i].first;
-        ASSERT_EQ(at[1].menuWidths.size(), at[0].menuWidths.size()) << name;
-        for (size_t i = 0; i < at[0].menuWidths.size(); ++i)
-            EXPECT_GE(at[1].menuWidths[i], at[0].menuWidths[i] * 2) << name << " menu " << i;
+        ExpectTwice(at[1], at[0], name, [](const Measured& m) { return m.client; });
+    }
+}
+
+// A window open while the scale changes follows it, there and back.
+TEST_F(ScaledWindowsTest, AnOpenWindowFollowsTheScale) {
+    for (const auto& [name, open] : opens) {
+        QWidget* window = open();
+        ASSERT_NE(window, nullptr) << name;
+        const Measured before = Measure(*window);
+        windows.ScaleWindows(2);
+        ExpectTwice(Measure(*window), before, name, [](const Measured& m) { return m.size; });
+        windows.ScaleWindows(1);
+        const Measured after = Measure(*window);
+        EXPECT_EQ(after.size, before.size) << name;
+        EXPECT_EQ(after.fontPixels, before.fontPixels) << name;
+        Close(*window);
     }
 }
 
