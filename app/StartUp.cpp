@@ -123,8 +123,9 @@ struct ProgramParts {
     Playlist playlist{random};
     CdDriveList cdDrives;
     engine::Vbmp3Engine engine;
-    QtMessageBoxes messages;
-    QtQuestions questions;
+    FormScale formScale;  // the secondary windows' owner sets it
+    QtMessageBoxes messages{formScale};
+    QtQuestions questions{formScale};
     const Skin& skin = LoadSkin();
     PetKeeper pet{{paths.petPath, random}};
     OpenWorker opens;
@@ -138,7 +139,8 @@ struct ProgramParts {
         [this] { receiver.ReceiveChanges(playlist, batches, PlayHandedOver()); }};
     EqualizerState equalizer;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, skin,
-                              paths.folder, settings, settingsFile, questions, engine, equalizer}};
+                              paths.folder, settings, settingsFile, questions, engine, equalizer,
+                              formScale}};
     MainWindow mainWindow{{engine, controller, playlist, settingsFile, pet, random, skin,
                            paths.folder, windows, batches, [this] { listener.StartPolling(); },
                            EndProcessNow, [this] { KeepLastList(); }}};

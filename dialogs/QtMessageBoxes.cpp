@@ -1,7 +1,10 @@
 #include "dialogs/QtMessageBoxes.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QWindow>
 
 #include <cstdio>
@@ -18,6 +21,21 @@ QMessageBox::Icon QtIcon(MessageIcon icon) {
     case MessageIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// Room in a title bar beside the caption, at scale 1: the window's icon and
+// buttons. Qt sizes a box for its text and leaves only 50 pixels beside the
+// caption, so a short text hid the caption behind the buttons.
+constexpr int kTitleBarRoom = 120;
+
+// The box at the forms' scale, at least as wide as its caption and the
+// title bar's buttons.
+void FitToScale(QMessageBox& box, int factor) {
+    box.setFont(ScaledFont(box.font(), factor));
+    const QFontMetrics title(ScaledFont(QApplication::font("QMdiSubWindowTitleBar"), factor));
+    const int width = title.horizontalAdvance(box.windowTitle()) + kTitleBarRoom * factor;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // The parent may be closed and deleted while the box runs, and the box with it.
@@ -50,8 +68,10 @@ QWidget* BoxParent::Choose() const {
 
 void QtMessageBoxes::ShowMessage(const std::string& text, const std::string& caption,
                                  MessageIcon icon) {
-    Run(new QMessageBox(QtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                        QMessageBox::Ok, m_parent.Choose()));
+    auto* box = new QMessageBox(QtIcon(icon), QString::fromStdString(caption),
+                                QString::fromStdString(text), QMessageBox::Ok, m_parent.Choose());
+    FitToScale(*box, m_scale.Factor());
+    Run(box);
 }
 
 bool QtQuestions::AskYesNo(const std::string& text, const std::string& caption) {
@@ -60,6 +80,7 @@ bool QtQuestions::AskYesNo(const std::string& text, const std::string& caption) 
                                 QString::fromStdString(text).replace("\r\n", "\n"),
                                 QMessageBox::Yes | QMessageBox::No, m_parent.Choose());
     box->setDefaultButton(QMessageBox::Yes);
+    FitToScale(*box, m_scale.Factor());
     return Run(box) == QMessageBox::Yes;
 }
 

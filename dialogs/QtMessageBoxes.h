@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "form_font/FormScale.h"
+
 #include "message_boxes/MessageBoxes.h"
 
 namespace korimba {
@@ -29,9 +31,12 @@ private:
     QMetaObject::Connection m_activation;
 };
 
-// Message boxes shown with Qt: the text, the caption and an OK button.
+// Message boxes shown with Qt: the text, the caption and an OK button, at
+// the forms' scale, and wide enough for the caption in a title bar.
 class QtMessageBoxes : public MessageBoxes {
 public:
+    explicit QtMessageBoxes(const FormScale& scale) : m_scale(scale) {}
+
     void ShowMessage(const std::string& text, const std::string& caption,
                      MessageIcon icon) override;
     // Where boxes go while the program has no active window (it plays in the
@@ -40,15 +45,20 @@ public:
 
 private:
     BoxParent m_parent;
+    const FormScale& m_scale;
 };
 
-// Questions shown with Qt: the text, the caption, Yes (the default) and No.
+// Questions shown with Qt: the text, the caption, Yes (the default) and No;
+// sized as the message boxes.
 class QtQuestions : public Questions {
 public:
+    explicit QtQuestions(const FormScale& scale) : m_scale(scale) {}
+
     bool AskYesNo(const std::string& text, const std::string& caption) override;
 
 private:
     BoxParent m_parent;
+    const FormScale& m_scale;
 };
 
 // For a process without windows (a second instance handing its files

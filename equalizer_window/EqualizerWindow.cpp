@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "form_font/FormFont.h"
+#include "form_font/FormScale.h"
 
 namespace korimba {
 
@@ -27,10 +28,12 @@ constexpr const char* kMiddleScale = "0dB";
 constexpr const char* kBottomScale = "-12dB";
 constexpr std::array<const char*, kEqualizerBands> kBandCaptions{"60", "170", "310", "600", "1K",
                                                                  "3K", "6K",  "12K", "14K", "16K"};
-constexpr std::array<int, kEqualizerBands> kBandCaptionLefts{32,  52,  76,  100, 128,
-                                                             152, 176, 196, 220, 244};
+constexpr int kRoom = EqualizerWindow::kScaleRoom;
+constexpr std::array<int, kEqualizerBands> kBandCaptionLefts{
+    kRoom + 32,  kRoom + 52,  kRoom + 76,  kRoom + 100, kRoom + 128,
+    kRoom + 152, kRoom + 176, kRoom + 196, kRoom + 220, kRoom + 244};
 
-constexpr int kSliderLeft = 32;
+constexpr int kSliderLeft = kRoom + 32;
 constexpr int kSliderSpacing = 24;
 constexpr int kSliderTop = 8;
 constexpr int kSliderWidth = 17;
@@ -38,22 +41,25 @@ constexpr int kSliderHeight = 87;
 constexpr int kSliderLargeStep = 10;
 constexpr int kBandCaptionTop = 96;
 constexpr int kBandCaptionWidth = 19;
-constexpr int kSmallCaptionHeight = 11;
+// The scale captions keep off the window's edge.
+constexpr int kScaleLeft = 2;
+// A line of the small font stands 12 pixels high.
+constexpr int kSmallCaptionHeight = 12;
 // The zero line crosses every slider at its middle.
-constexpr int kZeroLineLeft = 28;
-constexpr int kZeroLineRight = 272;
+constexpr int kZeroLineLeft = kRoom + 28;
+constexpr int kZeroLineRight = kRoom + 272;
 constexpr int kZeroLineY = 52;
 
 struct Place {
     int left, top, width, height;
 };
-constexpr std::array<Place, kEqualizerPresets.size()> kPresetPlaces{{{8, 112, 87, 19},
-                                                                     {8, 128, 87, 19},
-                                                                     {8, 144, 87, 19},
-                                                                     {96, 112, 87, 19},
-                                                                     {96, 128, 87, 19},
-                                                                     {96, 144, 87, 19},
-                                                                     {184, 112, 95, 19}}};
+constexpr std::array<Place, kEqualizerPresets.size()> kPresetPlaces{{{kRoom + 8, 112, 87, 19},
+                                                                     {kRoom + 8, 128, 87, 19},
+                                                                     {kRoom + 8, 144, 87, 19},
+                                                                     {kRoom + 96, 112, 87, 19},
+                                                                     {kRoom + 96, 128, 87, 19},
+                                                                     {kRoom + 96, 144, 87, 19},
+                                                                     {kRoom + 184, 112, 95, 19}}};
 
 // A caption at its place, widened where the font in use needs more room than
 // the place has: from its left edge, or for a right-aligned one to the left
@@ -65,7 +71,7 @@ QLabel* SmallCaption(QWidget* parent, const char* text, Place place,
     label->setAlignment(alignment | Qt::AlignVCenter);
     const int width = std::max(place.width, label->sizeHint().width());
     const int left = alignment & Qt::AlignRight ? place.left + place.width - width : place.left;
-    label->setGeometry(left, place.top, width, place.height);
+    label->setGeometry(left, place.top, width, std::max(place.height, label->sizeHint().height()));
     label->lower();  // beneath the sliders it may reach into
     return label;
 }
@@ -79,14 +85,17 @@ Widget* Placed(Widget* widget, const QString& name, Place place) {
 
 }  // namespace
 
-EqualizerWindow::EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine)
+EqualizerWindow::EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine,
+                                 int scale)
     : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      enabledBox(Placed(new QCheckBox(kEnabled, this), "enabledBox", {8, 168, 49, 17})),
-      okButton(Placed(new QPushButton(kOk, this), "okButton", {64, 168, 69, 21})),
-      cancelButton(Placed(new QPushButton(kCancel, this), "cancelButton", {136, 168, 69, 21})),
-      applyButton(Placed(new QPushButton(kApply, this), "applyButton", {208, 168, 69, 21})),
-      m_dialog(state, engine) {
+      enabledBox(Placed(new QCheckBox(kEnabled, this), "enabledBox", {kRoom + 8, 168, 49, 17})),
+      okButton(Placed(new QPushButton(kOk, this), "okButton", {kRoom + 64, 168, 69, 21})),
+      cancelButton(
+          Placed(new QPushButton(kCancel, this), "cancelButton", {kRoom + 136, 168, 69, 21})),
+      applyButton(Placed(new QPushButton(kApply, this), "applyButton", {kRoom + 208, 168, 69, 21})),
+      m_dialog(state, engine),
+      m_scale(scale) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
@@ -112,9 +121,10 @@ EqualizerWindow::EqualizerWindow(QWidget* owner, EqualizerState& state, engine::
             this, kBandCaptions[band],
             {kBandCaptionLefts[band], kBandCaptionTop, kBandCaptionWidth, kSmallCaptionHeight});
     }
-    SmallCaption(this, kTopScale, {0, 16, 30, kSmallCaptionHeight});
-    SmallCaption(this, kMiddleScale, {7, 47, 18, kSmallCaptionHeight}, Qt::AlignRight);
-    SmallCaption(this, kBottomScale, {0, 80, 30, kSmallCaptionHeight});
+    SmallCaption(this, kTopScale, {kScaleLeft, 16, 30 + kRoom - kScaleLeft, kSmallCaptionHeight});
+    SmallCaption(this, kMiddleScale, {kRoom + 7, 47, 18, kSmallCaptionHeight}, Qt::AlignRight);
+    SmallCaption(this, kBottomScale,
+                 {kScaleLeft, 80, 30 + kRoom - kScaleLeft, kSmallCaptionHeight});
 
     for (size_t k = 0; k < presetButtons.size(); ++k) {
         presetButtons[k] = Placed(new QRadioButton(kEqualizerPresets[k].caption, this),
@@ -143,6 +153,13 @@ EqualizerWindow::EqualizerWindow(QWidget* owner, EqualizerState& state, engine::
 
     m_dialog.Load();
     ShowDialogState();
+    ScaleForm(*this, m_scale);
+}
+
+void EqualizerWindow::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
+    update();
 }
 
 // The widgets as the rules have them, without reporting the changes back.
@@ -160,6 +177,7 @@ void EqualizerWindow::ShowDialogState() {
 void EqualizerWindow::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
+    painter.scale(m_scale, m_scale);
     painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
     painter.drawLine(kZeroLineLeft, kZeroLineY, kZeroLineRight, kZeroLineY);
 }

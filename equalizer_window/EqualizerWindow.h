@@ -23,11 +23,17 @@ namespace korimba {
 // them.
 class EqualizerWindow : public QDialog {
 public:
-    static constexpr int kWidth = 278;
+    // Eight pixels wider than designed: the scale captions at the left need
+    // that much more room before the sliders, and a margin at the edge.
+    static constexpr int kScaleRoom = 8;
+    static constexpr int kWidth = 278 + kScaleRoom;
     static constexpr int kHeight = 191;
 
     // Without an owner the dialog stands on its own, centred on the screen.
-    EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine);
+    // scale: times its designed size.
+    EqualizerWindow(QWidget* owner, EqualizerState& state, engine::Engine& engine, int scale = 1);
+    // Drawn at another scale from now on, as it stands.
+    void Rescale(int scale);
 
     std::array<QSlider*, kEqualizerBands> bandSliders;
     std::array<QRadioButton*, kEqualizerPresets.size()> presetButtons;
@@ -45,6 +51,7 @@ private:
     void ShowDialogState();
 
     EqualizerDialog m_dialog;
+    int m_scale;
 };
 
 }  // namespace korimba

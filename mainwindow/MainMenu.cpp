@@ -2,6 +2,8 @@
 
 #include <QActionGroup>
 
+#include "form_font/FormScale.h"
+
 namespace korimba {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr const char* kScaleItems[] = {"等倍(&1)", "2倍(&2)", "3倍(&3)"};
 
 }  // namespace
 
-MainMenu::MainMenu(Actions actions) : m_actions(std::move(actions)) {
+MainMenu::MainMenu(Actions actions) : m_actions(std::move(actions)), m_font(topMenu.font()) {
     controlMenu = topMenu.addMenu(QString::fromUtf8("操作(&C)"));
     Item(*controlMenu, "ﾛｰﾄﾞ(&L)", m_actions.load);
     Item(*controlMenu, "再生(&P)", m_actions.play);
@@ -42,11 +44,23 @@ MainMenu::MainMenu(Actions actions) : m_actions(std::move(actions)) {
         m_scaleItems.push_back(item);
         ++scale;
     }
+    for (const QMenu* menu : {&topMenu, controlMenu, scaleMenu})
+        m_widths.push_back(menu->sizeHint().width());
 }
 
 void MainMenu::MarkScale(int scale) {
     for (size_t index = 0; index < m_scaleItems.size(); ++index)
         m_scaleItems[index]->setChecked(int(index) + 1 == scale);
+}
+
+// The style's margins beside an item's text grow with the font but not the
+// width it asks for, so a menu only as wide as it asks would cut its widest
+// item short.
+void MainMenu::ScaleMenus(int factor) {
+    for (size_t index = 0; QMenu * menu : {&topMenu, controlMenu, scaleMenu}) {
+        menu->setFont(ScaledFont(m_font, factor));
+        menu->setMinimumWidth(m_widths[index++] * factor);
+    }
 }
 
 QAction* MainMenu::Item(QMenu& menu, const char* caption, const std::function<void()>& action) {

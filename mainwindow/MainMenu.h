@@ -23,6 +23,8 @@ public:
 
     // Checks the item of the window's scale.
     void MarkScale(int scale);
+    // The menus factor times their size at scale 1, their font too.
+    void ScaleMenus(int factor);
 
     QMenu topMenu;
     QMenu* controlMenu = nullptr;
@@ -34,6 +36,9 @@ private:
 
     std::vector<QAction*> m_scaleItems;
     Actions m_actions;
+    // The menus' own font and widths, at scale 1.
+    QFont m_font;
+    std::vector<int> m_widths;
 };
 
 }  // namespace korimba

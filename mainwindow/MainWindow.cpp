@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -81,7 +82,7 @@ MainWindow::MainWindow(Parts parts)
     connect(&spectrumTimer, &QTimer::timeout, this, [this] { SpectrumTick(); });
     m_presenter.onSight = [this] { CatchUpWave(); };
     m_menu = std::make_unique<MainMenu>(MenuActions());
-    m_menu->MarkScale(Scale());
+    ScaleChanged();
 }
 
 MainWindow::~MainWindow() { m.engine.SetEndNotice({}); }
@@ -115,6 +116,7 @@ void MainWindow::WindowSetUp() {
     m.engine.SetEndNotice([this] { QueueTrackEndWatch(); });
     m.controller.Refresh();
 
+    if (const std::optional<int> scale = m.settingsFile.ReadScale()) ChooseScale(*scale);
     PlaceWindow();
     m.enableHandOver();
     if (m.settingsFile.ReadWindowShade()) ShadeAtStart();
@@ -281,7 +283,10 @@ MainMenu::Actions MainWindow::MenuActions() {
     actions.equalizerWindow = [this] { ShowEqualizerWindow(this); };
     actions.option = [this] { ShowSettingsWindow(); };
     actions.version = [this] { m.windows.ShowAbout(*this); };
-    actions.scale = [this](int scale) { ChooseScale(scale); };
+    actions.scale = [this](int scale) {
+        ChooseScale(scale);
+        m.settingsFile.WriteScale(Scale());
+    };
     return actions;
 }
 
@@ -484,7 +489,14 @@ void MainWindow::BackgroundDoubleClick(QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) ToggleShade();
 }
 
-void MainWindow::ScaleChanged() { m_menu->MarkScale(Scale()); }
+// The forms and menus are drawn by Qt at the screen's ratio already; a larger
+// scale chosen for the skin enlarges them by what the ratio leaves.
+void MainWindow::ScaleChanged() {
+    m_menu->MarkScale(Scale());
+    const int factor = std::max(1, Scale() / SkinScale::ForRatio(devicePixelRatioF()));
+    m.windows.ScaleWindows(factor);
+    m_menu->ScaleMenus(factor);
+}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(*event); }
 

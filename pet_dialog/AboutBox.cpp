@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "form_font/FormFont.h"
+#include "form_font/FormScale.h"
 
 namespace korimba {
 
@@ -48,17 +49,18 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* owner, PetKeeper& pet, std::string title)
+AboutBox::AboutBox(QWidget* owner, PetKeeper& pet, std::string title, int scale)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m_pet(pet),
       m_title(std::move(title)),
+      m_scale(scale),
       m_icon(MakeLabel(this, "icon", 10, 2, 32, 32)),
       m_titleLabel(MakeLabel(this, "titleLabel", 48, 2, 109, 13)),
       m_creditLabel(MakeLabel(this, "creditLabel", 64, 20, 81, 11)),
       m_nameLabel(MakeLabel(this, "nameLabel", 10, 42, 24, 12)),
       m_nameEntry(new QLineEdit(this)),
-      m_ownerLabel(MakeLabel(this, "ownerLabel", 12, 44, 144, 11)),
+      m_ownerLabel(MakeLabel(this, "ownerLabel", 12, 44, 144, 12)),
       m_okButton(new QPushButton(kRegister, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
@@ -68,8 +70,6 @@ AboutBox::AboutBox(QWidget* owner, PetKeeper& pet, std::string title)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    // The owner's icon, else the application's: the program icon.
-    m_icon->setPixmap(windowIcon().pixmap(32, 32));
     m_titleLabel->setAlignment(Qt::AlignHCenter);
     m_titleLabel->setFont(FormFont(kTitlePixels));
     SetTextColour(m_titleLabel, kTitleColour);
@@ -92,6 +92,25 @@ AboutBox::AboutBox(QWidget* owner, PetKeeper& pet, std::string title)
     connect(m_okButton, &QPushButton::clicked, this, [this] { RegisterOrClose(); });
 
     Load();
+    ScaleForm(*this, m_scale);
+    FitToScale();
+}
+
+void AboutBox::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
+    FitToScale();
+    update();
+}
+
+void AboutBox::FitToScale() {
+    // A larger font is not always exactly as much wider.
+    m_titleLabel->adjustSize();
+    m_creditLabel->adjustSize();
+    // The owner's icon, else the application's: the program icon, its own
+    // pixels enlarged, as sharp as the skin.
+    m_icon->setPixmap(windowIcon().pixmap(32, 32).scaled(
+        32 * m_scale, 32 * m_scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 void AboutBox::Load() {
@@ -134,6 +153,7 @@ void AboutBox::ShowOwner() {
 void AboutBox::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
+    painter.scale(m_scale, m_scale);
     painter.fillRect(0, kLineY, kWidth, 1, kShadowLine);
     painter.fillRect(0, kLineY + 1, kWidth, 2, kLightLine);
 }

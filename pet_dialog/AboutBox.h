@@ -21,7 +21,10 @@ public:
     static constexpr int kWidth = 184;
     static constexpr int kHeight = 87;
 
-    AboutBox(QWidget* owner, PetKeeper& pet, std::string title);
+    // scale: times its designed size.
+    AboutBox(QWidget* owner, PetKeeper& pet, std::string title, int scale = 1);
+    // Drawn at another scale from now on, as it stands.
+    void Rescale(int scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -33,9 +36,11 @@ private:
     void Load();
     void RegisterOrClose();
     void ShowOwner();
+    void FitToScale();
 
     PetKeeper& m_pet;
     std::string m_title;
+    int m_scale;
     QLabel* m_icon;
     QLabel* m_titleLabel;
     QLabel* m_creditLabel;

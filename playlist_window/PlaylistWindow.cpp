@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "common/SystemErrors.h"
 #include "common/TextHelpers.h"
 #include "dialogs/DroppedFiles.h"
+#include "form_font/FormScale.h"
 #include "playlist/FolderSearch.h"
 #include "playlist/PlaylistBatch.h"
 #include "playlist/PlaylistFile.h"
@@ -49,6 +51,7 @@ PlaylistWindow::PlaylistWindow(Parts parts)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m(std::move(parts)),
+      m_scale(m.scale),
       m_dialogs(this, m.programFolder),
       m_model(m.playlist) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -67,10 +70,17 @@ PlaylistWindow::PlaylistWindow(Parts parts)
     listBox->viewport()->setAcceptDrops(true);
     listBox->installEventFilter(this);
     listBox->viewport()->installEventFilter(this);
+    menuBar->installEventFilter(this);
     connect(listBox, &QListView::doubleClicked, this, [this] { PlaySelected(); });
 
-    resize(kClientWidth, menuBar->sizeHint().height() + kClientHeight);
+    ScaleForm(*this, m_scale);
+    resize(kClientWidth * m_scale, menuBar->sizeHint().height() + kClientHeight * m_scale);
     Load();
+}
+
+void PlaylistWindow::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
 }
 
 PlaylistWindow::~PlaylistWindow() { m.playlist.SetObserver(nullptr); }
@@ -333,7 +343,8 @@ void PlaylistWindow::ShowWorking(bool working) {
 void PlaylistWindow::resizeEvent(QResizeEvent*) {
     const int menuHeight = menuBar->sizeHint().height();
     menuBar->setGeometry(0, 0, width(), menuHeight);
-    listBox->setGeometry(0, menuHeight, width(), std::max(0, height() - menuHeight - kBottomStrip));
+    listBox->setGeometry(0, menuHeight, width(),
+                         std::max(0, height() - menuHeight - kBottomStrip * m_scale));
 }
 
 void PlaylistWindow::closeEvent(QCloseEvent* event) {
@@ -343,6 +354,13 @@ void PlaylistWindow::closeEvent(QCloseEvent* event) {
 
 // The list box takes dropped files and the Delete key itself.
 bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The menu bar's own popup for the items that find no room is made when
+    // the bar is laid out, after the window took its scale.
+    if (watched == menuBar && event->type() == QEvent::ChildPolished) {
+        if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+            menu->setFont(menuBar->font());
+        return false;
+    }
     if (watched == listBox && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (!Working()) DeleteSelected();

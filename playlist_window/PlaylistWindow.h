@@ -43,6 +43,7 @@ public:
         std::string programFolder;
         const QImage& icon;
         WindowOpener& windows;  // the tag editor
+        int scale = 1;          // times its designed size, its fonts and menus too
     };
 
     static constexpr int kClientWidth = 473;
@@ -52,6 +53,8 @@ public:
     static constexpr int kBottomStrip = 15;
 
     explicit PlaylistWindow(Parts parts);
+    // Drawn at another scale from now on, as it stands.
+    void Rescale(int scale);
     ~PlaylistWindow() override;
 
     // The dropped files appended one by one, shown as one change; nothing
@@ -105,6 +108,7 @@ private:
     void ShowWorking(bool working);
 
     Parts m;
+    int m_scale;
     QtFileDialogs m_dialogs;
     PlaylistListModel m_model;
     PlaylistWorker m_worker;

@@ -8,6 +8,7 @@
 #include "engine_interface/Engine.h"
 #include "equalizer/EqualizerState.h"
 #include "equalizer_window/EqualizerWindow.h"
+#include "form_font/FormScale.h"
 #include "message_boxes/MessageBoxes.h"
 #include "pet/PetKeeper.h"
 #include "pet_dialog/AboutBox.h"
@@ -23,8 +24,8 @@
 namespace korimba {
 
 // The one owner of the secondary windows. Each is created on its first
-// show and destroys itself when closed; a show while it is open brings the
-// open one to the front.
+// show, at the forms' scale of that moment, and destroys itself when closed;
+// a show while it is open brings the open one to the front.
 class SecondaryWindows final : public WindowOpener {
 public:
     struct Parts {
@@ -41,6 +42,7 @@ public:
         Questions& questions;
         engine::Engine& engine;
         EqualizerState& equalizer;
+        FormScale& scale;
     };
 
     explicit SecondaryWindows(Parts parts);
@@ -50,6 +52,8 @@ public:
     void ShowSettings(QWidget& owner) override;
     void ShowEqualizer(QWidget* owner) override;
     void OpenTagEditor(const std::string& path) override;
+    // Also the open windows, and the message boxes that share the scale.
+    void ScaleWindows(int factor) override;
 
 private:
     Parts m;

@@ -90,6 +90,18 @@ std::int16_t SettingsFile::ReadPlayMode() const {
     return RoundToInt16(LeadingNumber(Read(settings_keys::kPlayMode)));
 }
 
+std::optional<int> SettingsFile::ReadScale() const {
+    const std::string text = CleanText(Read(settings_keys::kScale));
+    if (text.empty()) return std::nullopt;
+    const double scale = LeadingNumber(text);
+    if (scale >= 1 && scale <= kLargestScale && scale == int(scale)) return int(scale);
+    return 1;
+}
+
+void SettingsFile::WriteScale(int scale) const {
+    Write(settings_keys::kScale, std::to_string(scale));
+}
+
 // One replace instead of one per key: each replace syncs the file to disk,
 // and the exit should not wait for four of them.
 void SettingsFile::WriteMainSection(const MainSection& main) const {

@@ -58,6 +58,12 @@ public:
     std::int32_t ReadTop(std::int32_t currentTop) const;
     bool ReadWindowShade() const;  // shaded unless the value is "FALSE" in any case
     std::int16_t ReadPlayMode() const;
+    // The scale chosen for the windows: none while the user has chosen none
+    // (the screen's then holds), 1 for anything but a whole 1 to kLargestScale.
+    std::optional<int> ReadScale() const;
+    // Written at once when chosen, as the dialogs' keys are.
+    void WriteScale(int scale) const;
+    static constexpr int kLargestScale = 3;
 
     // Left and Top (when there is a position), WindowShade and PlayMode, in
     // one replace of the file: the bytes that writing them one after another

@@ -29,6 +29,8 @@ inline constexpr Key kLeft{kMain, "Left", 11, nullptr};
 inline constexpr Key kTop{kMain, "Top", 11, nullptr};
 inline constexpr Key kWindowShade{kMain, "WindowShade", 5, "False"};
 inline constexpr Key kPlayMode{kMain, "PlayMode", 5, "0"};
+// Ours: the scale chosen in the main window's menu, kept between runs.
+inline constexpr Key kScale{kMain, "Scale", 5, ""};
 inline constexpr Key kReduction{kOption, "reduction", 3, "0"};
 inline constexpr Key kChannels{kOption, "Channels", 7, "stereo"};
 inline constexpr Key kBitRate{kOption, "BitRate", 7, kDefaultOutputRateText};

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "form_font/FormFont.h"
+#include "form_font/FormScale.h"
 
 namespace korimba {
 
@@ -30,8 +31,6 @@ constexpr const char* kOk = "設定(&S)";
 constexpr const char* kCancel = "ｷｬﾝｾﾙ";
 constexpr const char* kExtensionPrefix = "*.";
 
-constexpr const char* kNarrowIndicatorGap = "QRadioButton, QCheckBox { spacing: 2px; }";
-
 template <typename Control>
 Control* Place(Control* control, const QString& name, int x, int y, int w, int h) {
     control->setObjectName(name);
@@ -47,18 +46,16 @@ QString Indexed(const char* name, int index) { return QString(name) + QString::n
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(QWidget* owner, Parts parts)
+SettingsDialog::SettingsDialog(QWidget* owner, Parts parts, int scale)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       m(std::move(parts)),
-      m_form(m.form) {
+      m_form(m.form),
+      m_scale(scale) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
     setFont(FormFont());
-    // The captions fill their designed widths; the toolkit's wider gap after
-    // the indicator would cut their ends.
-    setStyleSheet(kNarrowIndicatorGap);
 
     QGroupBox* rates = Frame(this, "frameDownSampling", kDownSamplingFrame, 8, 8, 121, 73);
     for (int i = 0; i < 3; ++i)
@@ -93,6 +90,12 @@ SettingsDialog::SettingsDialog(QWidget* owner, Parts parts)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     Load();
+    ScaleForm(*this, scale);
+}
+
+void SettingsDialog::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
 }
 
 void SettingsDialog::Load() {

@@ -34,7 +34,10 @@ public:
     static constexpr int kWidth = 340;
     static constexpr int kHeight = 164;
 
-    SettingsDialog(QWidget* owner, Parts parts);
+    // scale: times its designed size.
+    SettingsDialog(QWidget* owner, Parts parts, int scale = 1);
+    // Drawn at another scale from now on, as it stands.
+    void Rescale(int scale);
 
     // The controls; the rate and channel buttons are indexed as
     // SettingChoices numbers them.
@@ -57,6 +60,7 @@ private:
     Parts m;
     SettingForm m_form;
     std::vector<std::string> m_cdItems;
+    int m_scale;
 };
 
 }  // namespace korimba

@@ -12,6 +12,7 @@
 
 #include "common/TextHelpers.h"
 #include "form_font/FormFont.h"
+#include "form_font/FormScale.h"
 #include "tag_editor/MpegInfoReport.h"
 
 namespace korimba {
@@ -58,7 +59,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 }  // namespace
 
 TagEditorWindow::TagEditorWindow(engine::Engine& engine, MessageBoxes& messages,
-                                 EditorSlots& editorSlots, TagWorkers& workers)
+                                 EditorSlots& editorSlots, TagWorkers& workers, int scale)
     : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       pathBox(MakeBox(this, "pathBox", 2, 3, 230, 18, 0)),
@@ -78,7 +79,8 @@ TagEditorWindow::TagEditorWindow(engine::Engine& engine, MessageBoxes& messages,
       m_engine(engine),
       m_messages(messages),
       m_slots(editorSlots),
-      m_workers(workers) {
+      m_workers(workers),
+      m_scale(scale) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);
     setFixedSize(kWidth, kHeight);
@@ -100,7 +102,8 @@ TagEditorWindow::TagEditorWindow(engine::Engine& engine, MessageBoxes& messages,
     genreBox->setGeometry(136, 78, 97, 20);
     genreBox->setEditable(false);
     versionButtons[0]->setObjectName("versionButton0");
-    versionButtons[0]->setGeometry(100, 124, 49, 12);
+    // Up to where v1.1 begins, which would cover the end of its caption.
+    versionButtons[0]->setGeometry(100, 124, 44, 12);
     versionButtons[1]->setObjectName("versionButton1");
     versionButtons[1]->setGeometry(144, 124, 49, 12);
     writeButton->setDefault(true);
@@ -108,16 +111,23 @@ TagEditorWindow::TagEditorWindow(engine::Engine& engine, MessageBoxes& messages,
     mpegInfoFrame->setObjectName("mpegInfoFrame");
     mpegInfoFrame->setGeometry(240, 0, 145, 169);
     mpegInfoLabel->setObjectName("mpegInfoLabel");
-    mpegInfoLabel->setGeometry(6, 16, 133, 147);
+    // The frame's whole inside, for the report's longest lines.
+    mpegInfoLabel->setGeometry(3, 16, 140, 147);
     mpegInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     connect(writeButton, &QPushButton::clicked, this, [this] { WriteTag(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { close(); });
     connect(eraseButton, &QPushButton::clicked, this, [this] { EraseTag(); });
     FillGenreList();
+
+    ScaleForm(*this, scale);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TagEditorWindow::Rescale(int scale) {
+    ScaleForm(*this, scale, m_scale);
+    m_scale = scale;
 }
 
 TagEditorWindow::~TagEditorWindow() { m_slots.Free(slotNumber); }

@@ -35,8 +35,11 @@ public:
     static constexpr int kWidth = 388;
     static constexpr int kHeight = 171;
 
+    // scale: times its designed size.
     TagEditorWindow(engine::Engine& engine, MessageBoxes& messages, EditorSlots& editorSlots,
-                    TagWorkers& workers);
+                    TagWorkers& workers, int scale = 1);
+    // Drawn at another scale from now on, as it stands.
+    void Rescale(int scale);
     ~TagEditorWindow() override;
 
     // Records the slot and the path and fills the window from the file.
@@ -87,6 +90,7 @@ private:
     uint32_t m_generation = 0;
     std::string editPath;
     int16_t slotNumber = 0;
+    int m_scale;
     // The file's fields as read, and the editor just after filling: a write
     // changes only what the user changed since.
     engine::TagFields m_loaded;

@@ -20,7 +20,12 @@ TagEditors::~TagEditors() {
     for (QPointer<TagEditorWindow>& editor : editorWindows) delete editor.data();
 }
 
-void TagEditors::OpenTagEditor(const std::string& path) {
+void TagEditors::Rescale(int scale) {
+    for (QPointer<TagEditorWindow>& editor : editorWindows)
+        if (editor) editor->Rescale(scale);
+}
+
+void TagEditors::OpenTagEditor(const std::string& path, int scale) {
     if (!path.empty() && !FileExists(path)) return;
     if (NamesOtherAudio(path)) {
         m_messages.ShowMessage(kOnlyMp3Tags, kProgramCaption, MessageIcon::None);
@@ -32,7 +37,7 @@ void TagEditors::OpenTagEditor(const std::string& path) {
         return;
     }
     m_slots.Take(slot, path);
-    auto* editor = new TagEditorWindow(m_engine, m_messages, m_slots, m_workers);
+    auto* editor = new TagEditorWindow(m_engine, m_messages, m_slots, m_workers, scale);
     editorWindows[slot - 1] = editor;
     editor->show();
     editor->ShowFile(slot, path);

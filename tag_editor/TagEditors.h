@@ -28,8 +28,10 @@ public:
     // empty path opens an editor on no file); the message
     // "10個までしか編集できません" when ten are open; for a FLAC, Ogg Vorbis
     // or Opus file (NamesOtherAudio) none, but the message that only MP3
-    // files' tags are edited.
-    void OpenTagEditor(const std::string& path);
+    // files' tags are edited. scale: times the editor's designed size.
+    void OpenTagEditor(const std::string& path, int scale = 1);
+    // The open editors drawn at another scale.
+    void Rescale(int scale);
     int16_t FindFreeEditorSlot() const { return m_slots.FindFreeEditorSlot(); }
     // The editor made last for slot (1..10); null once it has closed.
     TagEditorWindow* Editor(int16_t slot) const { return editorWindows[slot - 1]; }

@@ -26,6 +26,9 @@ public:
     // A tag editor for the file at path, up to ten at a time; nothing for a
     // path where no file exists, an editor on no file for an empty path.
     virtual void OpenTagEditor(const std::string& path) = 0;
+    // The windows, open and to come, at factor (1 to 3) times their
+    // designed size, fonts and menus too.
+    virtual void ScaleWindows(int factor) = 0;
 };
 
 }  // namespace korimba

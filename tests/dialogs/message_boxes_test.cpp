@@ -59,8 +59,9 @@ protected:
     }
 
     QWidget left, right;
-    QtMessageBoxes messages;
-    QtQuestions questions;
+    FormScale scale;
+    QtMessageBoxes messages{scale};
+    QtQuestions questions{scale};
 };
 
 // The association question over the settings dialog, an error over the

@@ -55,29 +55,35 @@ protected:
     QPointer<EqualizerWindow> window;
 };
 
+// Every control but the scale captions stands kRoom to the right of its
+// designed place, in a window as much wider.
+constexpr int kRoom = EqualizerWindow::kScaleRoom;
+
 TEST_F(EqualizerWindowTest, EveryControlSitsAtItsPlace) {
     EqualizerWindow& equalizer = Open();
     EXPECT_EQ(equalizer.windowTitle(), "ｸﾞﾗﾌｨｯｸｲｺﾗｲｻﾞ");
-    EXPECT_EQ(equalizer.size(), QSize(278, 191));
+    EXPECT_EQ(equalizer.size(), QSize(278 + kRoom, 191));
     for (int i = 0; i < kEqualizerBands; ++i)
-        EXPECT_EQ(equalizer.bandSliders[size_t(i)]->geometry(), QRect(32 + 24 * i, 8, 17, 87)) << i;
+        EXPECT_EQ(equalizer.bandSliders[size_t(i)]->geometry(),
+                  QRect(kRoom + 32 + 24 * i, 8, 17, 87))
+            << i;
     struct Control {
         QWidget* widget;
         QRect place;
         const char* text;
     };
     const Control controls[] = {
-        {equalizer.presetButtons[0], {8, 112, 87, 19}, "Nomal"},
-        {equalizer.presetButtons[1], {8, 128, 87, 19}, "Rock"},
-        {equalizer.presetButtons[2], {8, 144, 87, 19}, "Pop"},
-        {equalizer.presetButtons[3], {96, 112, 87, 19}, "Base Boost"},
-        {equalizer.presetButtons[4], {96, 128, 87, 19}, "Treble Boost"},
-        {equalizer.presetButtons[5], {96, 144, 87, 19}, "Total Boost"},
-        {equalizer.presetButtons[6], {184, 112, 95, 19}, "Total Reduce"},
-        {equalizer.enabledBox, {8, 168, 49, 17}, "有効"},
-        {equalizer.okButton, {64, 168, 69, 21}, "ＯＫ"},
-        {equalizer.cancelButton, {136, 168, 69, 21}, "ｷｬﾝｾﾙ"},
-        {equalizer.applyButton, {208, 168, 69, 21}, "適用"},
+        {equalizer.presetButtons[0], {kRoom + 8, 112, 87, 19}, "Nomal"},
+        {equalizer.presetButtons[1], {kRoom + 8, 128, 87, 19}, "Rock"},
+        {equalizer.presetButtons[2], {kRoom + 8, 144, 87, 19}, "Pop"},
+        {equalizer.presetButtons[3], {kRoom + 96, 112, 87, 19}, "Base Boost"},
+        {equalizer.presetButtons[4], {kRoom + 96, 128, 87, 19}, "Treble Boost"},
+        {equalizer.presetButtons[5], {kRoom + 96, 144, 87, 19}, "Total Boost"},
+        {equalizer.presetButtons[6], {kRoom + 184, 112, 95, 19}, "Total Reduce"},
+        {equalizer.enabledBox, {kRoom + 8, 168, 49, 17}, "有効"},
+        {equalizer.okButton, {kRoom + 64, 168, 69, 21}, "ＯＫ"},
+        {equalizer.cancelButton, {kRoom + 136, 168, 69, 21}, "ｷｬﾝｾﾙ"},
+        {equalizer.applyButton, {kRoom + 208, 168, 69, 21}, "適用"},
     };
     for (const Control& control : controls) {
         EXPECT_EQ(control.widget->geometry(), control.place) << control.text;
@@ -89,18 +95,20 @@ TEST_F(EqualizerWindowTest, EveryControlSitsAtItsPlace) {
         const char* text;
     };
     const Caption captions[] = {
-        {{32, 96, 12, 11}, "60"},   {{52, 96, 18, 11}, "170"},  {{76, 96, 18, 11}, "310"},
-        {{100, 96, 18, 11}, "600"}, {{128, 96, 12, 11}, "1K"},  {{152, 96, 12, 11}, "3K"},
-        {{176, 96, 12, 11}, "6K"},  {{196, 96, 19, 11}, "12K"}, {{220, 96, 19, 11}, "14K"},
-        {{244, 96, 19, 11}, "16K"}, {{0, 16, 30, 11}, "+12dB"}, {{7, 47, 18, 11}, "0dB"},
-        {{0, 80, 30, 11}, "-12dB"}};
+        {{kRoom + 32, 96, 12, 12}, "60"},   {{kRoom + 52, 96, 18, 12}, "170"},
+        {{kRoom + 76, 96, 18, 12}, "310"},  {{kRoom + 100, 96, 18, 12}, "600"},
+        {{kRoom + 128, 96, 12, 12}, "1K"},  {{kRoom + 152, 96, 12, 12}, "3K"},
+        {{kRoom + 176, 96, 12, 12}, "6K"},  {{kRoom + 196, 96, 19, 12}, "12K"},
+        {{kRoom + 220, 96, 19, 12}, "14K"}, {{kRoom + 244, 96, 19, 12}, "16K"},
+        {{2, 16, 28 + kRoom, 12}, "+12dB"}, {{kRoom + 7, 47, 18, 12}, "0dB"},
+        {{2, 80, 28 + kRoom, 12}, "-12dB"}};
     for (const Caption& caption : captions) {
         const QRect& at = caption.place;
         QLabel* label = CaptionAt(at.x(), at.y(), at.width());
         ASSERT_NE(label, nullptr) << caption.text;
         EXPECT_EQ(label->text(), caption.text);
     }
-    EXPECT_TRUE(CaptionAt(7, 47, 18)->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(CaptionAt(kRoom + 7, 47, 18)->alignment() & Qt::AlignRight);
     EXPECT_TRUE(equalizer.okButton->isDefault());
     for (QRadioButton* preset : equalizer.presetButtons) EXPECT_FALSE(preset->isChecked());
 }
@@ -147,13 +155,14 @@ TEST_F(EqualizerWindowTest, DottedZeroLineCrossesTheSlidersAtTheirMiddle) {
     int dark = 0;
     int light = 0;
     for (int x : {28, 29, 30, 31, 50, 51, 52, 53, 54}) {
+        x += kRoom;
         const bool isDark = qGray(image.pixel(x, 52)) < 96;
         dark += isDark;
         light += !isDark;
     }
     EXPECT_GT(dark, 2);
-    EXPECT_GT(light, 2);                        // dotted, not solid
-    EXPECT_GT(qGray(image.pixel(50, 50)), 96);  // one pixel thin
+    EXPECT_GT(light, 2);                                // dotted, not solid
+    EXPECT_GT(qGray(image.pixel(kRoom + 50, 50)), 96);  // one pixel thin
 }
 
 TEST_F(EqualizerWindowTest, PresetAndApplyThroughTheWidgets) {

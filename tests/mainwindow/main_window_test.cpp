@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -584,6 +585,37 @@ TEST_F(MainWindowTest, TheMenuChoosesTheScaleOfTheWindow) {
     scales->actions()[1]->trigger();
     EXPECT_EQ(mainWindow.size(), QSize(448, 200));
     EXPECT_EQ(marked(), (std::vector<bool>{false, true, false}));
+}
+
+// The chosen scale enlarges the popup menus and the forms too, and is kept:
+// the next start chooses it again.
+TEST_F(MainWindowTest, TheChosenScaleReachesTheMenusAndFormsAndIsKept) {
+    mainWindow.EnsureLoaded();
+    ClickAt({100, 5}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QMenu* scales = menu->actions().back()->menu();
+    QMenu* control = menu->actions().front()->menu();
+    menu->close();
+    const int pixels = QFontInfo(menu->font()).pixelSize();
+    std::vector<int> widths;
+    for (QMenu* shown : {menu, control, scales}) widths.push_back(shown->sizeHint().width());
+    EXPECT_EQ(windows.scales.back(), 1);
+
+    scales->actions()[1]->trigger();
+    EXPECT_EQ(windows.scales.back(), 2);
+    for (size_t index = 0; QMenu * shown : {menu, control, scales}) {
+        EXPECT_EQ(QFontInfo(shown->font()).pixelSize(), pixels * 2) << index;
+        EXPECT_GE(shown->sizeHint().width(), widths[index++] * 2);
+    }
+    EXPECT_EQ(settingsFile.ReadScale(), 2);
+}
+
+TEST_F(MainWindowTest, AStoredScaleIsChosenAtSetUp) {
+    settingsFile.WriteScale(3);
+    mainWindow.EnsureLoaded();
+    EXPECT_EQ(mainWindow.Scale(), 3);
+    EXPECT_EQ(windows.scales.back(), 3);
 }
 
 // Drags on the bars give the values of the bar formulas at skin pixels,

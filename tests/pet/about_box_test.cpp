@@ -70,7 +70,7 @@ TEST_F(AboutBoxTest, ControlsSitAtTheirPlaces) {
     };
     for (const Place& place :
          {Place{"icon", {10, 2, 32, 32}}, Place{"nameLabel", {10, 42, 24, 12}},
-          Place{"nameEntry", {40, 40, 121, 18}}, Place{"ownerLabel", {12, 44, 144, 11}},
+          Place{"nameEntry", {40, 40, 121, 18}}, Place{"ownerLabel", {12, 44, 144, 12}},
           Place{"okButton", {12, 60, 156, 21}}})
         EXPECT_EQ(Control<QWidget>(place.name)->geometry(), place.rect) << place.name;
     EXPECT_EQ(Label("titleLabel")->pos(), QPoint(48, 2));

@@ -144,6 +144,23 @@ TEST_F(SettingsFileTest, WindowShadeIsOnUnlessFalse) {
     }
 }
 
+// Ours: the scale chosen in the menu, kept between runs. None while none was
+// chosen; what is no whole scale of the menu's gives 1.
+TEST_F(SettingsFileTest, TheChosenScaleComesBackAndABadOneGivesOne) {
+    const SettingsFile file(dir / "dor3_setting.ini");
+    EXPECT_EQ(file.ReadScale(), std::nullopt);
+    for (int scale : {2, 3, 1}) {
+        file.WriteScale(scale);
+        EXPECT_EQ(file.ReadScale(), scale);
+    }
+    EXPECT_EQ(testing::ReadFile(file.Path()), "[Main]\nScale=1\n");
+    for (const char* bad : {"0", "4", "-2", "1.5", "abc", "99999"}) {
+        EXPECT_EQ(WithContent(std::string("[Main]\nScale=") + bad + "\n").ReadScale(), 1) << bad;
+    }
+    EXPECT_EQ(WithContent("[Main]\nScale= 2 \n").ReadScale(), 2);
+    EXPECT_EQ(WithContent("[Main]\nScale=\n").ReadScale(), std::nullopt);
+}
+
 TEST_F(SettingsFileTest, ExitWritesTheMainSectionInOrderAndReadsBack) {
     const SettingsFile file(dir / "dor3_setting.ini");
     file.WriteMainSection({MainSection::Position{1500, 22.5}, true, 1});

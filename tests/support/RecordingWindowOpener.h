@@ -17,6 +17,7 @@ public:
     void OpenTagEditor(const std::string& path) override {
         calls.push_back({"tagEditor", nullptr, path});
     }
+    void ScaleWindows(int factor) override { scales.push_back(factor); }
 
     struct Call {
         std::string window;
@@ -24,6 +25,7 @@ public:
         std::string path;  // of a tag editor
     };
     std::vector<Call> calls;
+    std::vector<int> scales;
 };
 
 }  // namespace korimba::testing

@@ -131,7 +131,7 @@ TEST_F(TagEditorWindowTest, ControlsSitAtTheirPlaces) {
              Place{editor.genreBox, {136, 78, 97, 20}, 0},
              Place{editor.commentBox, {56, 98, 177, 18}, 30},
              Place{editor.trackNumberBox, {56, 120, 41, 18}, 32767},
-             Place{editor.versionButtons[0], {100, 124, 49, 12}, 0},
+             Place{editor.versionButtons[0], {100, 124, 44, 12}, 0},
              Place{editor.versionButtons[1], {144, 124, 49, 12}, 0},
              Place{editor.writeButton, {8, 144, 73, 25}, 0},
              Place{editor.cancelButton, {80, 144, 73, 25}, 0},

@@ -50,9 +50,10 @@ protected:
     PetKeeper pet{{dir / "data.dat", random}};
     NoQuestions questions;
     EqualizerState equalizer;
+    FormScale scale;
     SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, LoadSkin(),
                               dir.Path() + "/", settings, settingsFile, questions, engine,
-                              equalizer}};
+                              equalizer, scale}};
 };
 
 // A second show brings the open dialog forward; after a close the next show
