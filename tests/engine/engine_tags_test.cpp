@@ -359,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTags, WritingThePlayingTrackDoesNotDisturbIt) {
-    const std::string path = Copy("one_second.mp3");
+    // Three seconds, so that a slow machine is still playing it after the write.
+    const std::string path = Copy("cbr128.mp3");
     ASSERT_NE(vbmp3_open(path.c_str(), nullptr) & 0xffff, 0);
     vbmp3_play();
     ASSERT_TRUE(test::WaitForState(kStatePlaying, std::chrono::seconds(2)));
@@ -368,7 +369,7 @@ TEST_F(EngineTags, WritingThePlayingTrackDoesNotDisturbIt) {
     int32_t seconds = 0;
     EXPECT_EQ(vbmp3_getState(&seconds), kStatePlaying);
     // Played to its end by itself.
-    EXPECT_TRUE(test::WaitForState(kStateStopped, std::chrono::seconds(5)));
+    EXPECT_TRUE(test::WaitForState(kStateStopped, std::chrono::seconds(8)));
     EXPECT_EQ(vbmp3_getLastErrorNo(), kErrNone);
 }
 
