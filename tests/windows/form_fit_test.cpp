@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -206,8 +207,13 @@ protected:
         return nullptr;
     }
 
-    static void ExpectFits(const QWidget& form, const std::string& what) {
+    // The form is also kept as a picture in the build folder, for a person
+    // to look at; no test compares it.
+    void ExpectFits(QWidget& form, const std::string& what, const std::string& picture) {
         EXPECT_EQ(Misfits(form), std::vector<std::string>()) << what;
+        std::filesystem::create_directories(KORIMBA_ARTIFACTS);
+        form.grab().save(QString::fromStdString(std::string(KORIMBA_ARTIFACTS) + "/" + picture +
+                                                "_x" + std::to_string(scale.Factor()) + ".png"));
     }
 
     QWidget owner;
@@ -238,23 +244,23 @@ TEST_P(FormFitTest, TheSettingsDialogsCaptionsFitWithoutACdDrive) {
     SettingsDialog* dialog = Shown<SettingsDialog>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->cdDriveBox->currentText(), "NOT FOUND");
-    ExpectFits(*dialog, "settings");
+    ExpectFits(*dialog, "settings", "settings_dialog");
 }
 
 TEST_P(FormFitTest, TheEqualizersCaptionsFit) {
     windows.ShowEqualizer(nullptr);
     ASSERT_NE(Shown<EqualizerWindow>(), nullptr);
-    ExpectFits(*Shown<EqualizerWindow>(), "equalizer");
+    ExpectFits(*Shown<EqualizerWindow>(), "equalizer", "equalizer");
 }
 
 TEST_P(FormFitTest, TheAboutBoxFitsBeforeAndAfterTheOwnerIsNamed) {
     windows.ShowAbout(owner);
     AboutBox* box = Shown<AboutBox>();
     ASSERT_NE(box, nullptr);
-    ExpectFits(*box, "name entry");
+    ExpectFits(*box, "name entry", "about_box");
     box->findChild<QLineEdit*>("nameEntry")->setText("ぽるかどん");
     box->findChild<QPushButton*>("okButton")->click();
-    ExpectFits(*box, "owner shown");
+    ExpectFits(*box, "owner shown", "about_box_owner");
 }
 
 TEST_P(FormFitTest, TheTagEditorsCaptionsAndEveryReportFit) {
@@ -262,11 +268,12 @@ TEST_P(FormFitTest, TheTagEditorsCaptionsAndEveryReportFit) {
     TagEditorWindow* editor = Shown<TagEditorWindow>();
     ASSERT_NE(editor, nullptr);
     editor->versionButtons[1]->setChecked(true);
-    for (const std::string& report :
-         {std::string(kEmptyMpegInfoReport), MpegInfoReport(DesignedReport()),
-          MpegInfoReport(LongestReport())}) {
-        editor->mpegInfoLabel->setText(QString::fromStdString(report));
-        ExpectFits(*editor, report);
+    const std::vector<std::string> reports{std::string(kEmptyMpegInfoReport),
+                                           MpegInfoReport(DesignedReport()),
+                                           MpegInfoReport(LongestReport())};
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        editor->mpegInfoLabel->setText(QString::fromStdString(reports[i]));
+        ExpectFits(*editor, reports[i], "tag_editor_report" + std::to_string(i + 1));
     }
 }
 
