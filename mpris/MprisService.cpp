@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -39,6 +41,7 @@ constexpr const char* kNameRefused =
 constexpr const char* kUnsupportedUri = "Only file:// URIs of local files are opened";
 constexpr const char* kNotHandedOver = "The file could not be handed to the player";
 constexpr const char* kDialogOpen = "The player waits for its open dialog to be closed";
+constexpr const char* kBadArguments = "The arguments are not those of the method";
 
 // The types of the files the player opens: the desktop entry's, and WAV.
 const QStringList kMimeTypes{"audio/mpeg",       "audio/x-mpegurl", "application/vnd.apple.mpegurl",
@@ -67,6 +70,16 @@ constexpr const char* kInterfaces = R"(  <interface name="org.mpris.MediaPlayer2
     <method name="OpenUri">
       <arg name="Uri" type="s" direction="in"/>
     </method>
+    <method name="Seek">
+      <arg name="Offset" type="x" direction="in"/>
+    </method>
+    <method name="SetPosition">
+      <arg name="TrackId" type="o" direction="in"/>
+      <arg name="Position" type="x" direction="in"/>
+    </method>
+    <signal name="Seeked">
+      <arg name="Position" type="x"/>
+    </signal>
     <property name="PlaybackStatus" type="s" access="read"/>
     <property name="Metadata" type="a{sv}" access="read"/>
     <property name="Volume" type="d" access="readwrite"/>
@@ -153,6 +166,13 @@ private:
     bool RunPlayerMethod(const QString& member);
     void HandleProperties(const QDBusMessage& message, const QDBusConnection& connection);
     void OpenUri(const QDBusMessage& message, const QDBusConnection& connection);
+    // Seek (an offset) and SetPosition (a place in the track named), in
+    // microseconds; Seeked tells the new place after each.
+    void SeekBy(const QDBusMessage& message, const QDBusConnection& connection);
+    void SetPosition(const QDBusMessage& message, const QDBusConnection& connection);
+    void SeekTo(std::int64_t milliseconds);
+    // Only a track playing or paused has a place to move.
+    bool CanSeek() const;
     void TellChanged(const QStringList& names);
     // A call that the window's controls would make: all but Raise and the
     // reads.
@@ -227,14 +247,20 @@ bool MprisService::BusObject::TakeTrack() {
     return true;
 }
 
+bool MprisService::BusObject::CanSeek() const {
+    return m.controller.HasTrack() && (m_state == kStatePlaying || m_state == kStatePaused);
+}
+
 void MprisService::BusObject::Shown(const PlaybackSnapshot& snapshot) {
     if (!m_bus || !snapshot.drawTitle) return;
     QStringList changed;
+    const bool couldSeek = CanSeek();
     if (snapshot.state != m_state) {
         m_state = snapshot.state;
         changed << "PlaybackStatus";
     }
     if (TakeTrack()) changed << "Metadata";
+    if (CanSeek() != couldSeek) changed << "CanSeek";
     TellChanged(changed);
 }
 
@@ -271,8 +297,8 @@ std::optional<QVariant> MprisService::BusObject::Property(const QString& interfa
     if (name == "PlaybackStatus") return Text(std::string(PlaybackStatusOf(m_state)));
     if (name == "Metadata") return m_metadata ? MetadataMap(*m_metadata) : QVariantMap();
     if (name == "Volume") return VolumeFractionOf(m_volume);
-    if (name == "Position") return qlonglong{m.controller.Track().TrackPosition} * 1000000;
-    if (name == "CanSeek") return false;
+    if (name == "Position") return qlonglong{m.controller.HeardMilliseconds()} * 1000;
+    if (name == "CanSeek") return CanSeek();
     if (name == "CanGoNext" || name == "CanGoPrevious" || name == "CanPlay" || name == "CanPause" ||
         name == "CanControl")
         return true;
@@ -370,6 +396,39 @@ void MprisService::BusObject::OpenUri(const QDBusMessage& message,
     Reply(message, connection);
 }
 
+void MprisService::BusObject::SeekBy(const QDBusMessage& message,
+                                     const QDBusConnection& connection) {
+    if (message.signature() != "x")
+        return Refuse(message, connection, QDBusError::InvalidArgs, kBadArguments);
+    if (CanSeek())
+        SeekTo(m.controller.HeardMilliseconds() + message.arguments()[0].toLongLong() / 1000);
+    Reply(message, connection);
+}
+
+// A place for another track than the current one, or outside the track,
+// was asked for by a client that is behind: nothing moves.
+void MprisService::BusObject::SetPosition(const QDBusMessage& message,
+                                          const QDBusConnection& connection) {
+    if (message.signature() != "ox")
+        return Refuse(message, connection, QDBusError::InvalidArgs, kBadArguments);
+    const QVariantList arguments = message.arguments();
+    const std::string track = arguments[0].value<QDBusObjectPath>().path().toStdString();
+    const qlonglong place = arguments[1].toLongLong();
+    if (CanSeek() && m_metadata && track == m_metadata->trackId && place >= 0 &&
+        place <= m_metadata->lengthMicroseconds)
+        SeekTo(place / 1000);
+    Reply(message, connection);
+}
+
+void MprisService::BusObject::SeekTo(std::int64_t milliseconds) {
+    const auto place = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(milliseconds, 0, std::numeric_limits<std::int32_t>::max()));
+    if (!m.controller.Seek(place)) return;
+    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath, kPlayerInterface, "Seeked");
+    signal << qlonglong{m.controller.HeardMilliseconds()} * 1000;
+    m_bus->send(signal);
+}
+
 void MprisService::BusObject::HandleProperties(const QDBusMessage& message,
                                                const QDBusConnection& connection) {
     const QVariantList arguments = message.arguments();
@@ -424,6 +483,14 @@ bool MprisService::BusObject::handleMessage(const QDBusMessage& message,
     }
     if (interface == kPlayerInterface && member == "OpenUri") {
         OpenUri(message, connection);
+        return true;
+    }
+    if (interface == kPlayerInterface && member == "Seek") {
+        SeekBy(message, connection);
+        return true;
+    }
+    if (interface == kPlayerInterface && member == "SetPosition") {
+        SetPosition(message, connection);
         return true;
     }
     const bool ran = (interface == kRootInterface || interface.isEmpty()) && RunRootMethod(member);

@@ -1,5 +1,6 @@
 #include "playback/PlaybackController.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -287,6 +288,28 @@ void PlaybackController::Pause() {
         m_isPaused = true;
     }
     Poll(false);
+}
+
+bool PlaybackController::Seek(std::int32_t milliseconds) {
+    if (OpenUnderWay() || m_isStopped) return false;
+    const Command command(*this);
+    // The engine drops its queue at a seek: the track to follow is chosen
+    // again from the new place. One that has begun is the track sought in.
+    CancelFollowOn();
+    const bool followed = TakeFollowOn();
+    if (Poll(!followed) == kStateStopped) return false;
+    const std::int64_t length = std::int64_t{m_trackInfo.TrackLength} * 1000;
+    if (length > 0 && milliseconds >= length) {
+        Next();
+        return false;
+    }
+    if (m.engine.Seek(std::max(milliseconds, std::int32_t{0})) == 0) {
+        // The length shown is rounded: the decoder knows the end better.
+        if (m.engine.GetLastErrorNo() == kErrOutOfRange) Next();
+        return false;
+    }
+    if (Poll(true) == kStatePlaying) KeepFollowOn(m_trackInfo.TrackPosition);
+    return true;
 }
 
 void PlaybackController::OpenTrack(const std::string& path) { StartOpen(path, false); }

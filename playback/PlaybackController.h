@@ -89,6 +89,11 @@ public:
     // Opens path as OpenTrack does, but leaves it paused at milliseconds, or
     // at its start when it does not reach that far: PLAY goes on from there.
     void OpenPausedAt(const std::string& path, std::int32_t milliseconds);
+    // Moves the playing or paused track to milliseconds (before its start:
+    // to its start), playing on or staying paused, and shows the time at
+    // once; true when it moved there. A place at or past its end is the end
+    // of the track: NEXT. Stopped, or while an open is under way: nothing.
+    bool Seek(std::int32_t milliseconds);
     // An open was asked for and has not finished.
     bool OpenUnderWay() const { return m_awaitedOpen != 0; }
     // NEXT and BACK: what the playlist chooses for the current track.

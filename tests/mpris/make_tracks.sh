@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the bus tests' tracks into the folder $1: tone tracks of 3 s, one
 # tagged with Japanese title, artist and album and a front cover picture
-# (a small PNG drawn here), one without any tag. $2 is a Python that has
-# mutagen.
+# (a small PNG drawn here), one without any tag, and one of 20 s to seek in.
+# $2 is a Python that has mutagen.
 set -euo pipefail
 out="$1"
 python="$2"
@@ -10,13 +10,14 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-tone() {  # frequency name
-    sox -R -n -r 44100 -c 2 -b 16 "$tmp/$1.wav" synth 3 sine "$1" gain -6
+tone() {  # frequency name [seconds]
+    sox -R -n -r 44100 -c 2 -b 16 "$tmp/$1.wav" synth "${3:-3}" sine "$1" gain -6
     lame --quiet --noreplaygain -b 128 --cbr "$tmp/$1.wav" "$out/$2"
 }
 tone 440 tagged.mp3
 tone 660 plain.mp3
 tone 880 "second track #2.mp3"
+tone 550 long.mp3 20
 
 "$python" - "$out/tagged.mp3" <<'PY'
 import struct, sys, zlib

@@ -212,9 +212,9 @@ TEST_F(MprisProcessTest, PropertiesHaveTheirTypesAndOnlyTheVolumeIsWritable) {
         {root + " string:SupportedUriSchemes", R"(array \[\s*string "file"\s*\])"},
         {root + " string:SupportedMimeTypes", R"(array \[\s*string "audio/mpeg")"},
         {playerInterface + " string:PlaybackStatus", R"(string "Playing")"},
-        {playerInterface + " string:Position", "int64 (0|[0-9]+000000)\n"},
+        {playerInterface + " string:Position", "int64 (0|[0-9]+000)\n"},
         {playerInterface + " string:Volume", "double 1"},
-        {playerInterface + " string:CanSeek", "boolean false"},
+        {playerInterface + " string:CanSeek", "boolean true"},
         {playerInterface + " string:CanControl", "boolean true"},
         {playerInterface + " string:CanPlay", "boolean true"},
         {playerInterface + " string:CanPause", "boolean true"},
@@ -282,6 +282,98 @@ TEST_F(MprisProcessTest, StatusTrackAndVolumeChangesAreSignalled) {
     EXPECT_TRUE(heard("url.txt", FileUriOf(Track("plain.mp3"))))
         << testing::ReadFile(dir / "url.txt");
     EXPECT_TRUE(heard("volume.txt", "0.250000")) << testing::ReadFile(dir / "volume.txt");
+}
+
+// Seeking as the desktop's clients do it: playerctl to a place and by an
+// offset, SetPosition and Seek as they stand; each move is told by Seeked,
+// and the position is the place to the millisecond.
+TEST_F(MprisProcessTest, SeeksMoveThePlaceAndAreSignalled) {
+    if (!testing::OnPath("dbus-monitor"))
+        GTEST_SKIP() << "dbus-monitor is missing (tools/debian-packages.txt installs it)";
+    auto player = Start({Track("long.mp3"), Track("plain.mp3")});
+    ASSERT_TRUE(Becomes("status", "Playing"));
+    const std::string heardFile = dir / "signals.txt";
+    testing::ChildProcess monitor(
+        "/usr/bin/stdbuf",
+        {"-oL", "dbus-monitor", "--session", "interface='org.mpris.MediaPlayer2.Player'",
+         "member='PropertiesChanged'"},
+        Environment(), testing::ChildOutput{heardFile, {}});
+    // The monitor tells of its own name first.
+    ASSERT_TRUE(testing::WaitUntil([&] { return !testing::ReadFile(heardFile).empty(); }, 5s));
+    Playerctl("pause");
+    ASSERT_TRUE(Becomes("status", "Paused"));
+
+    const std::string trackId = "objpath:" + Playerctl("metadata mpris:trackid");
+    const struct {
+        std::string how;
+        std::string position;  // what playerctl says then
+        std::string seeked;    // what Seeked told, empty: no move
+    } steps[] = {
+        {"position 10", "10.000000", "10000000"},
+        {"position 5+", "15.000000", "15000000"},
+        {"SetPosition " + trackId + " int64:2500000", "2.500000", "2500000"},
+        // Another track's place, or one beyond the end (20 s): nothing moves.
+        {"SetPosition objpath:/org/korimba/track/99 int64:7000000", "2.500000", ""},
+        {"SetPosition " + trackId + " int64:20000001", "2.500000", ""},
+        {"Seek int64:-5000000", "0.000000", "0"},
+        {"Seek int64:1250000", "1.250000", "1250000"},
+    };
+    std::vector<std::string> wantedPlaces;
+    for (const auto& step : steps) {
+        if (step.how.rfind("position", 0) == 0) {
+            Playerctl(step.how);
+        } else {
+            const std::string member = step.how.substr(0, step.how.find(' '));
+            const testing::CommandResult reply =
+                Call("org.mpris.MediaPlayer2.Player." + member, step.how.substr(member.size() + 1));
+            EXPECT_EQ(reply.status, 0) << step.how << ": " << reply.output;
+        }
+        EXPECT_TRUE(Becomes("position", step.position))
+            << step.how << ": " << Playerctl("position");
+        if (!step.seeked.empty()) wantedPlaces.push_back(step.seeked);
+    }
+    EXPECT_EQ(Playerctl("status"), "Paused");
+    // The places Seeked told, in order.
+    const auto seekedPlaces = [&] {
+        const std::string heard = testing::ReadFile(heardFile);
+        const std::string signal = "member=Seeked\n   int64 ";
+        std::vector<std::string> places;
+        for (auto at = heard.find(signal); at != std::string::npos; at = heard.find(signal, at)) {
+            at += signal.size();
+            places.push_back(heard.substr(at, heard.find('\n', at) - at));
+        }
+        return places;
+    };
+    EXPECT_TRUE(testing::WaitUntil([&] { return seekedPlaces() == wantedPlaces; }, 5s))
+        << testing::ReadFile(heardFile);
+
+    EXPECT_NE(Call("org.mpris.MediaPlayer2.Player.Seek", "string:10")
+                  .output.find("org.freedesktop.DBus.Error.InvalidArgs"),
+              std::string::npos);
+    const std::string described = Call("org.freedesktop.DBus.Introspectable.Introspect").output;
+    for (const char* part :
+         {R"(<method name="Seek">)", R"(<method name="SetPosition">)", R"(<signal name="Seeked">)"})
+        EXPECT_NE(described.find(part), std::string::npos) << part;
+
+    // Past the end is the end of the track: the next one plays.
+    Playerctl("play");
+    Call("org.mpris.MediaPlayer2.Player.Seek", "int64:30000000");
+    EXPECT_TRUE(Becomes("metadata xesam:url", FileUriOf(Track("plain.mp3"))));
+    EXPECT_TRUE(Becomes("status", "Playing"));
+    // Stopped, there is no place to move, and followers are told.
+    Playerctl("stop");
+    ASSERT_TRUE(Becomes("status", "Stopped"));
+    EXPECT_NE(Call("org.freedesktop.DBus.Properties.Get",
+                   "string:org.mpris.MediaPlayer2.Player string:CanSeek")
+                  .output.find("boolean false"),
+              std::string::npos);
+    EXPECT_TRUE(testing::WaitUntil(
+        [&] {
+            return std::regex_search(testing::ReadFile(heardFile),
+                                     std::regex(R"("CanSeek"\s+variant\s+boolean false)"));
+        },
+        5s))
+        << testing::ReadFile(heardFile);
 }
 
 // A player of another program folder is another scope: it takes a name of

@@ -212,6 +212,63 @@ TEST_F(ControllerTest, OpenPausedAtBeyondTheTrackPausesAtItsStart) {
     EXPECT_EQ(view.shown.back().track.TrackPosition, 0);
 }
 
+// A seek moves the track to the place asked, playing on or staying paused,
+// and shows the new time at once; before the start is the start.
+TEST_F(ControllerTest, SeekMovesThePlayOrThePauseAndShowsTheTime) {
+    const struct {
+        bool paused;
+        int32_t asked;
+        int32_t place;
+    } table[] = {
+        {false, 95500, 95500}, {true, 12000, 12000}, {false, -4000, 0}, {true, 179999, 179999}};
+    for (const auto& row : table) {
+        controller.OpenTrack(a);
+        engine.Advance(30);
+        if (row.paused) controller.Pause();
+        view.shown.clear();
+        EXPECT_TRUE(controller.Seek(row.asked)) << row.asked;
+        EXPECT_EQ(EngineState(), row.paused ? kStatePaused : kStatePlaying);
+        EXPECT_EQ(controller.IsPaused(), row.paused);
+        EXPECT_EQ(controller.HeardMilliseconds(), row.place);
+        ASSERT_EQ(view.shown.size(), 1u);
+        EXPECT_TRUE(view.shown[0].timeOnly);
+        EXPECT_EQ(view.shown[0].track.TrackPosition, row.place / 1000);
+    }
+}
+
+// At the end, or past it as the decoder knows it (the length shown is
+// whole seconds), the track is over: NEXT.
+TEST_F(ControllerTest, ASeekAtOrPastTheEndIsNext) {
+    playlist.AddEntry(a);
+    playlist.AddEntry(b);
+    controller.Next();
+    EXPECT_FALSE(controller.Seek(180000));
+    EXPECT_EQ(controller.CurrentPath(), b);
+    EXPECT_EQ(EngineState(), kStatePlaying);
+
+    controller.Previous();
+    engine.AddFile(a, Info("Song A", "Artist A", 128, 44100, 2, 100));
+    EXPECT_FALSE(controller.Seek(150000));
+    EXPECT_EQ(controller.CurrentPath(), b);
+    EXPECT_EQ(EngineSeconds(), 0);
+}
+
+// Stopped by the user, or ended by itself: nothing is sought.
+TEST_F(ControllerTest, AStoppedTrackIsNotSought) {
+    for (const bool byUser : {true, false}) {
+        controller.OpenTrack(a);
+        engine.Advance(30);
+        if (byUser)
+            controller.Stop();
+        else
+            engine.FinishTrack();
+        engine.ClearCalls();
+        EXPECT_FALSE(controller.Seek(5000));
+        EXPECT_FALSE(Called("seek"));
+        EXPECT_EQ(EngineState(), kStateStopped);
+    }
+}
+
 TEST_F(ControllerTest, TrackInfoTexts) {
     struct Row {
         StreamInfo info;
@@ -597,8 +654,24 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         false, "a", 0},
         FollowOnCommand{"StopAfterTheEnd", [](PlaybackController& c) { c.Stop(); }, true, "", 1},
-        FollowOnCommand{"NextAfterTheEnd", [](PlaybackController& c) { c.Next(); }, true, "a", 1}),
+        FollowOnCommand{"NextAfterTheEnd", [](PlaybackController& c) { c.Next(); }, true, "a", 1},
+        FollowOnCommand{"Seek", [](PlaybackController& c) { c.Seek(10000); }, false, "a", 0},
+        FollowOnCommand{"SeekAfterTheEnd", [](PlaybackController& c) { c.Seek(10000); }, true, "b",
+                        1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A seek near the end queues the next track again from the new place.
+TEST_F(FollowOnTest, ASeekNearTheEndQueuesTheNextTrackAgain) {
+    NearTheEnd();
+    ASSERT_EQ(engine.QueuedPath(), b);
+    ASSERT_TRUE(controller.Seek(177000));
+    EXPECT_EQ(engine.QueuedPath(), b);
+    EXPECT_EQ(engine.PreparedStreams(), 1);  // the one queued before is freed
+    engine.FinishTrack();
+    controller.TrackEndNoticed();
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(controller.CurrentPath(), b);
+}
 
 // Fades on, random order, or options waiting for the next open: the next
 // track opens at the end as ever.
