@@ -207,7 +207,8 @@ void vbmp3_reload();
 // 0 rectangular, 1 Hann (the default), 2 Hamming, 3 Blackman,
 // 4 Blackman-Harris; anything else is refused.
 int32_t vbmp3_setFftWindow(int32_t window);
-// Accepted and without effect: the player has no karaoke, lyrics or seeking.
+// Accepted and without effect: the player has no karaoke or lyrics, and a
+// seek (vbmp3_seek) is always exact.
 int32_t vbmp3_setKaraokeUse(int32_t on);
 int32_t vbmp3_useAtMarkTag(int32_t on);
 int32_t vbmp3_setLyricsNextAdjustTime(int32_t milliseconds);
