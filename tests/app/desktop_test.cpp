@@ -24,6 +24,7 @@
 #include "skinned_controls/WaveDisplay.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ControllerRig.h"
+#include "tests/support/ShellOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneSequence.h"
 #include "tests/support/VirtualDisplay.h"
@@ -41,19 +42,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        ::pclose(pipe);
-    }
-    return output;
-}
-
 // The program's full path, or empty when it is not installed.
 std::string Which(const std::string& program) {
-    const std::string found = Shell("command -v " + program + " 2>/dev/null");
+    const std::string found = testing::ShellOutput("command -v " + program + " 2>/dev/null");
     return found.substr(0, found.find('\n'));
 }
 
@@ -118,7 +109,8 @@ protected:
     }
 
     std::string Xdotool(const std::string& arguments) {
-        return Shell("DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null");
+        return testing::ShellOutput("DISPLAY=" + display + " xdotool " + arguments +
+                                    " 2>/dev/null");
     }
     void Click(int px, int py, const char* clicks = "click 1") {
         Xdotool("mousemove --window " + window + " " + std::to_string(px) + " " +
@@ -729,11 +721,12 @@ TEST_F(DesktopTest, ATitleWrittenInTheTagEditorIsShownAtTheNextOpen) {
     Xdotool("type --delay 50 '新しい曲名'");
     Xdotool("key Return");  // 設定(&S)
     const auto title = [&] {
-        const std::string tags = Shell(std::string(KORIMBA_TAG_READER) + " '" + song + "'");
+        const std::string tags =
+            testing::ShellOutput(std::string(KORIMBA_TAG_READER) + " '" + song + "'");
         return tags.find("TIT2=新しい曲名\n") != std::string::npos;
     };
     EXPECT_TRUE(testing::WaitUntil(title, 5s))
-        << Shell(std::string(KORIMBA_TAG_READER) + " '" + song + "'");
+        << testing::ShellOutput(std::string(KORIMBA_TAG_READER) + " '" + song + "'");
     EXPECT_TRUE(testing::WaitUntil([&] { return FindWindowNow("^ID3 tag editor$").empty(); }, 10s));
     EXPECT_EQ(Grab(titleLine), before);  // nothing is refreshed by the write
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ShellOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -37,16 +38,6 @@ constexpr const char* kBusDaemon = "/usr/bin/dbus-daemon";
 constexpr const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
 constexpr const char* kServer = "/usr/bin/Xvfb";
 constexpr const char* kXdotool = "/usr/bin/xdotool";
-
-std::string Shell(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 std::vector<std::vector<std::string>> TabbedLines(const std::string& text) {
     std::vector<std::vector<std::string>> lines;
@@ -111,7 +102,8 @@ protected:
                                                        testing::ChildOutput{dir / "read.txt", {}});
     }
     std::string Xdotool(const std::string& arguments) {
-        return Shell("DISPLAY=" + xvfb->Name() + " xdotool " + arguments + " 2>/dev/null");
+        return testing::ShellOutput("DISPLAY=" + xvfb->Name() + " xdotool " + arguments +
+                                    " 2>/dev/null");
     }
     // The player's main window, once it is mapped.
     std::string PlayersWindow() {
