@@ -16,10 +16,11 @@ constexpr const char* kUsage =
     "       korimba --play-pause     動いているプレーヤーを再生/一時停止します\n"
     "       korimba --next           動いているプレーヤーで次の曲へ進みます\n"
     "       korimba --previous       動いているプレーヤーで前の曲へ戻ります\n"
-    "MP3 ファイルとプレイリスト (M3U、PLS) を再生します。プレーヤーが動いているときは、\n"
-    "ファイルをそのプレーヤーに渡して終わります。プレーヤーはセッションバスで MPRIS2 の\n"
-    "操作を受けます (org.mpris.MediaPlayer2.korimba)。再生の操作は、動いているプレーヤーが\n"
-    "ないときは何もせずに失敗で終わります。\n"
+    "MP3、FLAC、Ogg Vorbis、Opus のファイルとプレイリスト (M3U、PLS) を再生します。\n"
+    "ファイルを指定しないときは、前回のプレイリストを戻し、前回の曲をその位置で一時停止します。\n"
+    "プレーヤーが動いているときは、ファイルをそのプレーヤーに渡して終わります。\n"
+    "プレーヤーはセッションバスで MPRIS2 の操作を受けます (org.mpris.MediaPlayer2.korimba)。\n"
+    "再生の操作は、動いているプレーヤーがないときは何もせずに失敗で終わります。\n"
     "\n"
     "設定、ペット、ファイルの受け渡しのフォルダ:\n";
 constexpr const char* kInProgramFolder = "  (プログラムのフォルダ)\n";
