@@ -24,10 +24,14 @@ public:
         int pipe[2];
         if (::pipe(pipe) != 0) return;
         ::fcntl(pipe[0], F_SETFD, FD_CLOEXEC);
+        // No reset when the last client goes: a tool's short visit (xdotool)
+        // would otherwise reset the server just as the player connects, which
+        // then finds no display, and the root window would lose what the
+        // accessibility bus set on it.
         m_server = std::make_unique<ChildProcess>(
             kServer,
             std::vector<std::string>{"-displayfd", std::to_string(pipe[1]), "-screen", "0", screen,
-                                     "-nolisten", "tcp"},
+                                     "-nolisten", "tcp", "-noreset"},
             std::map<std::string, std::string>{});
         ::close(pipe[1]);
         const std::string number = ReadLine(pipe[0], std::chrono::seconds(10));
