@@ -36,7 +36,10 @@ fuzz_one() {
     mkdir -p "$corpus"
     # The targets' own messages (the engine's note on damaged streams) would
     # cost more than the work: closed; libFuzzer and the sanitizers still report.
-    if UBSAN_OPTIONS=print_stacktrace=1 "$binary" -max_total_time="$seconds" -timeout=10 \
+    # The libraries' own leaks are suppressed as in the sanitizer build.
+    if UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$here/tools/sanitizer-suppressions.txt:print_suppressions=0" \
+        "$binary" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -close_fd_mask=3 \
         -artifact_prefix="$findings/$target-" "$corpus" "$fuzz_dir/seeds/$target" \
         >"$log" 2>&1; then
