@@ -253,7 +253,8 @@ int StartUp(int argc, char* argv[]) {
     const AppPaths found = RunningAppPaths();
     // Qt's own options reach QApplication through argv below.
     const std::vector<std::string> arguments = WithoutQtOptions({argv + 1, argv + argc});
-    switch (WhatIsAsked(arguments)) {
+    const Asked asked = WhatIsAsked(arguments);
+    switch (asked) {
     case Asked::kHelp: std::fputs(HelpText(found).c_str(), stdout); return EXIT_SUCCESS;
     case Asked::kVersion: std::fputs(kVersionText, stdout); return EXIT_SUCCESS;
     case Asked::kPlay:
@@ -264,7 +265,7 @@ int StartUp(int argc, char* argv[]) {
     const AppPaths paths = PathsOfThisRun(found);
     const InstanceScope scope(paths);
     if (!scope.Notice().empty()) std::fprintf(stderr, "%s\n", scope.Notice().c_str());
-    if (const std::optional<PlayerCommand> command = CommandAsked(WhatIsAsked(arguments)))
+    if (const std::optional<PlayerCommand> command = CommandAsked(asked))
         return RunPlayerCommand(*command, BusNameFile(scope), InstanceRunning(scope));
     RandomGenerator random;
 

@@ -164,12 +164,6 @@ void MainWindow::ConnectBoxes() {
     m_spectrumBox.onPaint = catchUp;
     m_slimeBox.onPaint = catchUp;
     m_volumeBox.onPress = [this](QPoint) { m_bars->VolumeMouseDown(); };
-    // A redrawn bar has a new value.
-    const auto balanceMoved = [this](bool redrawn) {
-        if (!redrawn) return;
-        m_balanceBox.Repaint();
-        TellShownChanged(*this, ControlShows::Balance);
-    };
     m_volumeBox.onMove = [this](QPoint at) {
         if (m_bars->VolumeMouseMove(at.x(), at.y())) VolumeBarDrawn();
     };
@@ -177,11 +171,11 @@ void MainWindow::ConnectBoxes() {
         if (m_bars->VolumeMouseUp(at.x(), at.y())) VolumeBarDrawn();
     };
     m_balanceBox.onPress = [this](QPoint) { m_bars->BalanceMouseDown(); };
-    m_balanceBox.onMove = [this, balanceMoved](QPoint at) {
-        balanceMoved(m_bars->BalanceMouseMove(at.x(), at.y()));
+    m_balanceBox.onMove = [this](QPoint at) {
+        if (m_bars->BalanceMouseMove(at.x(), at.y())) BalanceBarDrawn();
     };
-    m_balanceBox.onRelease = [this, balanceMoved](QPoint at) {
-        balanceMoved(m_bars->BalanceMouseUp(at.x(), at.y()));
+    m_balanceBox.onRelease = [this](QPoint at) {
+        if (m_bars->BalanceMouseUp(at.x(), at.y())) BalanceBarDrawn();
     };
 }
 
@@ -189,6 +183,11 @@ void MainWindow::VolumeBarDrawn() {
     m_volumeBox.Repaint();
     TellShownChanged(*this, ControlShows::Volume);
     if (m_volumeMoved) m_volumeMoved();
+}
+
+void MainWindow::BalanceBarDrawn() {
+    m_balanceBox.Repaint();
+    TellShownChanged(*this, ControlShows::Balance);
 }
 
 void MainWindow::MoveVolumeBar(int volume) {
@@ -229,8 +228,7 @@ void MainWindow::SetVolume(int volume) {
 
 void MainWindow::SetBalance(int balance) {
     m_bars->SetBalance(balance);
-    m_balanceBox.Repaint();
-    TellShownChanged(*this, ControlShows::Balance);
+    BalanceBarDrawn();
 }
 
 QString MainWindow::ControlText(const MainControl& control) const {

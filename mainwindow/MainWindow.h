@@ -146,8 +146,10 @@ private:
     void ShowToolTip(const QHelpEvent& help);
     void SetVolume(int volume);
     void SetBalance(int balance);
-    // The volume bar drawn anew: shown, told to screen readers and to the bus.
+    // A bar drawn anew: shown and told to screen readers, the volume also to
+    // the bus.
     void VolumeBarDrawn();
+    void BalanceBarDrawn();
     void LoadOneFile();
     // Open the play list, equalizer, tag editor and settings windows through
     // the owner of the secondary windows. The equalizer is owned by the main
