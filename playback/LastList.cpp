@@ -46,7 +46,8 @@ bool WriteLastList(const Playlist& playlist, const std::string& currentPath,
     text += std::string(kPositionKey) + std::to_string(entry == 0 ? 0 : std::max(milliseconds, 0)) +
             std::string(kLineEnd);
     text += PlaylistFileText(playlist);
-    RemoveLeftoverTemporaryFiles(path);
+    // A killed exit's temporary file is cleared by the next start, with the
+    // other state files'.
     return WriteFileAtomically(path, text);
 }
 
