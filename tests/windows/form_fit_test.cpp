@@ -32,16 +32,11 @@
 #include "secondary_windows/SecondaryWindows.h"
 #include "tag_editor/MpegInfoReport.h"
 #include "tag_editor/TagEditorWindow.h"
-#include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
+#include "tests/windows/SecondaryWindowsRig.h"
 
 namespace korimba {
 namespace {
-
-class NoQuestions : public Questions {
-public:
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-};
 
 // A text as a widget draws it: the rectangle it takes and the room the
 // widget gives it, both in the widget's coordinates.
@@ -189,7 +184,7 @@ MpegInfoRecord LongestReport() {
     return info;
 }
 
-class WindowsTest : public ::testing::Test, protected testing::ControllerRig {
+class WindowsTest : public ::testing::Test, protected testing::SecondaryWindowsRig {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
 
@@ -215,15 +210,6 @@ protected:
         form.grab().save(QString::fromStdString(std::string(KORIMBA_ARTIFACTS) + "/" + picture +
                                                 "_x" + std::to_string(scale.Factor()) + ".png"));
     }
-
-    QWidget owner;
-    PetKeeper pet{{dir / "data.dat", random}};
-    NoQuestions questions;
-    EqualizerState equalizer;
-    FormScale scale;
-    SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, LoadSkin(),
-                              dir.Path() + "/", settings, settingsFile, questions, engine,
-                              equalizer, scale}};
 };
 
 class FormFitTest : public WindowsTest, public ::testing::WithParamInterface<int> {

@@ -14,18 +14,13 @@
 #include <vector>
 
 #include "tag_editor/TagEditorWindow.h"
-#include "tests/support/ControllerRig.h"
 #include "tests/support/QtApplication.h"
+#include "tests/windows/SecondaryWindowsRig.h"
 
 namespace korimba {
 namespace {
 
-class NoQuestions : public Questions {
-public:
-    bool AskYesNo(const std::string&, const std::string&) override { return false; }
-};
-
-class SecondaryWindowsTest : public ::testing::Test, protected testing::ControllerRig {
+class SecondaryWindowsTest : public ::testing::Test, protected testing::SecondaryWindowsRig {
 protected:
     static void SetUpTestSuite() { testing::NeedWidgets(); }
 
@@ -45,15 +40,6 @@ protected:
         }
         return found;
     }
-
-    QWidget owner;
-    PetKeeper pet{{dir / "data.dat", random}};
-    NoQuestions questions;
-    EqualizerState equalizer;
-    FormScale scale;
-    SecondaryWindows windows{{playlist, controller, cdDrives, messages, pet, random, LoadSkin(),
-                              dir.Path() + "/", settings, settingsFile, questions, engine,
-                              equalizer, scale}};
 };
 
 // A second show brings the open dialog forward; after a close the next show
